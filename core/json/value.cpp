@@ -1,0 +1,491 @@
+#include "core/json/value.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace oxbel::json {
+
+namespace {
+const std::string kEmptyString;
+const Array kEmptyArray;
+const Object kEmptyObject;
+const Value kNull;
+}  // namespace
+
+bool Value::asBool() const { return isBool() ? std::get<bool>(v_) : false; }
+double Value::asNumber() const { return isNumber() ? std::get<double>(v_) : 0.0; }
+const std::string& Value::asString() const {
+    return isString() ? std::get<std::string>(v_) : kEmptyString;
+}
+const Array& Value::asArray() const {
+    return isArray() ? *std::get<std::shared_ptr<const Array>>(v_) : kEmptyArray;
+}
+const Object& Value::asObject() const {
+    return isObject() ? *std::get<std::shared_ptr<const Object>>(v_) : kEmptyObject;
+}
+
+const Value* Value::find(std::string_view key) const {
+    if (!isObject()) return nullptr;
+    const Object& o = asObject();
+    for (auto it = o.rbegin(); it != o.rend(); ++it)
+        if (it->first == key) return &it->second;
+    return nullptr;
+}
+
+const Value& Value::operator[](std::string_view key) const {
+    const Value* v = find(key);
+    return v ? *v : kNull;
+}
+
+bool Value::sameObject(const Value& other) const {
+    if (kind() != other.kind()) return false;
+    switch (kind()) {
+        case Kind::Array:
+            return std::get<std::shared_ptr<const Array>>(v_) ==
+                   std::get<std::shared_ptr<const Array>>(other.v_);
+        case Kind::Object:
+            return std::get<std::shared_ptr<const Object>>(v_) ==
+                   std::get<std::shared_ptr<const Object>>(other.v_);
+        default:
+            return *this == other;
+    }
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case Kind::Null: return true;
+        case Kind::Bool: return a.asBool() == b.asBool();
+        case Kind::Number: return a.asNumber() == b.asNumber();
+        case Kind::String: return a.asString() == b.asString();
+        case Kind::Array: return a.sameObject(b) || a.asArray() == b.asArray();
+        case Kind::Object: return a.sameObject(b) || a.asObject() == b.asObject();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- parsing
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    if (c == 0xE0 && b(i + 1) < 0xA0) return 0;   // overlong
+    if (c == 0xED && b(i + 1) > 0x9F) return 0;   // surrogate
+    if (c == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
+    if (c == 0xF4 && b(i + 1) > 0x8F) return 0;   // above U+10FFFF
+    return n;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : s_(text) {}
+
+    ParseResult run() {
+        ParseResult r;
+        skipSpace();
+        Value v;
+        if (!parseValue(v, 0)) {
+            r.error = error_;
+            return r;
+        }
+        skipSpace();
+        if (i_ != s_.size()) {
+            r.error = "unexpected character at position " + std::to_string(i_);
+            return r;
+        }
+        r.value = std::move(v);
+        return r;
+    }
+
+private:
+    bool fail(const char* what) {
+        if (error_.empty()) error_ = std::string(what) + " at position " + std::to_string(i_);
+        return false;
+    }
+
+    void skipSpace() {
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+            ++i_;
+    }
+
+    bool literal(std::string_view word) {
+        if (s_.substr(i_, word.size()) != word) return fail("unexpected character");
+        i_ += word.size();
+        return true;
+    }
+
+    bool parseValue(Value& out, int depth) {
+        if (i_ >= s_.size()) return fail("unexpected end of text");
+        switch (s_[i_]) {
+            case '{': return parseObject(out, depth + 1);
+            case '[': return parseArray(out, depth + 1);
+            case '"': {
+                std::string str;
+                if (!parseString(str)) return false;
+                out = Value(std::move(str));
+                return true;
+            }
+            case 't': out = Value(true); return literal("true");
+            case 'f': out = Value(false); return literal("false");
+            case 'n': out = Value(); return literal("null");
+            default: return parseNumber(out);
+        }
+    }
+
+    bool parseNumber(Value& out) {
+        std::size_t start = i_;
+        if (i_ < s_.size() && s_[i_] == '-') ++i_;
+        if (i_ >= s_.size() || !isDigit(s_[i_])) return fail("unexpected character");
+        if (s_[i_] == '0') {
+            ++i_;
+        } else {
+            while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
+        }
+        if (i_ < s_.size() && s_[i_] == '.') {
+            ++i_;
+            if (i_ >= s_.size() || !isDigit(s_[i_])) return fail("digit expected");
+            while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
+        }
+        if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+            ++i_;
+            if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+            if (i_ >= s_.size() || !isDigit(s_[i_])) return fail("digit expected");
+            while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
+        }
+        double d = 0;
+        auto [ptr, ec] = std::from_chars(s_.data() + start, s_.data() + i_, d);
+        if (ec == std::errc::result_out_of_range) {
+            // JSON.parse reads 1e309 as Infinity and 1e-400 as 0; keep that meaning.
+            bool negative = s_[start] == '-';
+            bool tiny = false;
+            for (std::size_t k = start; k < i_; ++k)
+                if (s_[k] == 'e' || s_[k] == 'E') tiny = k + 1 < i_ && s_[k + 1] == '-';
+            d = tiny ? (negative ? -0.0 : 0.0)
+                     : (negative ? -HUGE_VAL : HUGE_VAL);
+        } else if (ec != std::errc() || ptr != s_.data() + i_) {
+            return fail("bad number");
+        }
+        out = Value(d);
+        return true;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool readHex4(std::uint32_t& cp) {
+        if (i_ + 4 > s_.size()) return fail("bad unicode escape");
+        cp = 0;
+        for (int k = 0; k < 4; ++k) {
+            char c = s_[i_++];
+            cp <<= 4;
+            if (c >= '0' && c <= '9') cp |= static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') cp |= static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') cp |= static_cast<std::uint32_t>(c - 'A' + 10);
+            else return fail("bad unicode escape");
+        }
+        return true;
+    }
+
+    bool parseString(std::string& out) {
+        ++i_;  // opening quote
+        std::size_t run = i_;
+        for (;;) {
+            if (i_ >= s_.size()) return fail("unterminated string");
+            unsigned char c = static_cast<unsigned char>(s_[i_]);
+            if (c == '"') {
+                out.append(s_.data() + run, i_ - run);
+                ++i_;
+                return true;
+            }
+            if (c < 0x20) return fail("control character in string");
+            if (c < 0x80) {
+                if (c == '\\') {
+                    out.append(s_.data() + run, i_ - run);
+                    if (!parseEscape(out)) return false;
+                    run = i_;
+                } else {
+                    ++i_;
+                }
+                continue;
+            }
+            std::size_t n = utf8SequenceLength(s_, i_);
+            if (n == 0) return fail("invalid UTF-8");
+            i_ += n;
+        }
+    }
+
+    bool parseEscape(std::string& out) {
+        ++i_;  // backslash
+        if (i_ >= s_.size()) return fail("unterminated string");
+        char e = s_[i_++];
+        switch (e) {
+            case '"': out += '"'; return true;
+            case '\\': out += '\\'; return true;
+            case '/': out += '/'; return true;
+            case 'b': out += '\b'; return true;
+            case 'f': out += '\f'; return true;
+            case 'n': out += '\n'; return true;
+            case 'r': out += '\r'; return true;
+            case 't': out += '\t'; return true;
+            case 'u': break;
+            default: --i_; return fail("bad escape");
+        }
+        std::uint32_t cp = 0;
+        if (!readHex4(cp)) return false;
+        if (cp >= 0xD800 && cp <= 0xDBFF && i_ + 1 < s_.size() && s_[i_] == '\\' &&
+            s_[i_ + 1] == 'u') {
+            std::size_t save = i_;
+            i_ += 2;
+            std::uint32_t low = 0;
+            if (!readHex4(low)) return false;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00));
+                return true;
+            }
+            i_ = save;  // a lone high surrogate; the next escape stands alone
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+        appendUtf8(out, cp);
+        return true;
+    }
+
+    bool parseArray(Value& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        ++i_;
+        Array items;
+        skipSpace();
+        if (i_ < s_.size() && s_[i_] == ']') {
+            ++i_;
+            out = Value(std::move(items));
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            Value item;
+            if (!parseValue(item, depth)) return false;
+            items.push_back(std::move(item));
+            skipSpace();
+            if (i_ >= s_.size()) return fail("unexpected end of text");
+            if (s_[i_] == ',') { ++i_; continue; }
+            if (s_[i_] == ']') { ++i_; break; }
+            return fail("expected ',' or ']'");
+        }
+        out = Value(std::move(items));
+        return true;
+    }
+
+    bool parseObject(Value& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        ++i_;
+        Object members;
+        skipSpace();
+        if (i_ < s_.size() && s_[i_] == '}') {
+            ++i_;
+            out = Value(std::move(members));
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (i_ >= s_.size() || s_[i_] != '"') return fail("expected a member name");
+            std::string key;
+            if (!parseString(key)) return false;
+            skipSpace();
+            if (i_ >= s_.size() || s_[i_] != ':') return fail("expected ':'");
+            ++i_;
+            skipSpace();
+            Value item;
+            if (!parseValue(item, depth)) return false;
+            members.emplace_back(std::move(key), std::move(item));
+            skipSpace();
+            if (i_ >= s_.size()) return fail("unexpected end of text");
+            if (s_[i_] == ',') { ++i_; continue; }
+            if (s_[i_] == '}') { ++i_; break; }
+            return fail("expected ',' or '}'");
+        }
+        out = Value(std::move(members));
+        return true;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+ParseResult parse(std::string_view text) { return Parser(text).run(); }
+
+// ---------------------------------------------------------------- writing
+
+void appendNumber(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    if (d == 0) {
+        out += '0';  // JSON.stringify(-0) is "0"
+        return;
+    }
+    // Shortest round-trip digits in scientific form: "-1.2345e+02".
+    char sci[64];
+    auto res = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
+    std::string_view s(sci, static_cast<std::size_t>(res.ptr - sci));
+    bool negative = s.front() == '-';
+    if (negative) s.remove_prefix(1);
+    std::size_t ePos = s.find('e');
+    std::string digits;
+    for (char c : s.substr(0, ePos))
+        if (c != '.') digits += c;
+    int exp10 = 0;
+    std::from_chars(s.data() + ePos + (s[ePos + 1] == '+' ? 2 : 1), s.data() + s.size(), exp10);
+    // ECMAScript Number::toString: value = digits × 10^(n − k).
+    const int k = static_cast<int>(digits.size());
+    const int n = exp10 + 1;
+    if (negative) out += '-';
+    if (k <= n && n <= 21) {
+        out += digits;
+        out.append(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out.append(digits, 0, static_cast<std::size_t>(n));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += 'e';
+        out += n - 1 >= 0 ? '+' : '-';
+        out += std::to_string(std::abs(n - 1));
+    }
+}
+
+std::string numberToString(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+    std::string out;
+    appendNumber(out, d);
+    return out;
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+        }
+    }
+    out.append(s.data() + run, s.size() - run);
+    out += '"';
+}
+
+void stringifyTo(std::string& out, const Value& v) {
+    switch (v.kind()) {
+        case Kind::Null: out += "null"; return;
+        case Kind::Bool: out += v.asBool() ? "true" : "false"; return;
+        case Kind::Number: appendNumber(out, v.asNumber()); return;
+        case Kind::String: appendQuoted(out, v.asString()); return;
+        case Kind::Array: {
+            out += '[';
+            bool first = true;
+            for (const Value& item : v.asArray()) {
+                if (!first) out += ',';
+                first = false;
+                stringifyTo(out, item);
+            }
+            out += ']';
+            return;
+        }
+        case Kind::Object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, item] : v.asObject()) {
+                if (!first) out += ',';
+                first = false;
+                appendQuoted(out, key);
+                out += ':';
+                stringifyTo(out, item);
+            }
+            out += '}';
+            return;
+        }
+    }
+}
+
+std::string stringify(const Value& value) {
+    std::string out;
+    stringifyTo(out, value);
+    return out;
+}
+
+Value withMember(const Value& object, std::string_view key, Value value) {
+    if (const Value* old = object.find(key); old && old->sameObject(value)) return object;
+    Object members = object.asObject();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        if (it->first == key) {
+            it->second = std::move(value);
+            return Value(std::move(members));
+        }
+    }
+    members.emplace_back(std::string(key), std::move(value));
+    return Value(std::move(members));
+}
+
+Value withoutMember(const Value& object, std::string_view key) {
+    if (!object.find(key)) return object;
+    Object members;
+    for (const auto& m : object.asObject())
+        if (m.first != key) members.push_back(m);
+    return Value(std::move(members));
+}
+
+}  // namespace oxbel::json
