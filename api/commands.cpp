@@ -1,0 +1,11 @@
+#include "api/commands.hpp"
+
+namespace oxbel::api {
+
+CommandTable makeCommandTable(const Context& context) {
+    CommandTable table;
+    addHostCommands(table, context);
+    return table;
+}
+
+}  // namespace oxbel::api

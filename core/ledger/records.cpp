@@ -1,0 +1,111 @@
+#include "core/ledger/records.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace oxbel::ledger {
+
+namespace {
+
+std::string text(const json::Value& data, std::string_view key) { return data[key].asString(); }
+
+std::string_view trimmed(std::string_view s) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+double readNumber(const json::Value& v) {
+    if (v.isNumber()) return std::isfinite(v.asNumber()) ? v.asNumber() : 0.0;
+    if (!v.isString()) return 0.0;
+    std::string_view s = trimmed(v.asString());
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double d = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::fixed);
+    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(d)) return 0.0;
+    return d;
+}
+
+TxPtr makeTransaction(json::Value data) {
+    auto tx = std::make_shared<Transaction>();
+    tx->id = text(data, "id");
+    tx->date = text(data, "date");
+    tx->time = text(data, "time");
+    tx->tzOffset = text(data, "tzOffset");
+    tx->type = text(data, "type");
+    tx->amount = readNumber(data["amount"]);
+    tx->description = text(data, "description");
+    tx->category = text(data, "category");
+    tx->categorySource = text(data, "categorySource");
+    tx->profile = text(data, "profile");
+    tx->deductible = data["deductible"].asBool();
+    tx->notes = text(data, "notes");
+    tx->receipt = text(data, "receipt");
+    tx->account = text(data, "account");
+    tx->fromAccount = text(data, "fromAccount");
+    tx->toAccount = text(data, "toAccount");
+    tx->transferPairId = text(data, "transferPairId");
+    tx->transferPairMode = text(data, "transferPairMode");
+    tx->transferReviewIssue = text(data, "transferReviewIssue");
+    tx->upId = text(data, "upId");
+    tx->bankTxId = text(data, "bankTxId");
+    tx->status = text(data, "status");
+    tx->card = text(data, "card");
+    tx->importedFrom = text(data, "importedFrom");
+    tx->mergedFrom = text(data, "mergedFrom");
+    tx->updatedAt = text(data, "updatedAt");
+    tx->data = std::move(data);
+    return tx;
+}
+
+AccountPtr makeAccount(json::Value data) {
+    auto a = std::make_shared<Account>();
+    a->id = text(data, "id");
+    a->name = text(data, "name");
+    a->shortCode = text(data, "short");
+    a->color = text(data, "color");
+    a->note = text(data, "note");
+    a->type = text(data, "type");
+    a->kind = text(data, "kind");
+    a->bankId = text(data, "bankId");
+    a->dueDay = readNumber(data["dueDay"]);
+    a->balance = readNumber(data["balance"]);
+    a->balanceDate = text(data, "balanceDate");
+    const json::Value& api = data["apiBalance"];
+    a->hasApiBalance = !api.isNull();
+    a->apiBalance = readNumber(api);
+    a->connectionId = text(data, "connectionId");
+    a->bankAccountId = text(data, "bankAccountId");
+    a->payLink = text(data, "payLink");
+    a->updatedAt = text(data, "updatedAt");
+    a->data = std::move(data);
+    return a;
+}
+
+RecordPtr makeRecord(json::Value data) {
+    auto r = std::make_shared<Record>();
+    r->id = text(data, "id");
+    r->updatedAt = text(data, "updatedAt");
+    r->data = std::move(data);
+    return r;
+}
+
+TxPtr with(const TxPtr& tx, std::string_view key, json::Value value) {
+    json::Value next = json::withMember(tx->data, key, std::move(value));
+    return next.sameObject(tx->data) ? tx : makeTransaction(std::move(next));
+}
+
+AccountPtr with(const AccountPtr& account, std::string_view key, json::Value value) {
+    json::Value next = json::withMember(account->data, key, std::move(value));
+    return next.sameObject(account->data) ? account : makeAccount(std::move(next));
+}
+
+RecordPtr with(const RecordPtr& record, std::string_view key, json::Value value) {
+    json::Value next = json::withMember(record->data, key, std::move(value));
+    return next.sameObject(record->data) ? record : makeRecord(std::move(next));
+}
+
+}  // namespace oxbel::ledger

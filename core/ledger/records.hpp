@@ -1,0 +1,130 @@
+#pragma once
+// The ledger's records as immutable values.
+//
+// Invariants:
+// - Every record keeps the JSON object it was read from or written as (`data`), members in their
+//   order and members this version does not know included; serialising a record writes `data`.
+// - The typed fields are read from `data` once, when the record is made, and never disagree with
+//   it: the only way to change a record is to make a new one from new data (`with`).
+// - Records are shared as `std::shared_ptr<const T>`. An operation that leaves a record unchanged
+//   hands on the very same pointer; change stamping and save patches rely on that identity.
+// - `LedgerData` is one immutable document. Its collections are shared vectors, so a snapshot
+//   (undo, the last saved state) copies no record and no untouched collection.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json/value.hpp"
+
+namespace oxbel::ledger {
+
+struct Transaction {
+    json::Value data;
+    std::string id;
+    std::string date;
+    std::string time;
+    std::string tzOffset;
+    std::string type;
+    double amount = 0;
+    std::string description;
+    std::string category;
+    std::string categorySource;
+    std::string profile;
+    bool deductible = false;
+    std::string notes;
+    std::string receipt;
+    std::string account;
+    std::string fromAccount;
+    std::string toAccount;
+    std::string transferPairId;
+    std::string transferPairMode;
+    std::string transferReviewIssue;
+    std::string upId;
+    std::string bankTxId;
+    std::string status;
+    std::string card;
+    std::string importedFrom;
+    std::string mergedFrom;
+    std::string updatedAt;
+};
+
+struct Account {
+    json::Value data;
+    std::string id;
+    std::string name;
+    std::string shortCode;  // stored as "short"
+    std::string color;
+    std::string note;
+    std::string type;
+    std::string kind;            // "" when null
+    std::string bankId;
+    double dueDay = 0;           // 0 when null
+    double balance = 0;
+    std::string balanceDate;     // "" when null
+    bool hasApiBalance = false;
+    double apiBalance = 0;
+    std::string connectionId;
+    std::string bankAccountId;
+    std::string payLink;
+    std::string updatedAt;
+};
+
+// A record of a collection whose rules live elsewhere (holdings, savings accounts, loans, pledges).
+struct Record {
+    json::Value data;
+    std::string id;
+    std::string updatedAt;
+};
+
+using TxPtr = std::shared_ptr<const Transaction>;
+using AccountPtr = std::shared_ptr<const Account>;
+using RecordPtr = std::shared_ptr<const Record>;
+
+// A deleted record's marker (`_deleted`).
+struct Tombstone {
+    std::string collection;
+    std::string id;
+    std::string updatedAt;
+    std::string deletedAt;
+};
+
+template <typename T>
+using Collection = std::shared_ptr<const std::vector<std::shared_ptr<const T>>>;
+
+struct LedgerData {
+    Collection<Transaction> transactions;
+    Collection<Account> accounts;
+    Collection<Record> holdings;
+    Collection<Record> savingsAccounts;
+    Collection<Record> loans;
+    Collection<Record> pledges;
+    std::shared_ptr<const std::vector<Tombstone>> deleted;
+    // Every other member of the document, in order: schemaVersion, settingsUpdatedAt, banks,
+    // merchantCategories and the rest.
+    json::Value settings;
+};
+using LedgerPtr = std::shared_ptr<const LedgerData>;
+
+// Readers: a member of the wrong kind reads as the field's neutral value ("" / 0 / false);
+// numbers held as text are read when they are plain decimal numbers.
+TxPtr makeTransaction(json::Value data);
+AccountPtr makeAccount(json::Value data);
+RecordPtr makeRecord(json::Value data);
+
+// A copy with one member set; the same pointer when the member already holds that value.
+TxPtr with(const TxPtr& tx, std::string_view key, json::Value value);
+AccountPtr with(const AccountPtr& account, std::string_view key, json::Value value);
+RecordPtr with(const RecordPtr& record, std::string_view key, json::Value value);
+
+// A lenient number: a JSON number, or a text that reads wholly as a finite decimal number;
+// anything else (NaN, Infinity, "abc", null) reads as 0.
+double readNumber(const json::Value& v);
+
+template <typename T>
+Collection<T> makeCollection(std::vector<std::shared_ptr<const T>> items) {
+    return std::make_shared<const std::vector<std::shared_ptr<const T>>>(std::move(items));
+}
+
+}  // namespace oxbel::ledger
