@@ -79,11 +79,20 @@ private:
     std::optional<std::string> old_;
 };
 
-// A home folder with its own config folder, so exports land where the test can look.
-struct TempHome {
-    TempFolder folder;
-    ScopedEnv home{"HOME", folder.path().string()};
-    ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() / ".config").string()};
+// A home folder "home" with its own config folder inside a temporary folder, so exports land
+// where the test can look and a file written beside home would show in `root`.
+class TempHome {
+public:
+    TempHome() { std::filesystem::create_directories(path_); }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& rest) const { return path_ / rest; }
+    const TempFolder& root() const { return root_; }
+
+private:
+    TempFolder root_;
+    std::filesystem::path path_ = root_ / "home";
+    ScopedEnv home_{"HOME", path_.string()};
+    ScopedEnv config_{"XDG_CONFIG_HOME", (path_ / ".config").string()};
 };
 
 }  // namespace oxbel::testing
