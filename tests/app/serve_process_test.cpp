@@ -7,14 +7,14 @@
 
 #include "core/json/value.hpp"
 #include "tests/app/serving_process.hpp"
-#include "tests/host/temp_dir.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel {
 namespace {
 
-class ServeProcess : public testing::Test {
+class ServeProcess : public ::testing::Test {
 protected:
-    TempDir data;
+    testing::TempFolder data;
     ServingProcess oxbel{data.path() / "new data"};
     httplib::Client client = oxbel.client();
 
