@@ -73,17 +73,6 @@ const std::string& ledgerText() {
     return text;
 }
 
-// Every record's own text, as the record store keeps one row per record.
-const std::vector<std::string>& rowTexts() {
-    static const std::vector<std::string> rows = [] {
-        std::vector<std::string> out;
-        for (const Value& tx : oxbel::json::parse(ledgerText()).value->asArray())
-            out.push_back(oxbel::json::stringify(tx));
-        return out;
-    }();
-    return rows;
-}
-
 struct Answer {
     std::size_t records = 0;
     std::int64_t cents = 0;
@@ -145,6 +134,17 @@ struct RapidJson {
         return a;
     }
 };
+
+// Every record's own text, as the record store keeps one row per record.
+const std::vector<std::string>& rowTexts() {
+    static const std::vector<std::string> rows = [] {
+        std::vector<std::string> out;
+        Value ledger = CoreJson::parse(ledgerText());
+        for (const Value& tx : ledger.asArray()) out.push_back(oxbel::json::stringify(tx));
+        return out;
+    }();
+    return rows;
+}
 
 const Answer& expected() {
     static const Answer answer = CoreJson::answer(CoreJson::parse(ledgerText()));

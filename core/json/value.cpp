@@ -104,11 +104,34 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     return n;
 }
 
+// Scratch stacks where a parse gathers items and members before each container is built at its
+// final size. One per thread, kept between parses so that parsing many small rows allocates no
+// stack each time; a parse never calls out, so it cannot be re-entered on its thread.
+struct Scratch {
+    Array items;
+    Object members;
+};
+
 class Parser {
 public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     ParseResult run() {
+        thread_local Scratch scratch;
+        items_ = &scratch.items;
+        members_ = &scratch.members;
+        ParseResult r = parseWhole();
+        // Leftovers of a failed parse go; a stack grown by one huge document is given back.
+        constexpr std::size_t kKept = 4096;
+        scratch.items.clear();
+        scratch.members.clear();
+        if (scratch.items.capacity() > kKept) Array().swap(scratch.items);
+        if (scratch.members.capacity() > kKept) Object().swap(scratch.members);
+        return r;
+    }
+
+private:
+    ParseResult parseWhole() {
         ParseResult r;
         skipSpace();
         Value v;
@@ -125,7 +148,6 @@ public:
         return r;
     }
 
-private:
     bool fail(const char* what) {
         if (error_.empty()) error_ = std::string(what) + " at position " + std::to_string(i_);
         return false;
@@ -290,7 +312,7 @@ private:
     bool parseArray(Value& out, int depth) {
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
-        const std::size_t start = items_.size();
+        const std::size_t start = items_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == ']') {
             ++i_;
@@ -301,21 +323,21 @@ private:
             skipSpace();
             Value item;
             if (!parseValue(item, depth)) return false;
-            items_.push_back(std::move(item));
+            items_->push_back(std::move(item));
             skipSpace();
             if (i_ >= s_.size()) return fail("unexpected end of text");
             if (s_[i_] == ',') { ++i_; continue; }
             if (s_[i_] == ']') { ++i_; break; }
             return fail("expected ',' or ']'");
         }
-        out = Value(takeFrom(items_, start));
+        out = Value(takeFrom(*items_, start));
         return true;
     }
 
     bool parseObject(Value& out, int depth) {
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
-        const std::size_t start = members_.size();
+        const std::size_t start = members_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == '}') {
             ++i_;
@@ -333,22 +355,22 @@ private:
             skipSpace();
             Value item;
             if (!parseValue(item, depth)) return false;
-            members_.emplace_back(std::move(key), std::move(item));
+            members_->emplace_back(std::move(key), std::move(item));
             skipSpace();
             if (i_ >= s_.size()) return fail("unexpected end of text");
             if (s_[i_] == ',') { ++i_; continue; }
             if (s_[i_] == '}') { ++i_; break; }
             return fail("expected ',' or '}'");
         }
-        out = Value(takeFrom(members_, start));
+        out = Value(takeFrom(*members_, start));
         return true;
     }
 
     std::string_view s_;
     std::size_t i_ = 0;
     std::string error_;
-    Array items_;
-    Object members_;
+    Array* items_ = nullptr;
+    Object* members_ = nullptr;
 };
 
 }  // namespace
