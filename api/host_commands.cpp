@@ -29,8 +29,9 @@ Reply reply(const Result<bool>& result) {
     return result ? Reply(json::Value(*result)) : Reply::failure(result.error());
 }
 
-Reply reply(const Result<std::string>& result) {
-    return result ? Reply(json::Value(*result)) : Reply::failure(result.error());
+// Moves the text into the reply: db_read's text can be tens of megabytes.
+Reply reply(Result<std::string>&& result) {
+    return result ? Reply(json::Value(std::move(result).value())) : Reply::failure(result.error());
 }
 
 Reply reply(const Result<std::filesystem::path>& result) {

@@ -1,7 +1,11 @@
 #include "host/record_store.hpp"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <system_error>
 
@@ -279,6 +283,18 @@ Status applyPatch(sqlite3* db, const Patch& patch) {
     return applySettingsRemoved(db, patch.settingsRemoved);
 }
 
+// Reserves room for a text of tens of megabytes and asks for huge pages under it: filling it
+// page by page otherwise costs one page fault per 4 KiB, which on some virtual machines is most of
+// the time of reading the whole store. Where huge pages are unavailable the advice does nothing.
+void reserveLargeText(std::string& text, std::size_t bytes) {
+    text.reserve(bytes);
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (start + text.capacity()) / pageSize * pageSize;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -353,7 +369,9 @@ Result<std::string> RecordStore::readAllText() {
     if (!connection) return R::failure(connection.error());
     sqlite3* db = (*connection)->db();
 
-    std::string out = "{\"records\":[";
+    std::string out;
+    reserveLargeText(out, textSizeEstimate());
+    out += "{\"records\":[";
     Statement records;
     if (Status s = prepare(db, "SELECT collection, id, data, updated_at, deleted_at FROM records", records); !s)
         return R::failure(s.error());
@@ -386,6 +404,18 @@ Result<std::string> RecordStore::readAllText() {
     if (rc != SQLITE_DONE) return R::failure(sqlite3_errmsg(db));
     out += "}}";
     return out;
+}
+
+// The rows' text is at most the size of the file and its log; escaping their quotes adds a
+// little. Reserving it once spares the copies of a growing buffer of tens of megabytes.
+std::size_t RecordStore::textSizeEstimate() const {
+    std::uintmax_t bytes = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(databasePath_.string() + suffix, ec);
+        if (!ec) bytes += size;
+    }
+    return static_cast<std::size_t>(bytes + bytes / 4);
 }
 
 Status RecordStore::write(const Patch& patch) {
