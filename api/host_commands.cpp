@@ -89,7 +89,8 @@ void addHostCommands(CommandTable& table, const Context& context) {
     add("delete_receipt", withTexts({"name"}, [dataDir](const Texts& a) {
         return reply(host::deleteReceipt(dataDir, a[0]));
     }));
-    add("purge_receipts", [dataDir, store](const json::Value&) { return reply(host::purgeReceipts(dataDir, *store)); });
+    add("purge_receipts",
+        [dataDir, store](const json::Value&) { return reply(host::purgeReceipts(dataDir, *store)); });
     add("log_error", withTexts({"entry"}, [dataDir](const Texts& a) {
         return reply(host::appendErrorLog(dataDir, a[0]));
     }));

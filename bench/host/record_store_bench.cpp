@@ -3,31 +3,16 @@
 // Each verifies its answer once before timing.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
 
 #include "api/commands.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel {
 namespace {
-
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "oxbel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDataDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Transactions shaped like the ledger's: ids, dates, typed amounts, merchants, categories.
 class TransactionGenerator {
@@ -79,7 +64,9 @@ private:
     std::mt19937 random_;
 };
 
-json::Value argsWith(const char* name, std::string text) { return json::Value(json::Object{{name, std::move(text)}}); }
+json::Value argsWith(const char* name, std::string text) {
+    return json::Value(json::Object{{name, std::move(text)}});
+}
 
 void check(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error("benchmark answer wrong: " + what);
@@ -91,7 +78,7 @@ double recordCount(const api::CommandTable& table) {
 }
 
 void BM_DbWrite1000Upserts(benchmark::State& state) {
-    TempDataDir dir;
+    testing::TempFolder dir;
     api::CommandTable table = api::makeCommandTable({dir.path()});
     TransactionGenerator generator(7);
     check(table.invoke("db_write", argsWith("patch", generator.patchOf(0, 10000))).ok(), "preload");
@@ -109,7 +96,7 @@ void BM_DbWrite1000Upserts(benchmark::State& state) {
 BENCHMARK(BM_DbWrite1000Upserts)->Unit(benchmark::kMillisecond);
 
 void BM_DbRead100000Rows(benchmark::State& state) {
-    TempDataDir dir;
+    testing::TempFolder dir;
     api::CommandTable table = api::makeCommandTable({dir.path()});
     TransactionGenerator generator(11);
     for (int first = 0; first < 100000; first += 10000)
