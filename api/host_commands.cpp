@@ -4,9 +4,9 @@
 // they share one lock. The record store keeps its connection between calls under that lock.
 
 #include <initializer_list>
-#include <string_view>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "api/commands.hpp"
