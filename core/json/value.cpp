@@ -424,21 +424,22 @@ void appendQuoted(std::string& out, std::string_view s) {
     out.resize(start + s.size() + extra + 2);
     char* p = out.data() + start;
     *p++ = '"';
-    if (extra == 0) {
-        std::memcpy(p, s.data(), s.size());
-        p += s.size();
-    } else {
-        for (char ch : s) {
-            const auto c = static_cast<unsigned char>(ch);
-            switch (kEscapeExtra[c]) {
-                case 0: *p++ = ch; break;
-                case 1: *p++ = '\\'; *p++ = shortEscape(c); break;
-                default:
-                    std::memcpy(p, "\\u00", 4);
-                    p[4] = hex[c >> 4];
-                    p[5] = hex[c & 0xF];
-                    p += 6;
-            }
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t runStart = i;
+        while (i < s.size() && kEscapeExtra[static_cast<unsigned char>(s[i])] == 0) ++i;
+        std::memcpy(p, s.data() + runStart, i - runStart);
+        p += i - runStart;
+        if (i == s.size()) break;
+        const auto c = static_cast<unsigned char>(s[i++]);
+        if (kEscapeExtra[c] == 1) {
+            p[0] = '\\';
+            p[1] = shortEscape(c);
+            p += 2;
+        } else {
+            std::memcpy(p, "\\u00", 4);
+            p[4] = hex[c >> 4];
+            p[5] = hex[c & 0xF];
+            p += 6;
         }
     }
     *p = '"';
