@@ -288,9 +288,12 @@ Status applyPatch(sqlite3* db, const Patch& patch) {
 
 // Reserves room for a text of tens of megabytes and asks for huge pages under it: filling it
 // page by page otherwise costs one page fault per 4 KiB, which on some virtual machines is most of
-// the time of reading the whole store. Where huge pages are unavailable the advice does nothing.
+// the time of reading the whole store. Where huge pages are unavailable the advice does nothing;
+// below the size of one huge page there is nothing to gain and it is not given.
 void reserveLargeText(std::string& text, std::size_t bytes) {
+    constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
     text.reserve(bytes);
+    if (bytes < kHugePageBytes) return;
     const auto start = reinterpret_cast<std::uintptr_t>(text.data());
     const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
