@@ -1,39 +1,14 @@
 #include "core/ledger/records.hpp"
 
-#include <charconv>
-#include <cmath>
-
 namespace oxbel::ledger {
 
 namespace {
 
 std::string text(const json::Value& data, std::string_view key) { return data[key].asString(); }
 
-std::string_view trimmed(std::string_view s) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
-std::optional<double> tryReadNumber(const json::Value& v) {
-    if (v.isNumber()) {
-        if (std::isfinite(v.asNumber())) return v.asNumber();
-        return std::nullopt;
-    }
-    if (!v.isString()) return std::nullopt;
-    std::string_view s = trimmed(v.asString());
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    double d = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::fixed);
-    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-double readNumber(const json::Value& v) { return tryReadNumber(v).value_or(0.0); }
+double readNumber(const json::Value& v) { return json::lenientNumber(v).value_or(0.0); }
 
 TxPtr makeTransaction(json::Value data) {
     auto tx = std::make_shared<Transaction>();

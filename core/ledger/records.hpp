@@ -12,7 +12,6 @@
 //   (undo, the last saved state) copies no record and no untouched collection.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,9 +136,7 @@ TxPtr without(const TxPtr& tx, std::string_view key);
 AccountPtr without(const AccountPtr& account, std::string_view key);
 RecordPtr without(const RecordPtr& record, std::string_view key);
 
-// A lenient number: a JSON number, or a text that reads wholly as a finite decimal number;
-// anything else (NaN, Infinity, "abc", null) reads as none, or 0 through `readNumber`.
-std::optional<double> tryReadNumber(const json::Value& v);
+// `json::lenientNumber`, with anything unreadable (NaN, Infinity, "abc", null) as 0.
 double readNumber(const json::Value& v);
 
 // The records of a collection; a missing collection reads as empty.
