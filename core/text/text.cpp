@@ -1,114 +1,112 @@
 #include "core/text/text.hpp"
 
 #include <unicode/coll.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace oxbel::text {
 
 namespace {
 
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// The code point starting at byte `i` (advancing `i`); invalid bytes read as U+FFFD.
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    UChar32 c = 0;
+    auto length = static_cast<int32_t>(s.size());
+    auto at = static_cast<int32_t>(i);
+    U8_NEXT(s.data(), at, length, c);
+    i = static_cast<std::size_t>(at);
+    return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
 }
 
-// JavaScript's WhiteSpace and LineTerminator: tab, VT, FF, space, NBSP, ZWNBSP, the Zs category,
-// LF, CR, LS and PS.
-bool isJsSpace(UChar32 c) {
-    switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
-        case 0xFEFF: case 0x2028: case 0x2029:
-            return true;
-        default:
-            return c > 0x7F && u_charType(c) == U_SPACE_SEPARATOR;
-    }
+char32_t previousCodePoint(std::string_view s, std::size_t& end) {
+    UChar32 c = 0;
+    auto at = static_cast<int32_t>(end);
+    U8_PREV(s.data(), 0, at, c);
+    end = static_cast<std::size_t>(at);
+    return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+}
+
+icu::UnicodeString unicode(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
 }
 
 }  // namespace
 
-std::string toLower(std::string_view s) {
-    if (isAscii(s)) {
-        std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
+bool isBlank(char32_t c) {
+    switch (c) {
+        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
+        case 0x2028: case 0x2029: case 0xFEFF:
+            return true;
+        default:
+            return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8WithSub(nullptr, 0, &length, s.data(), static_cast<int32_t>(s.size()), 0xFFFD,
-                         nullptr, &status);
-    status = U_ZERO_ERROR;
-    std::vector<UChar> utf16(static_cast<std::size_t>(length) + 1);
-    u_strFromUTF8WithSub(utf16.data(), length + 1, &length, s.data(), static_cast<int32_t>(s.size()),
-                         0xFFFD, nullptr, &status);
-    // Full case mapping can lengthen the text ("İ" gives two units); ask for the size first.
-    status = U_ZERO_ERROR;
-    int32_t lowerLength = u_strToLower(nullptr, 0, utf16.data(), length, "", &status);
-    status = U_ZERO_ERROR;
-    std::vector<UChar> lower(static_cast<std::size_t>(lowerLength) + 1);
-    u_strToLower(lower.data(), lowerLength + 1, utf16.data(), length, "", &status);
-    status = U_ZERO_ERROR;
-    int32_t outLength = 0;
-    u_strToUTF8(nullptr, 0, &outLength, lower.data(), lowerLength, &status);
-    status = U_ZERO_ERROR;
-    std::string out(static_cast<std::size_t>(outLength), '\0');
-    u_strToUTF8(out.data(), outLength, &outLength, lower.data(), lowerLength, &status);
-    return out;
 }
 
 std::string_view trim(std::string_view s) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (!isJsSpace(c)) break;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t next = start;
+        if (!isBlank(nextCodePoint(s, next))) break;
         start = next;
     }
-    int32_t end = length;
+    std::size_t end = s.size();
     while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, start, previous, c);
-        if (!isJsSpace(c)) break;
-        end = previous;
+        std::size_t before = end;
+        if (!isBlank(previousCodePoint(s, before))) break;
+        end = before;
     }
-    return s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    return s.substr(start, end - start);
 }
 
-int localeCompare(std::string_view a, std::string_view b) {
-    // A collator is not shared between threads; each thread builds its own once.
-    thread_local const std::unique_ptr<icu::Collator> collator = [] {
-        // The C and POSIX locales name no language and would sort by byte ("Beta" before
-        // "alpha"); they get the language-neutral order instead.
+std::string withoutBlanks(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t start = i;
+        if (!isBlank(nextCodePoint(s, i))) out.append(s, start, i - start);
+    }
+    return out;
+}
+
+std::string lower(std::string_view s) {
+    std::string out;
+    unicode(s).toLower(icu::Locale::getRoot()).toUTF8String(out);
+    return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) { return lower(trim(a)) == lower(trim(b)); }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
+
+int compareInLocale(std::string_view a, std::string_view b) {
+    // A collator is costly to open and not shared between threads. The C/POSIX locale (no
+    // language chosen) sorts by code point, which no user expects: it takes the root order.
+    thread_local std::unique_ptr<icu::Collator> collator = [] {
         icu::Locale locale = icu::Locale::getDefault();
-        if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
+        if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale::getRoot();
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, status));
         return U_SUCCESS(status) ? std::move(c) : nullptr;
     }();
     if (!collator) return a.compare(b);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult order = collator->compareUTF8(
+    UCollationResult r = collator->compareUTF8(
         icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
         icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
-    return U_SUCCESS(status) ? static_cast<int>(order) : a.compare(b);
+    if (U_FAILURE(status)) return a.compare(b);
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
 bool isValidUtf8(std::string_view s) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-    const auto length = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
+    for (std::size_t i = 0; i < s.size();) {
+        UChar32 c = 0;
+        auto at = static_cast<int32_t>(i);
+        U8_NEXT(s.data(), at, static_cast<int32_t>(s.size()), c);
         if (c < 0) return false;
+        i = static_cast<std::size_t>(at);
     }
     return true;
 }
