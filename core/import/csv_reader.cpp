@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace oxbel::import {
 

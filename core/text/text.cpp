@@ -100,15 +100,4 @@ int compareInLocale(std::string_view a, std::string_view b) {
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
-bool isValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        UChar32 c = 0;
-        auto at = static_cast<int32_t>(i);
-        U8_NEXT(s.data(), at, static_cast<int32_t>(s.size()), c);
-        if (c < 0) return false;
-        i = static_cast<std::size_t>(at);
-    }
-    return true;
-}
-
 }  // namespace oxbel::text

@@ -25,7 +25,5 @@ bool sameName(std::string_view a, std::string_view b);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // <0, 0 or >0 in the user's locale order.
 int compareInLocale(std::string_view a, std::string_view b);
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
-bool isValidUtf8(std::string_view s);
 
 }  // namespace oxbel::text

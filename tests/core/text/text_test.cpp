@@ -29,14 +29,6 @@ TEST(Text, SortsInLocaleOrderNotByteOrder) {
     EXPECT_EQ(compareInLocale("a", "a"), 0);
 }
 
-TEST(Text, RefusesMalformedUtf8) {
-    EXPECT_TRUE(isValidUtf8("plain, café, 😀"));
-    for (const char* bad : {"\xC3", "caf\xE9", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(isValidUtf8(bad));
-    }
-}
-
 TEST(Text, LowerCasesAsTheStoredKeysWere) {
     EXPECT_EQ(lower("İSTANBUL"), "i\xCC\x87stanbul");  // the dotted capital keeps its dot
     EXPECT_EQ(lower("\xE2\x84\xAA" "FC"), "kfc");         // the Kelvin sign is a k
