@@ -7,27 +7,24 @@
 
 namespace oxbel::pairing {
 
-namespace {
-
-json::Value directionValue(const ledger::Transaction& tx) {
-    switch (ledger::direction(tx)) {
-        case ledger::Direction::In: return json::Value("in");
-        case ledger::Direction::Out: return json::Value("out");
-        case ledger::Direction::None: break;
-    }
-    return json::Value();
-}
-
-}  // namespace
-
 std::string duplicateKey(const ledger::Transaction& tx) {
-    return json::stringify(json::Value(json::Array{
-        json::Value(tx.account),
-        directionValue(tx),
-        json::Value(tx.date),
-        json::Value(money::mathRound(tx.amount * 100)),
-        json::Value(text::lower(text::trim(tx.description))),
-    }));
+    // Written directly as JSON.stringify writes the array; imports build one key per row.
+    std::string key = "[";
+    json::appendQuoted(key, tx.account);
+    key += ',';
+    switch (ledger::direction(tx)) {
+        case ledger::Direction::In: key += "\"in\""; break;
+        case ledger::Direction::Out: key += "\"out\""; break;
+        case ledger::Direction::None: key += "null"; break;
+    }
+    key += ',';
+    json::appendQuoted(key, tx.date);
+    key += ',';
+    json::appendNumber(key, money::mathRound(tx.amount * 100));
+    key += ',';
+    json::appendQuoted(key, text::lower(text::trim(tx.description)));
+    key += ']';
+    return key;
 }
 
 }  // namespace oxbel::pairing
