@@ -1,0 +1,37 @@
+#include "core/import/duplicates.hpp"
+
+#include <string>
+#include <unordered_map>
+
+#include "core/pairing/duplicate_key.hpp"
+
+namespace oxbel::import {
+
+FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
+                            std::vector<ledger::TxPtr> imported) {
+    // How many copies of each of the file's keys the ledger holds and the file may still skip.
+    std::unordered_map<std::string, std::size_t> held;
+    held.reserve(imported.size());
+    std::vector<std::size_t*> copiesOf;
+    copiesOf.reserve(imported.size());
+    for (const ledger::TxPtr& tx : imported)
+        copiesOf.push_back(&held.try_emplace(pairing::duplicateKey(*tx), 0).first->second);
+    for (const ledger::TxPtr& tx : existing) {
+        auto found = held.find(pairing::duplicateKey(*tx));
+        if (found != held.end()) ++found->second;
+    }
+    FreshRows fresh;
+    fresh.rows.reserve(imported.size());
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        std::size_t& copies = *copiesOf[i];
+        if (copies > 0) {
+            --copies;
+            ++fresh.duplicates;
+        } else {
+            fresh.rows.push_back(std::move(imported[i]));
+        }
+    }
+    return fresh;
+}
+
+}  // namespace oxbel::import
