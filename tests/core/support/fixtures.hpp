@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
+#include "core/ports/random_source.hpp"
 
 namespace oxbel::testing {
 
@@ -20,5 +24,17 @@ inline ledger::TxPtr txOf(std::string_view text) { return ledger::makeTransactio
 inline ledger::AccountPtr accountOf(std::string_view text) {
     return ledger::makeAccount(jsonOf(text));
 }
+
+// Bytes counting up from `start`, wrapping: predictable ids in tests.
+class CountingRandom : public ports::RandomSource {
+public:
+    explicit CountingRandom(std::uint8_t start = 0) : next_(start) {}
+    void fill(std::span<std::uint8_t> out) override {
+        for (auto& b : out) b = next_++;
+    }
+
+private:
+    std::uint8_t next_;
+};
 
 }  // namespace oxbel::testing
