@@ -47,7 +47,7 @@ TEST(RecurringState, GraceIsAQuarterIntervalBetweenThreeAndFourteenDays) {
         {30, std::nullopt, "active"},  // no today
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.interval << " days, " << row.days.value_or(999));
+        SCOPED_TRACE(::testing::Message() << row.interval << " days, " << row.days.value_or(999));
         EXPECT_EQ(recurringState(item("x", "bill", "", row.interval, 10, row.days)), row.state);
     }
 }
