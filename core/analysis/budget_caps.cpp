@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "core/analysis/calendar_days_pending.hpp"
+#include "core/analysis/day_numbers.hpp"
+#include "core/analysis/flow_summary.hpp"
+#include "core/periods/periods.hpp"
 #include "core/ledger/records.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
@@ -31,16 +33,16 @@ std::int64_t sundayOnOrBefore(std::int64_t day) {
 }
 
 CapWindow daysWindow(std::int64_t start, int length) {
-    return {pending::dateOfDay(start), pending::dateOfDay(start + length - 1)};
+    return {dateOfDayNumber(start), dateOfDayNumber(start + length - 1)};
 }
 
-CapWindow monthsWindow(int year, int firstMonth, int months) {
-    char start[16];
-    std::snprintf(start, sizeof start, "%04d-%02d-01", year % 10000, firstMonth);
-    std::string end = pending::addMonthsClamped(start, months);
-    auto endDay = pending::dayNumber(end);
-    return {start, pending::dateOfDay(*endDay - 1)};
+CapWindow quarterWindow(const dates::CivilDate& today) {
+    int first = (today.month - 1) / 3 * 3 + 1;
+    return {dates::isoText({today.year, first, 1}),
+            dates::isoText({today.year, first + 2, dates::daysInMonth(today.year, first + 2)})};
 }
+
+CapWindow fromRange(const periods::DateRange& range) { return {range.start, range.end}; }
 
 }  // namespace
 
@@ -85,6 +87,16 @@ std::vector<BudgetCap> readCaps(const json::Value& settings) {
     return caps;
 }
 
+double capSpent(const BudgetCap& cap, const CapWindow& window,
+                std::span<const ledger::TxPtr> transactions) {
+    std::int64_t cents = 0;
+    for (const ledger::TxPtr& tx : transactions)
+        if (tx->category == cap.category && window.start <= tx->date && tx->date <= window.end &&
+            isSpending(*tx))
+            cents = money::addCents(cents, money::toCents(tx->amount));
+    return money::centsToDollars(cents);
+}
+
 CapStatus capStatus(const BudgetCap& cap, double spent) {
     auto signedCents = [](double v) { return static_cast<std::int64_t>(money::mathRound(v * 100)); };
     std::int64_t amountCents = signedCents(cap.amount);
@@ -126,25 +138,25 @@ json::Value withoutCap(const json::Value& settings, std::string_view category) {
 }
 
 std::string sundayOnOrBefore(std::string_view date) {
-    auto day = pending::dayNumber(date);
-    return day ? pending::dateOfDay(sundayOnOrBefore(*day)) : std::string();
+    auto day = dayNumberOf(date);
+    return day ? dateOfDayNumber(sundayOnOrBefore(*day)) : std::string();
 }
 
 std::optional<CapWindow> capWindow(const BudgetCap& cap, std::string_view today) {
-    auto todayParts = pending::parseYmd(today);
-    if (!todayParts) return std::nullopt;
-    std::int64_t day = pending::daysFromCivil(todayParts->y, todayParts->m, todayParts->d);
+    auto todayDate = dates::readRealDate(today);
+    if (!todayDate) return std::nullopt;
+    std::int64_t day = dates::dayNumber(*todayDate);
     if (cap.period == "fortnight") {
-        auto anchor = pending::dayNumber(cap.anchor);
-        if (!anchor) anchor = pending::dayNumber(kDefaultFortnightAnchor);
+        auto anchor = dayNumberOf(cap.anchor);
+        if (!anchor) anchor = dayNumberOf(kDefaultFortnightAnchor);
         std::int64_t first = sundayOnOrBefore(*anchor);
         std::int64_t k = floorDiv(day - first, 14);
         return daysWindow(first + k * 14, 14);
     }
-    if (cap.period == "month") return monthsWindow(todayParts->y, todayParts->m, 1);
-    if (cap.period == "quarter") return monthsWindow(todayParts->y, (todayParts->m - 1) / 3 * 3 + 1, 3);
-    if (cap.period == "year")
-        return monthsWindow(todayParts->m >= 7 ? todayParts->y : todayParts->y - 1, 7, 12);
+    if (cap.period == "month")
+        return fromRange(*periods::periodRange(dates::monthKey(todayDate->year, todayDate->month), today));
+    if (cap.period == "quarter") return quarterWindow(*todayDate);
+    if (cap.period == "year") return fromRange(*periods::financialYearRange(today));
     return daysWindow(sundayOnOrBefore(day), 7);
 }
 

@@ -56,6 +56,10 @@ struct CapWindow {
 // The window of `cap`'s period that contains `today` (YYYY-MM-DD); none when today is unreadable.
 std::optional<CapWindow> capWindow(const BudgetCap& cap, std::string_view today);
 
+// Spending in `cap`'s category (exactly) dated inside `window`, summed in cents.
+double capSpent(const BudgetCap& cap, const CapWindow& window,
+                std::span<const ledger::TxPtr> transactions);
+
 struct CapStatus {
     double spent = 0;
     double usedShare = 0;    // percent of the amount, 0 to 100

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/analysis/cadence.hpp"
-#include "core/analysis/calendar_days_pending.hpp"
+#include "core/analysis/day_numbers.hpp"
 #include "core/analysis/recurring_kind.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/money/rounding.hpp"
@@ -32,7 +32,7 @@ std::vector<Charge> datedCharges(const std::vector<const ledger::Transaction*>& 
     std::vector<Charge> charges;
     charges.reserve(txs.size());
     for (const ledger::Transaction* tx : txs)
-        if (auto day = pending::dayNumber(tx->date)) charges.push_back({*day, money::toCents(tx->amount), tx});
+        if (auto day = dayNumberOf(tx->date)) charges.push_back({*day, money::toCents(tx->amount), tx});
     std::stable_sort(charges.begin(), charges.end(),
                      [](const Charge& a, const Charge& b) { return a.day < b.day; });
     return charges;
@@ -69,9 +69,19 @@ std::optional<PriceChange> priceChangeOf(const std::vector<Charge>& charges) {
                        money::centsToDollars(diffCents), charges[charges.size() - 2].tx->date};
 }
 
+// The date `months` calendar months after `date`, the day held to the target month's length
+// (31 January plus one month is 28 or 29 February).
+std::string addMonthsClamped(std::string_view date, int months) {
+    auto d = dates::parseIsoDate(date);
+    int index = d->year * 12 + (d->month - 1) + months;
+    dates::CivilDate next{index / 12, index % 12 + 1, 0};
+    next.day = std::min(d->day, dates::daysInMonth(next.year, next.month));
+    return dates::isoText(next);
+}
+
 std::string nextExpectedDate(const Cadence& cadence, const Charge& latest, double medianGap) {
-    if (cadence.months > 0) return pending::addMonthsClamped(latest.tx->date, cadence.months);
-    return pending::dateOfDay(latest.day + static_cast<std::int64_t>(money::mathRound(medianGap)));
+    if (cadence.months > 0) return addMonthsClamped(latest.tx->date, cadence.months);
+    return dateOfDayNumber(latest.day + static_cast<std::int64_t>(money::mathRound(medianGap)));
 }
 
 std::vector<std::string> distinctAccounts(const std::vector<Charge>& charges) {
@@ -125,7 +135,7 @@ std::optional<RecurringItem> detectSeries(std::string key,
     item.confidence = confidenceOf(charges.size(), regularity, fixed);
     item.nextExpected = nextExpectedDate(*cadence, latest, medianGap);
     if (today) {
-        if (auto next = pending::dayNumber(item.nextExpected))
+        if (auto next = dayNumberOf(item.nextExpected))
             item.daysUntilNext = static_cast<int>(*next - *today);
     }
     if (fixed && charges.size() >= 3) item.changed = priceChangeOf(charges);

@@ -133,3 +133,27 @@ TEST(BudgetCaps, SetReplacesAndRefusesBadLimits) {
 
 }  // namespace
 }  // namespace oxbel::analysis
+
+namespace oxbel::analysis {
+namespace {
+
+TEST(BudgetCaps, SpentCountsOnlySpendingInTheCategoryAndWindow) {
+    std::vector<ledger::TxPtr> txs;
+    for (const char* text : {
+             R"({"type":"expense","amount":0.1,"category":"Fuel","date":"2025-01-05"})",
+             R"({"type":"expense","amount":0.2,"category":"Fuel","date":"2025-01-11"})",
+             R"({"type":"expense","amount":50,"category":"Fuel","date":"2025-01-12"})",
+             R"({"type":"expense","amount":50,"category":"fuel","date":"2025-01-06"})",
+             R"({"type":"received","amount":30,"category":"Fuel","date":"2025-01-06"})",
+             R"({"type":"expense","amount":40,"category":"Fuel","date":"2025-01-06","transferPairId":"tp_a_b"})",
+             R"({"type":"save","amount":40,"category":"Fuel","date":"2025-01-06"})",
+         })
+        txs.push_back(testing::txOf(text));
+    BudgetCap cap{"Fuel", 10, "week", ""};
+    auto window = capWindow(cap, "2025-01-08");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(capSpent(cap, *window, txs), 0.3);
+}
+
+}  // namespace
+}  // namespace oxbel::analysis

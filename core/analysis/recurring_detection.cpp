@@ -1,0 +1,82 @@
+#include "core/analysis/recurring_detection.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/analysis/day_numbers.hpp"
+#include "core/analysis/recurring_decisions.hpp"
+#include "core/analysis/recurring_series.hpp"
+#include "core/categorise/merchant_key.hpp"
+#include "core/ledger/classify.hpp"
+
+namespace oxbel::analysis {
+
+namespace {
+
+struct Group {
+    std::string key;
+    std::vector<const ledger::Transaction*> txs;
+};
+
+// The series key: the merchant key, with "|received" or "|sent" for money between people.
+std::string seriesKey(const ledger::Transaction& tx) {
+    std::string key = categorise::merchantKey(tx.description);
+    if (key.empty()) return key;
+    std::string_view classification = ledger::effectiveType(tx);
+    if (classification == "received" || classification == "sent") key.append("|").append(classification);
+    return key;
+}
+
+std::vector<Group> groupBySeries(const std::vector<ledger::TxPtr>& transactions) {
+    std::vector<Group> groups;
+    std::unordered_map<std::string, std::size_t> index;
+    for (const ledger::TxPtr& tx : transactions) {
+        if (tx->date.empty() || !ledger::counts(*tx) || ledger::direction(*tx) == ledger::Direction::None)
+            continue;
+        std::string key = seriesKey(*tx);
+        if (key.empty()) continue;
+        auto [it, added] = index.try_emplace(key, groups.size());
+        if (added) groups.push_back({key, {}});
+        groups[it->second].txs.push_back(tx.get());
+    }
+    return groups;
+}
+
+void applyDecision(RecurringItem& item, const RecurringDecision& decision) {
+    if (!decision.kind.empty()) item.kind = decision.kind;
+    item.needsConfirmation = decision.kind.empty();
+    bool inForce = !decision.lapse.empty() && !(decision.lapseAt < item.lastSeen);
+    if (inForce) {
+        item.lapse = decision.lapse;
+        item.lapseAt = decision.lapseAt;
+    }
+    item.retired = inForce && decision.lapse == "cancelled";
+}
+
+}  // namespace
+
+std::vector<RecurringItem> detectRecurring(const std::vector<ledger::TxPtr>& transactions,
+                                           const DetectOptions& options) {
+    std::optional<std::int64_t> today;
+    if (options.today) today = dayNumberOf(*options.today);
+    std::vector<RecurringItem> items;
+    for (Group& group : groupBySeries(transactions)) {
+        if (static_cast<int>(group.txs.size()) < options.minOccurrences) continue;
+        RecurringDecision decision = decisionFor(options.decisions, group.key);
+        if (decision.kind == "none") continue;
+        auto item = detectSeries(std::move(group.key), group.txs, today);
+        if (!item) continue;
+        applyDecision(*item, decision);
+        if (item->retired && !options.includeRetired) continue;
+        items.push_back(std::move(*item));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const RecurringItem& a, const RecurringItem& b) {
+        if (a.needsConfirmation != b.needsConfirmation) return a.needsConfirmation;
+        if (a.confidence != b.confidence) return a.confidence > b.confidence;
+        return a.typicalAmount > b.typicalAmount;
+    });
+    return items;
+}
+
+}  // namespace oxbel::analysis
