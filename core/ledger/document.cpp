@@ -31,8 +31,7 @@ LedgerPtr deleteFrom(const LedgerPtr& ledger, Collection<T> LedgerData::*member,
     std::vector<Tombstone> tombstones = ledger->deleted ? *ledger->deleted : std::vector<Tombstone>{};
     Collection<T> kept;
     if (!removeRecords((*ledger).*member, ids, name, now, kept, tombstones)) return ledger;
-    auto next = std::make_shared<LedgerData>(*ledger);
-    (*next).*member = std::move(kept);
+    auto next = std::make_shared<LedgerData>(*withCollection(ledger, member, std::move(kept)));
     next->deleted = std::make_shared<const std::vector<Tombstone>>(std::move(tombstones));
     return next;
 }
@@ -49,6 +48,15 @@ LedgerPtr deleteAccounts(const LedgerPtr& ledger, const IdSet& ids, std::string_
 
 LedgerPtr deleteHoldings(const LedgerPtr& ledger, const IdSet& ids, std::string_view now) {
     return deleteFrom(ledger, &LedgerData::holdings, kHoldings, ids, now);
+}
+
+LedgerPtr withSetting(const LedgerPtr& ledger, std::string_view key, json::Value value) {
+    json::Value settings = ledger->settings.isObject() ? ledger->settings : json::Value(json::Object{});
+    json::Value next = json::withMember(settings, key, std::move(value));
+    if (next.sameObject(ledger->settings)) return ledger;
+    auto copy = std::make_shared<LedgerData>(*ledger);
+    copy->settings = std::move(next);
+    return copy;
 }
 
 LedgerPtr withoutTombstones(const LedgerPtr& ledger, std::string_view collection, const IdSet& ids) {

@@ -30,6 +30,19 @@ LedgerPtr deleteHoldings(const LedgerPtr& ledger, const IdSet& ids, std::string_
 // The document without the tombstones of `collection` whose ids are in `ids`.
 LedgerPtr withoutTombstones(const LedgerPtr& ledger, std::string_view collection, const IdSet& ids);
 
+// The document with one collection replaced; `ledger` itself when it is the same collection.
+template <typename T>
+LedgerPtr withCollection(const LedgerPtr& ledger, Collection<T> LedgerData::*member,
+                         Collection<T> next) {
+    if ((*ledger).*member == next) return ledger;
+    auto copy = std::make_shared<LedgerData>(*ledger);
+    (*copy).*member = std::move(next);
+    return copy;
+}
+
+// The document with the settings member `key` set; `ledger` itself when it already holds it.
+LedgerPtr withSetting(const LedgerPtr& ledger, std::string_view key, json::Value value);
+
 // Each item mapped through `change`; the same collection when every item came back as itself.
 template <typename T, typename Change>
 Collection<T> mapped(const Collection<T>& collection, Change change) {

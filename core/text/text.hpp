@@ -1,28 +1,35 @@
 #pragma once
-// Text rules shared by every part of the ledger.
+// Names as the user typed them: one set of rules for blanks, case and order, used by every check
+// that compares names (accounts, banks, categories) and every list sorted by name.
 //
 // Invariants:
-// - Texts are UTF-8. Lower-casing and trimming follow the page's original script
-//   (String.prototype.toLowerCase and trim), so keys built from them match the keys that are
-//   already stored (merchant keys, duplicate keys) byte for byte.
-// - Lower-casing is locale-independent: the same text gives the same key on every machine.
+// - Blanks are the Unicode white space and line terminators (as JavaScript's trim sees them), not
+//   just ASCII spaces, so a name pasted with a no-break space matches the typed one.
+// - Case is ignored by full Unicode lower-casing, independent of the user's locale.
+// - Order is the user's locale collation (ICU's default locale), never byte order.
+// - Text is UTF-8; invalid bytes are kept as they are and never crash a comparison.
 
 #include <string>
 #include <string_view>
 
 namespace oxbel::text {
 
+bool isBlank(char32_t c);
+std::string_view trim(std::string_view s);
+// `s` without any blank character anywhere.
+std::string withoutBlanks(std::string_view s);
+std::string lower(std::string_view s);
+// Equal after trimming and lower-casing both.
+bool sameName(std::string_view a, std::string_view b);
+// Equal ignoring case only (blanks count).
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// <0, 0 or >0 in the user's locale order.
+int compareInLocale(std::string_view a, std::string_view b);
+
 // Full Unicode lower case without locale tailoring ("İ" becomes "i" and a combining dot).
 std::string toLower(std::string_view s);
-
-// Without the white space and line terminators that JavaScript's trim removes at either end
-// (ASCII blanks, no-break spaces, the byte-order mark, the Unicode space separators).
-std::string_view trim(std::string_view s);
-
-// Negative, zero or positive as `a` sorts before, with or after `b` in the user's locale (the
-// process's default locale), for lists the user reads.
+// Negative, zero or positive as `a` sorts before, with or after `b` in the user's locale.
 int localeCompare(std::string_view a, std::string_view b);
-
 // True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
 bool isValidUtf8(std::string_view s);
 
