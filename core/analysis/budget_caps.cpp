@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/analysis/cents.hpp"
 #include "core/analysis/day_numbers.hpp"
 #include "core/analysis/flow_summary.hpp"
 #include "core/periods/periods.hpp"
@@ -98,7 +99,6 @@ double capSpent(const BudgetCap& cap, const CapWindow& window,
 }
 
 CapStatus capStatus(const BudgetCap& cap, double spent) {
-    auto signedCents = [](double v) { return static_cast<std::int64_t>(money::mathRound(v * 100)); };
     std::int64_t amountCents = signedCents(cap.amount);
     std::int64_t spentCents = signedCents(spent);
     CapStatus status;
