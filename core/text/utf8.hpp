@@ -1,0 +1,23 @@
+#pragma once
+// UTF-8 as the ledger's texts, JSON and file names use it.
+//
+// Invariants:
+// - Valid means RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF. Every reader of
+//   outside bytes (JSON, folder listings) decides validity here, so they all agree.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace oxbel::text {
+
+// Length of the valid UTF-8 sequence starting at s[i] (1 for ASCII), or 0 when none starts there.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i);
+
+// The code points of `s`, or nothing when `s` is not valid UTF-8.
+std::optional<std::u32string> decodeUtf8(std::string_view s);
+
+bool isValidUtf8(std::string_view s);
+
+}  // namespace oxbel::text

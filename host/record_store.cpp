@@ -1,0 +1,436 @@
+#include "host/record_store.hpp"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "core/json/value.hpp"
+
+namespace oxbel::host {
+
+// ---------------------------------------------------------------- reading a patch
+
+namespace {
+
+using json::Value;
+
+template <typename T>
+Result<T> patchFault(const std::string& what) {
+    return Result<T>::failure("invalid patch: " + what);
+}
+
+// A member that is absent or null counts as missing.
+const Value* present(const Value& object, std::string_view name) {
+    const Value* v = object.find(name);
+    return v && !v->isNull() ? v : nullptr;
+}
+
+Result<std::string> requiredText(const Value& object, std::string_view name, const std::string& where) {
+    const Value* v = present(object, name);
+    if (!v) return patchFault<std::string>(where + ": missing " + std::string(name));
+    if (!v->isString()) return patchFault<std::string>(where + "." + std::string(name) + " must be a text");
+    return v->asString();
+}
+
+Result<std::optional<std::string>> optionalText(const Value& object, std::string_view name,
+                                                const std::string& where) {
+    using R = Result<std::optional<std::string>>;
+    const Value* v = present(object, name);
+    if (!v) return R(std::nullopt);
+    if (!v->isString()) return patchFault<std::optional<std::string>>(where + "." + std::string(name) +
+                                                                      " must be a text or null");
+    return R(v->asString());
+}
+
+// The items of an array member; an absent or null member is empty.
+Result<const json::Array*> optionalArray(const Value& patch, std::string_view name) {
+    static const json::Array kNone;
+    const Value* v = present(patch, name);
+    if (!v) return &kNone;
+    if (!v->isArray()) return patchFault<const json::Array*>(std::string(name) + " must be an array");
+    return &v->asArray();
+}
+
+std::string itemName(std::string_view member, std::size_t index) {
+    return std::string(member) + "[" + std::to_string(index) + "]";
+}
+
+Status readUpserts(const Value& patchValue, Patch& patch) {
+    auto items = optionalArray(patchValue, "upserts");
+    if (!items) return failure(items.error());
+    for (std::size_t i = 0; i < (*items)->size(); ++i) {
+        const Value& item = (**items)[i];
+        const std::string where = itemName("upserts", i);
+        if (!item.isObject()) return failure("invalid patch: " + where + " must be an object");
+        auto collection = requiredText(item, "collection", where);
+        if (!collection) return failure(collection.error());
+        auto id = requiredText(item, "id", where);
+        if (!id) return failure(id.error());
+        auto data = requiredText(item, "data", where);
+        if (!data) return failure(data.error());
+        auto updatedAt = optionalText(item, "updated_at", where);
+        if (!updatedAt) return failure(updatedAt.error());
+        auto deletedAt = optionalText(item, "deleted_at", where);
+        if (!deletedAt) return failure(deletedAt.error());
+        patch.upserts.push_back({std::move(collection).value(), std::move(id).value(),
+                                 std::move(data).value(), std::move(updatedAt).value(),
+                                 std::move(deletedAt).value()});
+    }
+    return success();
+}
+
+Status readDeletes(const Value& patchValue, Patch& patch) {
+    auto items = optionalArray(patchValue, "deletes");
+    if (!items) return failure(items.error());
+    for (std::size_t i = 0; i < (*items)->size(); ++i) {
+        const Value& item = (**items)[i];
+        const std::string where = itemName("deletes", i);
+        if (!item.isObject()) return failure("invalid patch: " + where + " must be an object");
+        auto collection = requiredText(item, "collection", where);
+        if (!collection) return failure(collection.error());
+        auto id = requiredText(item, "id", where);
+        if (!id) return failure(id.error());
+        patch.deletes.push_back({std::move(collection).value(), std::move(id).value()});
+    }
+    return success();
+}
+
+Status readSettings(const Value& patchValue, Patch& patch) {
+    const Value* settings = present(patchValue, "settings");
+    if (!settings) return success();
+    if (!settings->isObject()) return failure("invalid patch: settings must be an object");
+    for (const auto& [key, value] : settings->asObject()) {
+        if (!value.isString()) return failure("invalid patch: settings." + key + " must be a text");
+        patch.settings.emplace_back(key, value.asString());
+    }
+    return success();
+}
+
+Status readSettingsRemoved(const Value& patchValue, Patch& patch) {
+    auto items = optionalArray(patchValue, "settings_removed");
+    if (!items) return failure(items.error());
+    for (std::size_t i = 0; i < (*items)->size(); ++i) {
+        const Value& key = (**items)[i];
+        if (!key.isString())
+            return failure("invalid patch: " + itemName("settings_removed", i) + " must be a text");
+        patch.settingsRemoved.push_back(key.asString());
+    }
+    return success();
+}
+
+}  // namespace
+
+Result<Patch> parsePatch(std::string_view text) {
+    auto parsed = json::parse(text);
+    if (!parsed) return patchFault<Patch>(parsed.error);
+    const Value& value = *parsed.value;
+    if (!value.isObject()) return patchFault<Patch>("not a JSON object");
+    Patch patch;
+    for (auto read : {readUpserts, readDeletes, readSettings, readSettingsRemoved}) {
+        if (Status status = read(value, patch); !status) return Result<Patch>::failure(status.error());
+    }
+    return patch;
+}
+
+// ---------------------------------------------------------------- the database
+
+namespace {
+
+constexpr const char* kSchema =
+    "PRAGMA synchronous=NORMAL;"
+    "CREATE TABLE IF NOT EXISTS records ("
+    "  collection TEXT NOT NULL,"
+    "  id TEXT NOT NULL,"
+    "  data TEXT NOT NULL,"
+    "  updated_at TEXT,"
+    "  deleted_at TEXT,"
+    "  PRIMARY KEY (collection, id));"
+    "CREATE INDEX IF NOT EXISTS records_collection ON records (collection);"
+    "CREATE TABLE IF NOT EXISTS settings ("
+    "  key TEXT PRIMARY KEY,"
+    "  value TEXT NOT NULL);";
+
+constexpr const char* kUpsertRecord =
+    "INSERT INTO records (collection, id, data, updated_at, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (collection, id) DO UPDATE SET "
+    "data = excluded.data, updated_at = excluded.updated_at, deleted_at = excluded.deleted_at";
+constexpr const char* kDeleteRecord = "DELETE FROM records WHERE collection = ?1 AND id = ?2";
+constexpr const char* kUpsertSetting =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDeleteSetting = "DELETE FROM settings WHERE key = ?1";
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    sqlite3_stmt** out() { return &stmt_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+Status sqlFailure(sqlite3* db) { return failure(sqlite3_errmsg(db)); }
+
+Status prepare(sqlite3* db, const char* sql, Statement& statement) {
+    if (sqlite3_prepare_v2(db, sql, -1, statement.out(), nullptr) != SQLITE_OK) return sqlFailure(db);
+    return success();
+}
+
+Status exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return sqlFailure(db);
+    return success();
+}
+
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+void bindOptionalText(sqlite3_stmt* stmt, int index, const std::optional<std::string>& text) {
+    if (text) bindText(stmt, index, *text);
+    else sqlite3_bind_null(stmt, index);
+}
+
+// Runs a bound statement that answers no rows and makes it ready for the next binding.
+Status runBound(sqlite3* db, sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) return sqlFailure(db);
+    return success();
+}
+
+std::string_view columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))};
+}
+
+void appendTextOrNull(std::string& out, sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) out += "null";
+    else json::appendQuoted(out, columnText(stmt, column));
+}
+
+Result<std::int64_t> countOf(sqlite3* db, const char* sql) {
+    Statement statement;
+    if (Status s = prepare(db, sql, statement); !s) return Result<std::int64_t>::failure(s.error());
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return Result<std::int64_t>::failure(sqlite3_errmsg(db));
+    return static_cast<std::int64_t>(sqlite3_column_int64(statement.get(), 0));
+}
+
+Status applyUpserts(sqlite3* db, const std::vector<RecordRow>& rows) {
+    if (rows.empty()) return success();
+    Statement upsert;
+    if (Status s = prepare(db, kUpsertRecord, upsert); !s) return s;
+    for (const RecordRow& row : rows) {
+        bindText(upsert.get(), 1, row.collection);
+        bindText(upsert.get(), 2, row.id);
+        bindText(upsert.get(), 3, row.data);
+        bindOptionalText(upsert.get(), 4, row.updatedAt);
+        bindOptionalText(upsert.get(), 5, row.deletedAt);
+        if (Status s = runBound(db, upsert.get()); !s) return s;
+    }
+    return success();
+}
+
+Status applyDeletes(sqlite3* db, const std::vector<RecordKey>& keys) {
+    if (keys.empty()) return success();
+    Statement remove;
+    if (Status s = prepare(db, kDeleteRecord, remove); !s) return s;
+    for (const RecordKey& key : keys) {
+        bindText(remove.get(), 1, key.collection);
+        bindText(remove.get(), 2, key.id);
+        if (Status s = runBound(db, remove.get()); !s) return s;
+    }
+    return success();
+}
+
+Status applySettings(sqlite3* db, const std::vector<std::pair<std::string, std::string>>& settings) {
+    if (settings.empty()) return success();
+    Statement upsert;
+    if (Status s = prepare(db, kUpsertSetting, upsert); !s) return s;
+    for (const auto& [key, value] : settings) {
+        bindText(upsert.get(), 1, key);
+        bindText(upsert.get(), 2, value);
+        if (Status s = runBound(db, upsert.get()); !s) return s;
+    }
+    return success();
+}
+
+Status applySettingsRemoved(sqlite3* db, const std::vector<std::string>& keys) {
+    if (keys.empty()) return success();
+    Statement remove;
+    if (Status s = prepare(db, kDeleteSetting, remove); !s) return s;
+    for (const std::string& key : keys) {
+        bindText(remove.get(), 1, key);
+        if (Status s = runBound(db, remove.get()); !s) return s;
+    }
+    return success();
+}
+
+Status applyPatch(sqlite3* db, const Patch& patch) {
+    if (Status s = applyUpserts(db, patch.upserts); !s) return s;
+    if (Status s = applyDeletes(db, patch.deletes); !s) return s;
+    if (Status s = applySettings(db, patch.settings); !s) return s;
+    return applySettingsRemoved(db, patch.settingsRemoved);
+}
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+}  // namespace
+
+class RecordStore::Connection {
+public:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { sqlite3_close_v2(db_); }
+
+    sqlite3* db() const { return db_; }
+
+    // Remembers which file this connection writes, once it exists on disk.
+    void noteFile(const std::filesystem::path& path) { file_ = identityOf(path); }
+    bool stillWrites(const std::filesystem::path& path) const {
+        return file_ && identityOf(path) == file_;
+    }
+
+private:
+    sqlite3* db_;
+    std::optional<FileIdentity> file_;
+};
+
+RecordStore::RecordStore(std::filesystem::path dataDir)
+    : dataDir_(std::move(dataDir)), databasePath_(dataDir_ / kDatabaseFileName) {}
+
+RecordStore::~RecordStore() = default;
+
+Result<RecordStore::Connection*> RecordStore::open() {
+    using R = Result<Connection*>;
+    if (connection_ && connection_->stillWrites(databasePath_)) return connection_.get();
+    connection_.reset();
+
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) return R::failure("cannot create the data folder " + dataDir_.string() + ": " + ec.message());
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(databasePath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto connection = std::make_unique<Connection>(db);
+    if (rc != SQLITE_OK) return R::failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (Status s = exec(db, "PRAGMA journal_mode=WAL"); !s) return R::failure(s.error());
+    if (Status s = exec(db, kSchema); !s) return R::failure(s.error());
+    connection->noteFile(databasePath_);
+    connection_ = std::move(connection);
+    return connection_.get();
+}
+
+Result<bool> RecordStore::isEmpty() {
+    auto connection = open();
+    if (!connection) return Result<bool>::failure(connection.error());
+    auto count = countOf((*connection)->db(),
+                         "SELECT (SELECT COUNT(*) FROM records) + (SELECT COUNT(*) FROM settings)");
+    if (!count) return Result<bool>::failure(count.error());
+    return *count == 0;
+}
+
+Result<std::string> RecordStore::readAllText() {
+    using R = Result<std::string>;
+    auto connection = open();
+    if (!connection) return R::failure(connection.error());
+    sqlite3* db = (*connection)->db();
+
+    std::string out = "{\"records\":[";
+    Statement records;
+    if (Status s = prepare(db, "SELECT collection, id, data, updated_at, deleted_at FROM records", records); !s)
+        return R::failure(s.error());
+    int rc;
+    for (bool first = true; (rc = sqlite3_step(records.get())) == SQLITE_ROW; first = false) {
+        if (!first) out += ',';
+        out += "{\"collection\":";
+        json::appendQuoted(out, columnText(records.get(), 0));
+        out += ",\"id\":";
+        json::appendQuoted(out, columnText(records.get(), 1));
+        out += ",\"data\":";
+        json::appendQuoted(out, columnText(records.get(), 2));
+        out += ",\"updated_at\":";
+        appendTextOrNull(out, records.get(), 3);
+        out += ",\"deleted_at\":";
+        appendTextOrNull(out, records.get(), 4);
+        out += '}';
+    }
+    if (rc != SQLITE_DONE) return R::failure(sqlite3_errmsg(db));
+
+    out += "],\"settings\":{";
+    Statement settings;
+    if (Status s = prepare(db, "SELECT key, value FROM settings", settings); !s) return R::failure(s.error());
+    for (bool first = true; (rc = sqlite3_step(settings.get())) == SQLITE_ROW; first = false) {
+        if (!first) out += ',';
+        json::appendQuoted(out, columnText(settings.get(), 0));
+        out += ':';
+        json::appendQuoted(out, columnText(settings.get(), 1));
+    }
+    if (rc != SQLITE_DONE) return R::failure(sqlite3_errmsg(db));
+    out += "}}";
+    return out;
+}
+
+Status RecordStore::write(const Patch& patch) {
+    auto connection = open();
+    if (!connection) return failure(connection.error());
+    sqlite3* db = (*connection)->db();
+    if (Status s = exec(db, "BEGIN DEFERRED"); !s) return s;
+    Status applied = applyPatch(db, patch);
+    if (applied) applied = exec(db, "COMMIT");
+    // SQLite may already have rolled back on its own (a full disk, for one).
+    if (!applied && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return applied;
+}
+
+Result<std::string> RecordStore::statsText() {
+    using R = Result<std::string>;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(databasePath_, ec);
+    const double bytes = ec ? 0.0 : static_cast<double>(size);
+
+    auto connection = open();
+    if (!connection) return R::failure(connection.error());
+    sqlite3* db = (*connection)->db();
+    auto live = countOf(db, "SELECT COUNT(*) FROM records WHERE deleted_at IS NULL");
+    if (!live) return R::failure(live.error());
+    auto deleted = countOf(db, "SELECT COUNT(*) FROM records WHERE deleted_at IS NOT NULL");
+    if (!deleted) return R::failure(deleted.error());
+    return json::stringify(json::Value(json::Object{
+        {"path", json::Value(databasePath_.string())},
+        {"bytes", json::Value(bytes)},
+        {"records", json::Value(*live)},
+        {"tombstones", json::Value(*deleted)},
+    }));
+}
+
+Status RecordStore::checkpoint() {
+    auto connection = open();
+    if (!connection) return failure(connection.error());
+    return exec((*connection)->db(), "PRAGMA wal_checkpoint(FULL);");
+}
+
+Status RecordStore::compact() {
+    auto connection = open();
+    if (!connection) return failure(connection.error());
+    return exec((*connection)->db(), "VACUUM; PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+}  // namespace oxbel::host

@@ -1,0 +1,88 @@
+#pragma once
+// The local record store: "oxbel.db" in the data directory, holding opaque record rows (the JSON
+// text of one record of one collection) and opaque settings (the JSON text of one value).
+//
+// Invariants:
+// - A patch is one transaction: it is stored whole or not at all. A patch text that does not
+//   parse, or a row with a missing or mistyped member, is refused before the database is touched.
+// - Within a patch, upserts run first, then deletes, then settings, then removed settings; a key
+//   both upserted and deleted ends up deleted.
+// - The journal is a write-ahead log with synchronous NORMAL: a killed process never loses a
+//   committed patch nor leaves half of one; a power cut may lose the last few, whole.
+// - One connection is kept between calls (opening afresh costs a checkpoint and two disk flushes
+//   per call, see docs/architecture.md). It is reopened when "oxbel.db" was removed or replaced
+//   underneath it, so a write never lands in a file nobody will read again.
+// - Not thread-safe: one call at a time. The command table serialises the host's commands.
+// - The store knows nothing of records: it never validates or rewrites the texts it is given.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/base/result.hpp"
+
+namespace oxbel::host {
+
+inline constexpr const char* kDatabaseFileName = "oxbel.db";
+
+struct RecordRow {
+    std::string collection;
+    std::string id;
+    std::string data;
+    std::optional<std::string> updatedAt;
+    std::optional<std::string> deletedAt;
+};
+
+struct RecordKey {
+    std::string collection;
+    std::string id;
+};
+
+struct Patch {
+    std::vector<RecordRow> upserts;
+    std::vector<RecordKey> deletes;
+    std::vector<std::pair<std::string, std::string>> settings;  // key, JSON text of the value
+    std::vector<std::string> settingsRemoved;
+};
+
+// Reads the JSON text of a patch: an object whose members "upserts", "deletes", "settings" and
+// "settings_removed" may each be absent (or null) and then count as empty. The error names the
+// member at fault and where it is ("upserts[1]: missing data").
+Result<Patch> parsePatch(std::string_view text);
+
+class RecordStore {
+public:
+    // Creates nothing yet: the data directory and the database appear at the first call.
+    explicit RecordStore(std::filesystem::path dataDir);
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    const std::filesystem::path& databasePath() const { return databasePath_; }
+
+    // True when the store holds no record row and no setting.
+    Result<bool> isEmpty();
+    // {"records":[{collection,id,data,updated_at,deleted_at}…],"settings":{key:value text…}}
+    Result<std::string> readAllText();
+    Status write(const Patch& patch);
+    // {"path","bytes" (the main file alone, measured before opening),"records","tombstones"}
+    Result<std::string> statsText();
+    // Folds the write-ahead log into the main file.
+    Status checkpoint();
+    // Rebuilds the file without free pages and empties the write-ahead log.
+    Status compact();
+
+private:
+    class Connection;
+    Result<Connection*> open();
+
+    std::filesystem::path dataDir_;
+    std::filesystem::path databasePath_;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace oxbel::host
