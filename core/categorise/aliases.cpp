@@ -16,11 +16,11 @@ json::Value withoutAlias(const json::Value& merchants, std::string_view raw) {
 }
 
 std::string aliasByContainment(std::string_view description, const json::Value& merchants) {
-    const std::string lower = text::toLower(description);
+    const std::string lower = text::lower(description);
     for (const json::Member& member : merchants.asObject()) {
         const std::string& alias = member.second.asString();
         if (member.first.empty() || alias.empty()) continue;
-        if (lower.find(text::toLower(member.first)) != std::string::npos) return alias;
+        if (lower.find(text::lower(member.first)) != std::string::npos) return alias;
     }
     return std::string(description);
 }

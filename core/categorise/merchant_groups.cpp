@@ -76,7 +76,7 @@ std::vector<MerchantGroup> pendingByKey(const std::vector<ledger::TxPtr>& transa
 bool comesFirst(const MerchantGroup& a, const MerchantGroup& b) {
     if (a.rows.size() != b.rows.size()) return a.rows.size() > b.rows.size();
     if (a.totalCents != b.totalCents) return a.totalCents > b.totalCents;
-    return text::localeCompare(a.name, b.name) < 0;
+    return text::compareInLocale(a.name, b.name) < 0;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::string onlyKeyChars(std::string_view lower) {
 }  // namespace
 
 std::string merchantKey(std::string_view description) {
-    const std::string cleaned = onlyKeyChars(text::toLower(description));
+    const std::string cleaned = onlyKeyChars(text::lower(description));
     std::string key;
     std::size_t i = 0;
     while (i < cleaned.size()) {

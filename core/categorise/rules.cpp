@@ -191,7 +191,7 @@ bool hasPaymentToSomeone(std::string_view key) {
 
 CategoryNames::CategoryNames(std::vector<std::string> names) : names_(std::move(names)) {
     for (std::size_t i = 0; i < names_.size(); ++i)
-        byLowerCase_.emplace(text::toLower(names_[i]), i);  // the first spelling wins
+        byLowerCase_.emplace(text::lower(names_[i]), i);  // the first spelling wins
 }
 
 bool CategoryNames::contains(std::string_view name) const {
@@ -199,7 +199,7 @@ bool CategoryNames::contains(std::string_view name) const {
 }
 
 const std::string* CategoryNames::spelling(std::string_view name) const {
-    auto found = byLowerCase_.find(text::toLower(name));
+    auto found = byLowerCase_.find(text::lower(name));
     return found == byLowerCase_.end() ? nullptr : &names_[found->second];
 }
 

@@ -26,11 +26,4 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // <0, 0 or >0 in the user's locale order.
 int compareInLocale(std::string_view a, std::string_view b);
 
-// Full Unicode lower case without locale tailoring ("İ" becomes "i" and a combining dot).
-std::string toLower(std::string_view s);
-// Negative, zero or positive as `a` sorts before, with or after `b` in the user's locale.
-int localeCompare(std::string_view a, std::string_view b);
-// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
-bool isValidUtf8(std::string_view s);
-
 }  // namespace oxbel::text
