@@ -1,11 +1,10 @@
 #include "core/analysis/dashboard.hpp"
 
-#include "core/analysis/dashboard_months.hpp"
+#include "core/analysis/dashboard_scan.hpp"
 #include "core/analysis/flow_summary.hpp"
 #include "core/analysis/widget_order.hpp"
 #include "core/dates/dates.hpp"
 #include "core/ledger/categories.hpp"
-#include "core/pairing/balances.hpp"
 
 namespace oxbel::analysis {
 
@@ -34,28 +33,38 @@ std::vector<WidgetRow> widgetRows(const DashboardView& view, const json::Value& 
     return rows;
 }
 
+// The profile tree over today's month, today's financial year, or all time.
+ProfileTree treeFor(const ledger::LedgerData& ledger, const FinancialYearMonths& months, std::string_view period) {
+    if (period == "month") return profileTree(months.thisMonth(), ledger, period);
+    if (period != "fy") return profileTree(*ledger.transactions, ledger, "all");
+    std::vector<ledger::TxPtr> year;
+    for (const auto& month : months.transactions) year.insert(year.end(), month.begin(), month.end());
+    return profileTree(year, ledger, period);
+}
+
 }  // namespace
 
 Result<DashboardView> dashboardView(const ledger::LedgerData& ledger, const DashboardRequest& request) {
     auto today = dates::readRealDate(request.today);
     if (!today) return Result<DashboardView>::failure("Today's date could not be read.");
     const std::vector<ledger::TxPtr>& transactions = *ledger.transactions;
-    FinancialYearMonths months = monthsOfFinancialYear(transactions, request.today);
-    const std::string& monthKey = months.keys[static_cast<std::size_t>(months.current)];
+    DashboardScan scan = scanLedger(transactions, request.today);
+    const FinancialYearMonths& months = scan.months;
+    const std::string& monthKey = months.thisMonthKey();
     FlowSummary thisMonth = flowSummary(months.thisMonth());
 
     DashboardView view;
     view.month = std::string(dates::monthNames()[static_cast<std::size_t>(today->month - 1)]) + " " +
                  std::to_string(today->year);
     view.flow = flowBar(thisMonth);
-    view.metrics = metrics(thisMonth, pairing::totalBalance(*ledger.accounts, transactions));
-    view.profiles = profileCards(transactions, ledger::profileList(ledger.settings), monthKey);
-    view.profileTree = profileTree(ledger, request.mapPeriod, request.today);
+    view.accounts = accountRows(ledger, request.today, request.dateFormat);
+    view.metrics = metrics(thisMonth, view.accounts.totalBalance);
+    view.profiles = profileCards(scan.profileBalanceCents, months.thisMonth(), ledger::profileList(ledger.settings));
+    view.profileTree = treeFor(ledger, months, request.mapPeriod);
     view.categories = categoryBreakdown(months.thisMonth());
     view.goal = goalCard(goalPlan(thisMonth, ledger.settings, monthKey), ledger.settings);
     view.monthly = monthlyOverview(months, request.today);
-    view.accounts = accountRows(ledger, request.today, request.dateFormat);
-    view.recent = recentRows(ledger, request.dateFormat);
+    view.recent = recentRows(scan.newest, ledger, request.dateFormat);
     view.rows = widgetRows(view, request.savedOrders);
     return view;
 }

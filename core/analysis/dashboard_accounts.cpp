@@ -1,5 +1,7 @@
 #include "core/analysis/dashboard_accounts.hpp"
 
+#include <optional>
+
 #include "core/analysis/card_ink.hpp"
 #include "core/analysis/cents.hpp"
 #include "core/dates/date_format.hpp"
@@ -7,6 +9,7 @@
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/banks.hpp"
 #include "core/money/format.hpp"
+#include "core/money/rounding.hpp"
 #include "core/pairing/balances.hpp"
 
 namespace oxbel::analysis {
@@ -34,8 +37,8 @@ AccountRows accountRows(const ledger::LedgerData& ledger, std::string_view today
     AccountRows rows;
     const auto& accounts = *ledger.accounts;
     pairing::BalanceMap derived = pairing::balances(accounts, *ledger.transactions);
-    pairing::BalanceMap currentBalances = pairing::currentBalances(accounts, *ledger.transactions);
     std::vector<ledger::BankGroup> groups = ledger::bankGroups(ledger);
+    std::int64_t totalCents = 0;
     for (const ledger::AccountPtr& a : accounts) {
         double balance = derived[a->id];
         if (!ledger::isEveryday(*a)) {
@@ -43,8 +46,9 @@ AccountRows accountRows(const ledger::LedgerData& ledger, std::string_view today
                                     money::formatSignedMoney(balance), signedCents(balance) < 0});
             continue;
         }
-        double current = currentBalances[a->id];
-        bool live = json::lenientNumber(a->data["apiBalance"]).has_value();
+        // The bank's live balance replaces the derived one (one pass over the ledger serves both).
+        std::optional<double> live = json::lenientNumber(a->data["apiBalance"]);
+        double current = live.value_or(balance);
         const ledger::BankGroup* group = groupOf(groups, a->id);
         AccountCard card;
         card.id = a->id;
@@ -53,6 +57,7 @@ AccountRows accountRows(const ledger::LedgerData& ledger, std::string_view today
         card.kind = ledger::kindInfo(ledger::kindOf(*a)).label;
         card.balance = money::formatSignedMoney(current);
         card.negative = signedCents(current) < 0;
+        totalCents = money::addCents(totalCents, signedCents(current));
         if (auto status = pairing::creditCardStatus(*a, current, today)) {
             card.style = "credit";
             describeCredit(card, *status, dateFormat);
@@ -65,6 +70,7 @@ AccountRows accountRows(const ledger::LedgerData& ledger, std::string_view today
         }
         rows.everyday.push_back(std::move(card));
     }
+    rows.totalBalance = money::centsToDollars(totalCents);
     return rows;
 }
 

@@ -9,6 +9,7 @@
 //   drawn in the dark card style instead, with its due status beneath.
 // - Amounts and dates are formatted here; the page only draws.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,7 @@ struct DepositCard {
 
 struct AccountRows {
     std::vector<AccountCard> everyday;
+    double totalBalance = 0;  // the everyday cards' balances, summed in cents
     std::vector<DepositCard> trading;  // the row is shown only when there is one
 };
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/analysis/dashboard_months.hpp"
+#include "core/analysis/dashboard_scan.hpp"
 
 namespace oxbel::analysis {
 

@@ -8,23 +8,6 @@
 
 namespace oxbel::analysis {
 
-namespace {
-
-struct Tally {
-    std::int64_t balance = 0;
-    std::int64_t monthNet = 0;
-    std::size_t monthCount = 0;
-};
-
-// Counted money in as positive cents, counted money out as negative, anything else 0.
-std::int64_t countedFlow(const ledger::Transaction& tx) {
-    if (ledger::isCountedMoneyIn(tx)) return money::toCents(tx.amount);
-    if (ledger::isCountedMoneyOut(tx)) return -money::toCents(tx.amount);
-    return 0;
-}
-
-}  // namespace
-
 std::string_view profileOf(const ledger::Transaction& tx) {
     return tx.profile.empty() ? kDefaultProfile : std::string_view(tx.profile);
 }
@@ -35,29 +18,34 @@ std::string profileColor(std::string_view name, const std::vector<ledger::Profil
     return std::string(kDefaultProfileColor);
 }
 
-std::vector<ProfileCard> profileCards(const std::vector<ledger::TxPtr>& transactions,
-                                      const std::vector<ledger::Profile>& profiles,
-                                      std::string_view thisMonth) {
-    std::unordered_map<std::string_view, Tally> tallies;
-    for (const ledger::Profile& p : profiles) tallies.try_emplace(p.name);
-    for (const ledger::TxPtr& tx : transactions) {
-        auto it = tallies.find(profileOf(*tx));
-        if (it == tallies.end()) continue;
-        std::int64_t flow = countedFlow(*tx);
-        it->second.balance = money::addCents(it->second.balance, flow);
-        if (tx->date.starts_with(thisMonth)) {
-            it->second.monthNet = money::addCents(it->second.monthNet, flow);
-            ++it->second.monthCount;
-        }
+std::int64_t countedFlowCents(const ledger::Transaction& tx) {
+    if (ledger::isCountedMoneyIn(tx)) return money::toCents(tx.amount);
+    if (ledger::isCountedMoneyOut(tx)) return -money::toCents(tx.amount);
+    return 0;
+}
+
+std::vector<ProfileCard> profileCards(const std::unordered_map<std::string, std::int64_t>& balanceCents,
+                                      const std::vector<ledger::TxPtr>& thisMonth,
+                                      const std::vector<ledger::Profile>& profiles) {
+    struct Month {
+        std::int64_t net = 0;
+        std::size_t count = 0;
+    };
+    std::unordered_map<std::string_view, Month> months;
+    for (const ledger::TxPtr& tx : thisMonth) {
+        Month& m = months[profileOf(*tx)];
+        m.net = money::addCents(m.net, countedFlowCents(*tx));
+        ++m.count;
     }
     std::vector<ProfileCard> cards;
     for (const ledger::Profile& p : profiles) {
-        const Tally& t = tallies[p.name];
-        double balance = money::centsToDollars(t.balance);
-        cards.push_back({p.name, profileColor(p.name, profiles), t.balance, money::formatSignedMoney(balance),
-                         t.balance < 0,
-                         money::formatSignedMoney(money::centsToDollars(t.monthNet), true) + " this month · " +
-                             std::to_string(t.monthCount) + " tx"});
+        auto found = balanceCents.find(p.name);
+        std::int64_t balance = found == balanceCents.end() ? 0 : found->second;
+        const Month& m = months[p.name];
+        cards.push_back({p.name, profileColor(p.name, profiles), balance,
+                         money::formatSignedMoney(money::centsToDollars(balance)), balance < 0,
+                         money::formatSignedMoney(money::centsToDollars(m.net), true) + " this month · " +
+                             std::to_string(m.count) + " tx"});
     }
     return cards;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ledger/categories.hpp"
@@ -34,9 +35,13 @@ struct ProfileCard {
     std::string sub;      // "+$120.00 this month · 14 tx"
 };
 
-// One card per profile of `profiles`, in their order. `thisMonth` is YYYY-MM.
-std::vector<ProfileCard> profileCards(const std::vector<ledger::TxPtr>& transactions,
-                                      const std::vector<ledger::Profile>& profiles,
-                                      std::string_view thisMonth);
+// One card per profile of `profiles`, in their order, from each profile's all-time balance in
+// cents (see scanLedger) and this month's rows.
+std::vector<ProfileCard> profileCards(const std::unordered_map<std::string, std::int64_t>& balanceCents,
+                                      const std::vector<ledger::TxPtr>& thisMonth,
+                                      const std::vector<ledger::Profile>& profiles);
+
+// Counted money in as positive cents, counted money out as negative, anything else 0.
+std::int64_t countedFlowCents(const ledger::Transaction& tx);
 
 }  // namespace oxbel::analysis

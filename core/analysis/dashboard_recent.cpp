@@ -14,24 +14,6 @@ namespace oxbel::analysis {
 
 namespace {
 
-// The creation time in an id's first 11 characters: its leading base-36 digits, as parseInt
-// reads them; 0 when it has none.
-std::int64_t creationTime(std::string_view id) {
-    std::int64_t value = 0;
-    for (char c : id.substr(0, 11)) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10
-                  : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : -1;
-        if (digit < 0) break;
-        value = value * 36 + digit;
-    }
-    return value;
-}
-
-bool newerFirst(const ledger::TxPtr& a, const ledger::TxPtr& b) {
-    if (a->date != b->date) return a->date > b->date;
-    return creationTime(a->id) > creationTime(b->id);
-}
-
 std::string accountText(const ledger::Transaction& tx, const ledger::Accounts& accounts) {
     if (tx.type == "transfer" && (!tx.fromAccount.empty() || !tx.toAccount.empty()))
         return ledger::accountName(accounts, tx.fromAccount) + " → " + ledger::accountName(accounts, tx.toAccount);
@@ -40,13 +22,8 @@ std::string accountText(const ledger::Transaction& tx, const ledger::Accounts& a
 
 }  // namespace
 
-std::vector<RecentRow> recentRows(const ledger::LedgerData& ledger, std::string_view dateFormat,
-                                  std::size_t count) {
-    std::vector<ledger::TxPtr> newest(*ledger.transactions);
-    count = std::min(count, newest.size());
-    std::partial_sort(newest.begin(), newest.begin() + static_cast<std::ptrdiff_t>(count), newest.end(), newerFirst);
-    newest.resize(count);
-
+std::vector<RecentRow> recentRows(const std::vector<ledger::TxPtr>& newest, const ledger::LedgerData& ledger,
+                                  std::string_view dateFormat) {
     const json::Value& aliases = ledger.settings["merchants"];
     std::vector<ledger::Profile> profiles = ledger::profileList(ledger.settings);
     std::vector<RecentRow> rows;

@@ -30,9 +30,9 @@ struct RecentRow {
     std::string tone;          // "transfer", "in" or "out"
 };
 
-// The `count` newest rows (none when the ledger has no transactions: the table then reads
-// "No transactions yet.").
-std::vector<RecentRow> recentRows(const ledger::LedgerData& ledger, std::string_view dateFormat,
-                                  std::size_t count = 6);
+// The rows for `newest` (the newest transactions, newest first, see scanLedger); none when the
+// ledger has no transactions: the table then reads "No transactions yet.".
+std::vector<RecentRow> recentRows(const std::vector<ledger::TxPtr>& newest, const ledger::LedgerData& ledger,
+                                  std::string_view dateFormat);
 
 }  // namespace oxbel::analysis

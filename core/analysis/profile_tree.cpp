@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,7 +10,6 @@
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
-#include "core/periods/periods.hpp"
 
 namespace oxbel::analysis {
 
@@ -57,15 +55,6 @@ private:
     std::unordered_map<std::string, ledger::AccountPtr> byOther_;
 };
 
-// The period key of the tree's window: today's month, today's financial year, or none.
-std::optional<std::string> periodKeyOf(std::string_view period, std::string_view today) {
-    if (period == "month") return std::string(today.substr(0, std::min<std::size_t>(7, today.size())));
-    if (period == "fy") {
-        if (auto fy = periods::financialYearOf(today)) return "fy" + std::to_string(*fy);
-    }
-    return std::nullopt;
-}
-
 std::vector<Total> totalsBy(const std::vector<Link>& links, bool byAccount) {
     std::vector<Total> totals;
     std::unordered_map<std::string, std::size_t> index;
@@ -110,20 +99,18 @@ std::string shortSignedMoney(std::int64_t cents) {
     return sign + "$" + money::toFixed(size, 0);
 }
 
-ProfileTree profileTree(const ledger::LedgerData& ledger, std::string_view period, std::string_view today) {
+ProfileTree profileTree(std::span<const ledger::TxPtr> rows, const ledger::LedgerData& ledger,
+                        std::string_view period) {
     ProfileTree tree;
-    tree.period = period == "month" || period == "fy" ? std::string(period) : "all";
+    tree.period = period;
     AccountResolver accounts(*ledger.accounts);
-    auto key = periodKeyOf(tree.period, today);
-    std::optional<periods::PeriodFilter> inPeriod;
-    if (key) inPeriod = periods::periodFilter(*key, today);
 
     std::vector<Link> links;
     std::map<std::pair<std::string, std::string>, std::size_t> index;
-    for (const ledger::TxPtr& tx : *ledger.transactions) {
+    for (const ledger::TxPtr& tx : rows) {
         if (!ledger::counts(*tx) || ledger::direction(*tx) == ledger::Direction::None) continue;
         std::int64_t cents = money::toCents(tx->amount);
-        if (cents == 0 || (inPeriod && !(*inPeriod)(tx->date))) continue;
+        if (cents == 0) continue;
         std::string_view profile = profileOf(*tx);
         if (profile == ledger::kUnassigned) continue;
         std::string account;

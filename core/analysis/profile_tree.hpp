@@ -11,6 +11,7 @@
 // - Sums are whole cents.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,10 @@ struct ProfileTree {
     std::string note;    // "Nothing moved in this period." / "Showing the largest 8 accounts per profile." / ""
 };
 
-// `period` is "month" (today's month), "fy" (today's financial year) or anything else for all time.
-ProfileTree profileTree(const ledger::LedgerData& ledger, std::string_view period, std::string_view today);
+// The tree over `rows`, the transactions of the window `period` ("month", "fy" or "all") that the
+// caller chose; accounts and profiles come from `ledger`.
+ProfileTree profileTree(std::span<const ledger::TxPtr> rows, const ledger::LedgerData& ledger,
+                        std::string_view period);
 
 // The tree's short signed amount: a sign, "$", and thousands as "k" (one decimal below 10,000).
 std::string shortSignedMoney(std::int64_t cents);

@@ -128,7 +128,7 @@ TEST(DashboardMonthly, ShowsBegunMonthsAndMonthsWithRowsFromJuly) {
         "d 2024-12-24 expense 70 A",  // dated ahead
         "e 2024-06-30 income 999 A",  // the year before
     });
-    auto months = monthlyOverview(monthsOfFinancialYear(txs, "2024-09-15"), "2024-09-15");
+    auto months = monthlyOverview(scanLedger(txs, "2024-09-15").months, "2024-09-15");
     ASSERT_EQ(months.size(), 4u);
     EXPECT_EQ(months[0].label, "Jul '24");
     EXPECT_EQ(months[0].incomeCents, 10000);

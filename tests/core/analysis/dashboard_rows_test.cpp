@@ -23,7 +23,7 @@ TEST(DashboardRecent, NewestSixWithAliasesAccountsAndSigns) {
     });
     auto ledger = ledgerOf({accountOf(R"({"id":"A","name":"Everyday"})"), accountOf(R"({"id":"S","name":"Saver","type":"save"})")},
                            txs, R"({"merchants":{"netflix":"Netflix"}})");
-    auto rows = recentRows(ledger, "dmy");
+    auto rows = recentRows(scanLedger(txs, "2025-03-10").newest, ledger, "dmy");
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].id, "0000000000c");  // same day: created later first
     EXPECT_EQ(rows[0].amount, "+$100.00");
@@ -40,7 +40,7 @@ TEST(DashboardRecent, NewestSixWithAliasesAccountsAndSigns) {
     EXPECT_EQ(rows[2].tone, "transfer");
     EXPECT_EQ(rows[3].profile, "Personal");
     EXPECT_EQ(rows[5].id, "0000000000e");
-    EXPECT_TRUE(recentRows(ledgerOf({}, {}), "iso").empty());
+    EXPECT_TRUE(scanLedger({}, "2025-03-10").newest.empty());
 }
 
 TEST(DashboardProfiles, CardsAndTheTreeWithItsTrim) {
@@ -65,7 +65,10 @@ TEST(DashboardProfiles, CardsAndTheTreeWithItsTrim) {
     txs.insert(txs.end(), more.begin(), more.end());
     auto ledger = ledgerOf(accounts, txs);
 
-    ProfileTree month = profileTree(ledger, "month", "2025-03-20");
+    std::vector<ledger::TxPtr> march;
+    for (const auto& tx : txs)
+        if (tx->date.starts_with("2025-03")) march.push_back(tx);
+    ProfileTree month = profileTree(march, ledger, "month");
     ASSERT_EQ(month.branches.size(), 2u);
     EXPECT_EQ(month.branches[0].profile, "Personal");
     EXPECT_EQ(month.branches[0].links.size(), 8u);
@@ -79,10 +82,11 @@ TEST(DashboardProfiles, CardsAndTheTreeWithItsTrim) {
     EXPECT_EQ(month.branches[1].kept, "kept · 1 account");
     EXPECT_EQ(month.trimmed, 3u);  // accounts 1 (with the row naming its short code) and 2, "No account"
     EXPECT_EQ(month.note, "Showing the largest 8 accounts per profile.");
-    EXPECT_EQ(profileTree(ledger, "month", "2025-05-01").note, "Nothing moved in this period.");
-    EXPECT_EQ(profileTree(ledger, "all", "2025-05-01").branches[0].net, "+$440");
+    EXPECT_EQ(profileTree(std::vector<ledger::TxPtr>{}, ledger, "month").note, "Nothing moved in this period.");
+    EXPECT_EQ(profileTree(txs, ledger, "all").branches[0].net, "+$440");
 
-    auto cards = profileCards(txs, ledger::profileList(ledger.settings), "2025-03");
+    DashboardScan scan = scanLedger(txs, "2025-03-20");
+    auto cards = profileCards(scan.profileBalanceCents, scan.months.thisMonth(), ledger::profileList(ledger.settings));
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].name, "Personal");
     EXPECT_EQ(cards[0].balance, "$440.00");  // 5,500 in − 50 − 5 − 5 − 5,000 out
