@@ -16,12 +16,16 @@ namespace {
 
 struct Group {
     std::string key;
-    std::vector<const ledger::Transaction*> txs;
+    std::size_t size = 0;  // every transaction of the group, dated or not
+    std::vector<SeriesCharge> charges;
 };
 
 // The series key: the merchant key, with "|received" or "|sent" for money between people.
-std::string seriesKey(const ledger::Transaction& tx) {
-    std::string key = categorise::merchantKey(tx.description);
+std::string seriesKey(const ledger::Transaction& tx, std::unordered_map<std::string_view, std::string>& keys) {
+    // Descriptions repeat (the same shop, the same biller), so each is reduced once.
+    auto [known, added] = keys.try_emplace(tx.description);
+    if (added) known->second = categorise::merchantKey(tx.description);
+    std::string key = known->second;
     if (key.empty()) return key;
     std::string_view classification = ledger::effectiveType(tx);
     if (classification == "received" || classification == "sent") key.append("|").append(classification);
@@ -31,14 +35,17 @@ std::string seriesKey(const ledger::Transaction& tx) {
 std::vector<Group> groupBySeries(const std::vector<ledger::TxPtr>& transactions) {
     std::vector<Group> groups;
     std::unordered_map<std::string, std::size_t> index;
+    std::unordered_map<std::string_view, std::string> keys;
     for (const ledger::TxPtr& tx : transactions) {
         if (tx->date.empty() || !ledger::counts(*tx) || ledger::direction(*tx) == ledger::Direction::None)
             continue;
-        std::string key = seriesKey(*tx);
+        std::string key = seriesKey(*tx, keys);
         if (key.empty()) continue;
         auto [it, added] = index.try_emplace(key, groups.size());
-        if (added) groups.push_back({key, {}});
-        groups[it->second].txs.push_back(tx.get());
+        if (added) groups.push_back({key, 0, {}});
+        Group& group = groups[it->second];
+        ++group.size;
+        if (auto day = dayNumberOf(tx->date)) group.charges.push_back(seriesCharge(*tx, *day));
     }
     return groups;
 }
@@ -62,10 +69,10 @@ std::vector<RecurringItem> detectRecurring(const std::vector<ledger::TxPtr>& tra
     if (options.today) today = dayNumberOf(*options.today);
     std::vector<RecurringItem> items;
     for (Group& group : groupBySeries(transactions)) {
-        if (static_cast<int>(group.txs.size()) < options.minOccurrences) continue;
+        if (static_cast<int>(group.size) < options.minOccurrences) continue;
         RecurringDecision decision = decisionFor(options.decisions, group.key);
         if (decision.kind == "none") continue;
-        auto item = detectSeries(std::move(group.key), group.txs, today);
+        auto item = detectSeries(std::move(group.key), std::move(group.charges), group.size, today);
         if (!item) continue;
         applyDecision(*item, decision);
         if (item->retired && !options.includeRetired) continue;

@@ -13,11 +13,7 @@ namespace oxbel::analysis {
 
 namespace {
 
-struct Charge {
-    std::int64_t day;
-    std::int64_t cents;
-    const ledger::Transaction* tx;
-};
+using Charge = SeriesCharge;
 
 // The middle value, or the mean of the two middle values.
 template <typename T>
@@ -26,16 +22,6 @@ double median(std::vector<T> values) {
     std::size_t n = values.size();
     if (n % 2 == 1) return static_cast<double>(values[n / 2]);
     return (static_cast<double>(values[n / 2 - 1]) + static_cast<double>(values[n / 2])) / 2;
-}
-
-std::vector<Charge> datedCharges(const std::vector<const ledger::Transaction*>& txs) {
-    std::vector<Charge> charges;
-    charges.reserve(txs.size());
-    for (const ledger::Transaction* tx : txs)
-        if (auto day = dayNumberOf(tx->date)) charges.push_back({*day, money::toCents(tx->amount), tx});
-    std::stable_sort(charges.begin(), charges.end(),
-                     [](const Charge& a, const Charge& b) { return a.day < b.day; });
-    return charges;
 }
 
 // Each charge within 2 % of the one before it, for at least half of the neighbouring pairs.
@@ -95,12 +81,15 @@ std::vector<std::string> distinctAccounts(const std::vector<Charge>& charges) {
 
 }  // namespace
 
-std::optional<RecurringItem> detectSeries(std::string key,
-                                          const std::vector<const ledger::Transaction*>& txs,
-                                          std::optional<std::int64_t> today) {
-    if (txs.size() < 3) return std::nullopt;
-    std::vector<Charge> charges = datedCharges(txs);
-    if (charges.size() < 3) return std::nullopt;
+SeriesCharge seriesCharge(const ledger::Transaction& tx, std::int64_t day) {
+    return {day, money::toCents(tx.amount), &tx};
+}
+
+std::optional<RecurringItem> detectSeries(std::string key, std::vector<SeriesCharge> charges,
+                                          std::size_t groupSize, std::optional<std::int64_t> today) {
+    if (groupSize < 3 || charges.size() < 3) return std::nullopt;
+    std::stable_sort(charges.begin(), charges.end(),
+                     [](const Charge& a, const Charge& b) { return a.day < b.day; });
 
     std::vector<std::int64_t> gaps;
     for (std::size_t i = 1; i < charges.size(); ++i) gaps.push_back(charges[i].day - charges[i - 1].day);

@@ -19,11 +19,19 @@
 
 namespace oxbel::analysis {
 
-// The item for `key` made of `charges` (any order), without the user's decisions (`kind` is the
-// suggested kind and `needsConfirmation` true); none when the charges keep no rhythm.
-// `today` is a day number (days since 1970-01-01), or none.
-std::optional<RecurringItem> detectSeries(std::string key,
-                                          const std::vector<const ledger::Transaction*>& charges,
-                                          std::optional<std::int64_t> today);
+// One charge of a group, read once while grouping: its day number and its cents.
+struct SeriesCharge {
+    std::int64_t day;
+    std::int64_t cents;
+    const ledger::Transaction* tx;
+};
+
+SeriesCharge seriesCharge(const ledger::Transaction& tx, std::int64_t day);
+
+// The item for `key` made of `charges` (any order) out of `groupSize` transactions, without the
+// user's decisions (`kind` is the suggested kind and `needsConfirmation` true); none when the
+// charges keep no rhythm. `today` is a day number (days since 1970-01-01), or none.
+std::optional<RecurringItem> detectSeries(std::string key, std::vector<SeriesCharge> charges,
+                                          std::size_t groupSize, std::optional<std::int64_t> today);
 
 }  // namespace oxbel::analysis

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/analysis/day_numbers.hpp"
 #include "core/json/value.hpp"
 
 namespace oxbel::analysis {
@@ -28,9 +29,10 @@ std::vector<ledger::TxPtr> charges(const std::vector<Charge>& rows, const char* 
 
 std::optional<RecurringItem> detect(const std::vector<ledger::TxPtr>& txs,
                                     std::optional<std::int64_t> today = std::nullopt) {
-    std::vector<const ledger::Transaction*> raw;
-    for (const auto& tx : txs) raw.push_back(tx.get());
-    return detectSeries("netflix com", raw, today);
+    std::vector<SeriesCharge> charges;
+    for (const auto& tx : txs)
+        if (auto day = dayNumberOf(tx->date)) charges.push_back(seriesCharge(*tx, *day));
+    return detectSeries("netflix com", std::move(charges), txs.size(), today);
 }
 
 constexpr std::int64_t k2025_03_20 = 20167;  // days since 1970-01-01
