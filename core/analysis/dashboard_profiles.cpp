@@ -19,8 +19,12 @@ std::string profileColor(std::string_view name, const std::vector<ledger::Profil
 }
 
 std::int64_t countedFlowCents(const ledger::Transaction& tx) {
-    if (ledger::isCountedMoneyIn(tx)) return money::toCents(tx.amount);
-    if (ledger::isCountedMoneyOut(tx)) return -money::toCents(tx.amount);
+    if (!ledger::counts(tx)) return 0;
+    switch (ledger::direction(tx)) {  // looked up once: this runs for every row of the ledger
+        case ledger::Direction::In: return money::toCents(tx.amount);
+        case ledger::Direction::Out: return -money::toCents(tx.amount);
+        case ledger::Direction::None: return 0;
+    }
     return 0;
 }
 

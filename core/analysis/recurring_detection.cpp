@@ -1,6 +1,8 @@
 #include "core/analysis/recurring_detection.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -20,34 +22,50 @@ struct Group {
     std::vector<SeriesCharge> charges;
 };
 
-// The series key: the merchant key, with "|received" or "|sent" for money between people.
-std::string seriesKey(const ledger::Transaction& tx, std::unordered_map<std::string_view, std::string>& keys) {
-    // Descriptions repeat (the same shop, the same biller), so each is reduced once.
-    auto [known, added] = keys.try_emplace(tx.description);
-    if (added) known->second = categorise::merchantKey(tx.description);
-    std::string key = known->second;
-    if (key.empty()) return key;
+// The suffix that keeps money between people apart: "|received", "|sent", or none (0, 1, 2).
+std::size_t classOf(const ledger::Transaction& tx) {
     std::string_view classification = ledger::effectiveType(tx);
-    if (classification == "received" || classification == "sent") key.append("|").append(classification);
-    return key;
+    return classification == "received" ? 1 : classification == "sent" ? 2 : 0;
 }
 
-std::vector<Group> groupBySeries(const std::vector<ledger::TxPtr>& transactions) {
-    std::vector<Group> groups;
-    std::unordered_map<std::string, std::size_t> index;
-    std::unordered_map<std::string_view, std::string> keys;
-    for (const ledger::TxPtr& tx : transactions) {
-        if (tx->date.empty() || !ledger::counts(*tx) || ledger::direction(*tx) == ledger::Direction::None)
-            continue;
-        std::string key = seriesKey(*tx, keys);
-        if (key.empty()) continue;
-        auto [it, added] = index.try_emplace(key, groups.size());
-        if (added) groups.push_back({key, 0, {}});
-        Group& group = groups[it->second];
+// Groups keyed by the merchant key with its suffix. Descriptions repeat (the same shop, the same
+// biller), so each description is reduced to its key and found among the groups once.
+class Grouping {
+public:
+    void add(const ledger::Transaction& tx) {
+        auto [known, added] = byDescription_.try_emplace(tx.description);
+        if (added) known->second.merchant = categorise::merchantKey(tx.description);
+        Description& d = known->second;
+        if (d.merchant.empty()) return;
+        std::size_t cls = classOf(tx);
+        if (!d.group[cls]) d.group[cls] = groupFor(cls == 0 ? d.merchant : d.merchant + (cls == 1 ? "|received" : "|sent"));
+        Group& group = groups_[*d.group[cls]];
         ++group.size;
-        if (auto day = dayNumberOf(tx->date)) group.charges.push_back(seriesCharge(*tx, *day));
+        if (auto day = dayNumberOf(tx.date)) group.charges.push_back(seriesCharge(tx, *day));
     }
-    return groups;
+    std::vector<Group>& groups() { return groups_; }
+
+private:
+    struct Description {
+        std::string merchant;
+        std::array<std::optional<std::size_t>, 3> group;
+    };
+    std::size_t groupFor(const std::string& key) {
+        auto [it, added] = byKey_.try_emplace(key, groups_.size());
+        if (added) groups_.push_back({key, 0, {}});
+        return it->second;
+    }
+    std::unordered_map<std::string_view, Description> byDescription_;
+    std::unordered_map<std::string, std::size_t> byKey_;
+    std::vector<Group> groups_;
+};
+
+std::vector<Group> groupBySeries(const std::vector<ledger::TxPtr>& transactions) {
+    Grouping grouping;
+    for (const ledger::TxPtr& tx : transactions)
+        if (!tx->date.empty() && ledger::counts(*tx) && ledger::direction(*tx) != ledger::Direction::None)
+            grouping.add(*tx);
+    return std::move(grouping.groups());
 }
 
 void applyDecision(RecurringItem& item, const RecurringDecision& decision) {
