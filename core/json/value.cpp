@@ -454,6 +454,23 @@ std::string stringify(const Value& value) {
     return out;
 }
 
+std::optional<double> lenientNumber(const Value& v) {
+    if (v.isNumber()) {
+        if (std::isfinite(v.asNumber())) return v.asNumber();
+        return std::nullopt;
+    }
+    std::string_view s = v.asString();
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double d = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::fixed);
+    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 Value withMember(const Value& object, std::string_view key, Value value) {
     if (const Value* old = object.find(key); old && old->sameObject(value)) return object;
     Object members = object.asObject();

@@ -96,6 +96,10 @@ void appendNumber(std::string& out, double d);
 // JSON string literal with JSON.stringify's escapes.
 void appendQuoted(std::string& out, std::string_view s);
 
+// The number a value from stored data or the page holds: a finite JSON number, or a text that
+// reads wholly as a finite decimal number ("12.50", " 7 "); none for anything else.
+std::optional<double> lenientNumber(const Value& v);
+
 // Returns a copy of `object` with member `key` set to `value`: replaced in place when present
 // (the last of duplicates), appended otherwise.
 Value withMember(const Value& object, std::string_view key, Value value);

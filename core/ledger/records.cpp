@@ -1,33 +1,14 @@
 #include "core/ledger/records.hpp"
 
-#include <charconv>
-#include <cmath>
-
 namespace oxbel::ledger {
 
 namespace {
 
 std::string text(const json::Value& data, std::string_view key) { return data[key].asString(); }
 
-std::string_view trimmed(std::string_view s) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
-double readNumber(const json::Value& v) {
-    if (v.isNumber()) return std::isfinite(v.asNumber()) ? v.asNumber() : 0.0;
-    if (!v.isString()) return 0.0;
-    std::string_view s = trimmed(v.asString());
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    double d = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::fixed);
-    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(d)) return 0.0;
-    return d;
-}
+double readNumber(const json::Value& v) { return json::lenientNumber(v).value_or(0.0); }
 
 TxPtr makeTransaction(json::Value data) {
     auto tx = std::make_shared<Transaction>();
@@ -93,19 +74,47 @@ RecordPtr makeRecord(json::Value data) {
     return r;
 }
 
+BankPtr makeBank(json::Value data) {
+    auto b = std::make_shared<Bank>();
+    b->id = text(data, "id");
+    b->name = text(data, "name");
+    b->shortCode = text(data, "short");
+    b->color = text(data, "color");
+    b->data = std::move(data);
+    return b;
+}
+
+namespace {
+
+// The record remade from `next`, or the record itself when `next` is its own data.
+template <typename T, typename Make>
+std::shared_ptr<const T> remade(const std::shared_ptr<const T>& record, json::Value next, Make make) {
+    return next.sameObject(record->data) ? record : make(std::move(next));
+}
+
+}  // namespace
+
 TxPtr with(const TxPtr& tx, std::string_view key, json::Value value) {
-    json::Value next = json::withMember(tx->data, key, std::move(value));
-    return next.sameObject(tx->data) ? tx : makeTransaction(std::move(next));
+    return remade(tx, json::withMember(tx->data, key, std::move(value)), makeTransaction);
 }
-
 AccountPtr with(const AccountPtr& account, std::string_view key, json::Value value) {
-    json::Value next = json::withMember(account->data, key, std::move(value));
-    return next.sameObject(account->data) ? account : makeAccount(std::move(next));
+    return remade(account, json::withMember(account->data, key, std::move(value)), makeAccount);
+}
+RecordPtr with(const RecordPtr& record, std::string_view key, json::Value value) {
+    return remade(record, json::withMember(record->data, key, std::move(value)), makeRecord);
+}
+BankPtr with(const BankPtr& bank, std::string_view key, json::Value value) {
+    return remade(bank, json::withMember(bank->data, key, std::move(value)), makeBank);
 }
 
-RecordPtr with(const RecordPtr& record, std::string_view key, json::Value value) {
-    json::Value next = json::withMember(record->data, key, std::move(value));
-    return next.sameObject(record->data) ? record : makeRecord(std::move(next));
+TxPtr without(const TxPtr& tx, std::string_view key) {
+    return remade(tx, json::withoutMember(tx->data, key), makeTransaction);
+}
+AccountPtr without(const AccountPtr& account, std::string_view key) {
+    return remade(account, json::withoutMember(account->data, key), makeAccount);
+}
+RecordPtr without(const RecordPtr& record, std::string_view key) {
+    return remade(record, json::withoutMember(record->data, key), makeRecord);
 }
 
 }  // namespace oxbel::ledger

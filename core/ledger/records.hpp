@@ -71,6 +71,16 @@ struct Account {
     std::string updatedAt;
 };
 
+// A bank the user grouped accounts under (settings key `banks`); `id` is "bank:" + a record id or
+// "bank:" + the key of the implied group it was made from.
+struct Bank {
+    json::Value data;
+    std::string id;
+    std::string name;
+    std::string shortCode;  // stored as "short": the bubble code
+    std::string color;
+};
+
 // A record of a collection whose rules live elsewhere (holdings, savings accounts, loans, pledges).
 struct Record {
     json::Value data;
@@ -81,6 +91,7 @@ struct Record {
 using TxPtr = std::shared_ptr<const Transaction>;
 using AccountPtr = std::shared_ptr<const Account>;
 using RecordPtr = std::shared_ptr<const Record>;
+using BankPtr = std::shared_ptr<const Bank>;
 
 // A deleted record's marker (`_deleted`).
 struct Tombstone {
@@ -112,15 +123,28 @@ using LedgerPtr = std::shared_ptr<const LedgerData>;
 TxPtr makeTransaction(json::Value data);
 AccountPtr makeAccount(json::Value data);
 RecordPtr makeRecord(json::Value data);
+BankPtr makeBank(json::Value data);
 
 // A copy with one member set; the same pointer when the member already holds that value.
 TxPtr with(const TxPtr& tx, std::string_view key, json::Value value);
 AccountPtr with(const AccountPtr& account, std::string_view key, json::Value value);
 RecordPtr with(const RecordPtr& record, std::string_view key, json::Value value);
+BankPtr with(const BankPtr& bank, std::string_view key, json::Value value);
 
-// A lenient number: a JSON number, or a text that reads wholly as a finite decimal number;
-// anything else (NaN, Infinity, "abc", null) reads as 0.
+// A copy without the member; the same pointer when there is no such member.
+TxPtr without(const TxPtr& tx, std::string_view key);
+AccountPtr without(const AccountPtr& account, std::string_view key);
+RecordPtr without(const RecordPtr& record, std::string_view key);
+
+// `json::lenientNumber`, with anything unreadable (NaN, Infinity, "abc", null) as 0.
 double readNumber(const json::Value& v);
+
+// The records of a collection; a missing collection reads as empty.
+template <typename T>
+const std::vector<std::shared_ptr<const T>>& items(const Collection<T>& collection) {
+    static const std::vector<std::shared_ptr<const T>> kNone;
+    return collection ? *collection : kNone;
+}
 
 template <typename T>
 Collection<T> makeCollection(std::vector<std::shared_ptr<const T>> items) {

@@ -1,0 +1,43 @@
+#include "core/ledger/types.hpp"
+
+#include <array>
+
+namespace oxbel::ledger {
+
+namespace {
+
+constexpr std::array kTypes{
+    TxType{"expense", "Expense", Direction::Out, "", ""},
+    TxType{"income", "Income", Direction::In, "Income", ""},
+    TxType{"received", "Received", Direction::In, "",
+           "Money received that you did not earn, such as a repayment or money from an account "
+           "outside Oxbel."},
+    TxType{"sent", "Sent", Direction::Out, "",
+           "Money moved out that was not spending, such as money sent to your own account outside "
+           "Oxbel."},
+    TxType{"transfer", "Transfer", Direction::None, "Transfer", ""},
+    TxType{"invest", "Invest", Direction::Out, "Investments", ""},
+    TxType{"save", "Save", Direction::Out, "Savings", ""},
+};
+
+}  // namespace
+
+std::span<const TxType> txTypes() { return kTypes; }
+
+const TxType* findTxType(std::string_view type) {
+    for (const TxType& t : kTypes)
+        if (t.type == type) return &t;
+    return nullptr;
+}
+
+Direction directionOf(std::string_view type) {
+    const TxType* t = findTxType(type);
+    return t ? t->direction : Direction::None;
+}
+
+std::string_view defaultCategoryOf(std::string_view type) {
+    const TxType* t = findTxType(type);
+    return t ? t->defaultCategory : std::string_view{};
+}
+
+}  // namespace oxbel::ledger

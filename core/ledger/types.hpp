@@ -1,0 +1,31 @@
+#pragma once
+// The seven transaction types and their money directions.
+//
+// Invariants:
+// - The table's order is the order of type buttons and lists everywhere.
+// - A transaction's amount is always positive; its type alone says whether money came in or went
+//   out. A type that is not in the table has no direction and no default category.
+
+#include <span>
+#include <string_view>
+
+namespace oxbel::ledger {
+
+enum class Direction { In, Out, None };
+
+struct TxType {
+    std::string_view type;
+    std::string_view label;
+    Direction direction;
+    std::string_view defaultCategory;  // "" for none
+    std::string_view help;             // "" for none
+};
+
+std::span<const TxType> txTypes();
+// The table entry of `type`, or null when the type is unknown.
+const TxType* findTxType(std::string_view type);
+Direction directionOf(std::string_view type);
+// The type's default category, "" when it has none or is unknown.
+std::string_view defaultCategoryOf(std::string_view type);
+
+}  // namespace oxbel::ledger

@@ -1,0 +1,139 @@
+#include "core/pairing/balances.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/dates/dates.hpp"
+#include "core/ledger/account_kinds.hpp"
+#include "core/ledger/classify.hpp"
+#include "core/money/rounding.hpp"
+
+namespace oxbel::pairing {
+
+using ledger::AccountPtr;
+using ledger::TxPtr;
+
+namespace {
+
+// Signed whole cents: the sign of the value and the cents of its size.
+std::int64_t signedCents(double dollars) {
+    std::int64_t cents = money::toCents(dollars);
+    return dollars < 0 ? -cents : cents;
+}
+
+std::optional<double> bankBalance(const ledger::Account& account) {
+    return json::lenientNumber(account.data["apiBalance"]);
+}
+
+std::unordered_map<std::string, std::int64_t> balanceCents(const std::vector<AccountPtr>& accounts,
+                                                           const std::vector<TxPtr>& transactions) {
+    struct Running {
+        const ledger::Account* account;
+        std::int64_t cents;
+    };
+    std::vector<Running> running;
+    std::unordered_map<std::string_view, std::size_t> at;
+    for (const AccountPtr& account : accounts)
+        if (at.try_emplace(account->id, running.size()).second)
+            running.push_back({account.get(), signedCents(account->balance)});
+
+    for (const TxPtr& tx : transactions) {
+        std::int64_t cents = money::toCents(tx->amount);
+        auto move = [&](const std::string& ref, std::int64_t delta) {
+            auto it = at.find(ref);
+            if (it == at.end()) return;
+            Running& r = running[it->second];
+            if (tx->date >= r.account->balanceDate) r.cents = money::addCents(r.cents, delta);
+        };
+        if (ledger::isMoneyIn(*tx)) move(tx->account, cents);
+        if (ledger::isMoneyOut(*tx)) move(tx->account, -cents);
+        if (tx->type == "transfer" || tx->type == "invest") move(tx->toAccount, cents);
+        if (tx->type == "transfer") move(tx->fromAccount, -cents);
+    }
+    std::unordered_map<std::string, std::int64_t> result;
+    for (const Running& r : running) result.emplace(r.account->id, r.cents);
+    return result;
+}
+
+}  // namespace
+
+BalanceMap balances(const std::vector<AccountPtr>& accounts, const std::vector<TxPtr>& transactions) {
+    BalanceMap result;
+    for (const auto& [id, cents] : balanceCents(accounts, transactions))
+        result.emplace(id, money::centsToDollars(cents));
+    return result;
+}
+
+BalanceMap currentBalances(const std::vector<AccountPtr>& accounts,
+                           const std::vector<TxPtr>& transactions) {
+    BalanceMap result = balances(accounts, transactions);
+    for (const AccountPtr& account : accounts)
+        if (auto reported = bankBalance(*account)) result[account->id] = *reported;
+    return result;
+}
+
+double totalBalance(const std::vector<AccountPtr>& accounts, const std::vector<TxPtr>& transactions) {
+    BalanceMap current = currentBalances(accounts, transactions);
+    std::int64_t total = 0;
+    for (const AccountPtr& account : accounts)
+        if (ledger::isEveryday(*account))
+            total = money::addCents(total, signedCents(current[account->id]));
+    return money::centsToDollars(total);
+}
+
+std::size_t rowsBeforeBalanceDate(const ledger::Account& account,
+                                  const std::vector<TxPtr>& transactions) {
+    if (account.balanceDate.empty()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(transactions.begin(), transactions.end(), [&](const TxPtr& tx) {
+            return tx->date < account.balanceDate &&
+                   (tx->account == account.id || tx->toAccount == account.id ||
+                    tx->fromAccount == account.id);
+        }));
+}
+
+std::optional<std::string> nextDueDate(double dueDay, std::string_view today) {
+    auto now = dates::readRealDate(today);
+    if (!now || dueDay < 1 || dueDay > 31 || dueDay != std::floor(dueDay)) return std::nullopt;
+    int day = static_cast<int>(dueDay);
+    auto dueIn = [&](int year, int month) {
+        return dates::CivilDate{year, month, std::min(day, dates::daysInMonth(year, month))};
+    };
+    dates::CivilDate due = dueIn(now->year, now->month);
+    if (due < *now) due = now->month == 12 ? dueIn(now->year + 1, 1) : dueIn(now->year, now->month + 1);
+    return dates::isoText(due);
+}
+
+std::optional<CardStatus> creditCardStatus(const ledger::Account& account, double currentBalance,
+                                           std::string_view today) {
+    if (account.kind != "credit" || !(account.type.empty() || account.type == "bank"))
+        return std::nullopt;
+    CardStatus status;
+    status.owing = money::roundCents(std::max(0.0, -currentBalance));
+    status.paidOff = status.owing == 0;
+    if (status.paidOff) return status;
+    status.dueDate = nextDueDate(account.dueDay, today);
+    if (status.dueDate) {
+        status.daysLeft = dates::dayNumber(*dates::readRealDate(*status.dueDate)) -
+                          dates::dayNumber(*dates::readRealDate(today));
+        status.dueSoon = *status.daysLeft <= 5;
+    }
+    return status;
+}
+
+std::string cardStatusText(const CardStatus& status, std::string_view owingText,
+                           std::string_view dueDateText) {
+    if (status.paidOff) return "Paid off";
+    std::string text = std::string(owingText) + " owing";
+    if (status.daysLeft && *status.daysLeft == 0) {
+        text += ", due today";
+    } else if (status.dueSoon) {
+        text += ", due in " + std::to_string(*status.daysLeft) + (*status.daysLeft == 1 ? " day" : " days");
+    } else if (status.dueDate) {
+        text += ", due ";
+        text += dueDateText;
+    }
+    return text;
+}
+
+}  // namespace oxbel::pairing

@@ -1,0 +1,251 @@
+#include "core/pairing/transfer_pairing.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "core/dates/dates.hpp"
+#include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
+#include "core/ledger/transactions.hpp"
+#include "core/money/rounding.hpp"
+
+namespace oxbel::pairing {
+
+using ledger::Collection;
+using ledger::Direction;
+using ledger::Transaction;
+using ledger::TxPtr;
+
+namespace {
+
+constexpr std::string_view kUnassigned = "Unassigned";
+
+bool isVoidStatus(std::string_view status) {
+    return status == "reversed" || status == "cancelled" || status == "deleted";
+}
+
+// Positions of the rows by id; the first row of an id wins.
+std::unordered_map<std::string_view, std::size_t> indexById(const std::vector<TxPtr>& list) {
+    std::unordered_map<std::string_view, std::size_t> at;
+    at.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!list[i]->id.empty()) at.try_emplace(list[i]->id, i);
+    return at;
+}
+
+TxPtr asLeg(const TxPtr& tx, const std::string& pairId, std::string_view mode) {
+    TxPtr leg = ledger::with(tx, "transferPairId", pairId);
+    leg = ledger::with(leg, "transferPairMode", mode);
+    return ledger::without(leg, "transferReviewIssue");
+}
+
+}  // namespace
+
+bool isIntact(const Transaction& tx, bool allowUnassigned) {
+    return !tx.id.empty() && !tx.account.empty() && (allowUnassigned || tx.account != kUnassigned) &&
+           ledger::direction(tx) != Direction::None && std::isfinite(tx.amount) && tx.amount > 0 &&
+           dates::readRealDate(tx.date).has_value() && !isVoidStatus(tx.status);
+}
+
+bool isPairable(const Transaction& a, const Transaction& b) {
+    return a.id != b.id && !ledger::isPaired(a) && !ledger::isPaired(b) && isIntact(a) &&
+           isIntact(b) && a.account != b.account &&
+           money::toCents(a.amount) == money::toCents(b.amount) &&
+           ledger::direction(a) != ledger::direction(b);
+}
+
+bool isProviderRow(const Transaction& tx) {
+    return ledger::bankIdentity(tx).has_value() || !tx.importedFrom.empty();
+}
+
+std::optional<std::int64_t> dayGap(std::string_view a, std::string_view b) {
+    auto first = dates::readRealDate(a);
+    auto second = dates::readRealDate(b);
+    if (!first || !second) return std::nullopt;
+    std::int64_t gap = dates::dayNumber(*first) - dates::dayNumber(*second);
+    return gap < 0 ? -gap : gap;
+}
+
+std::vector<Candidate> transferCandidates(const std::vector<TxPtr>& transactions,
+                                          const CandidateOptions& options) {
+    struct Eligible {
+        TxPtr tx;
+        std::int64_t cents;
+        std::int64_t day;
+        bool used = false;
+    };
+    std::vector<Eligible> outs, ins;
+    for (const TxPtr& tx : transactions) {
+        if (ledger::isPaired(*tx) || !isIntact(*tx)) continue;
+        if (options.providerOnly && !isProviderRow(*tx)) continue;
+        Eligible row{tx, money::toCents(tx->amount), dates::dayNumber(*dates::readRealDate(tx->date))};
+        (ledger::isMoneyOut(*tx) ? outs : ins).push_back(std::move(row));
+    }
+    std::vector<Candidate> candidates;
+    for (Eligible& out : outs) {
+        Eligible* best = nullptr;
+        std::int64_t bestGap = 0;
+        for (Eligible& in : ins) {
+            if (in.used || in.cents != out.cents || in.tx->account == out.tx->account) continue;
+            std::int64_t gap = in.day > out.day ? in.day - out.day : out.day - in.day;
+            if (gap > options.dayWindow || (best && gap >= bestGap)) continue;
+            best = &in;
+            bestGap = gap;
+        }
+        if (!best) continue;
+        out.used = best->used = true;
+        candidates.push_back(Candidate{out.tx, best->tx, bestGap});
+    }
+    return candidates;
+}
+
+Collection<Transaction> markPairs(const Collection<Transaction>& transactions,
+                                  const std::vector<Candidate>& candidates, bool manual) {
+    const auto& list = ledger::items(transactions);
+    auto at = indexById(list);
+    std::vector<TxPtr> next;
+    std::vector<bool> marked(list.size(), false);
+    for (const Candidate& candidate : candidates) {
+        auto out = at.find(candidate.out->id);
+        auto in = at.find(candidate.in->id);
+        if (out == at.end() || in == at.end()) continue;
+        std::size_t o = out->second, i = in->second;
+        if (marked[o] || marked[i]) continue;
+        const TxPtr& outLeg = list[o];
+        const TxPtr& inLeg = list[i];
+        if (!isPairable(*outLeg, *inLeg) || !ledger::isMoneyOut(*outLeg) || !ledger::isMoneyIn(*inLeg))
+            continue;
+        if (next.empty()) next = list;
+        std::string pairId = "tp_" + outLeg->id + "_" + inLeg->id;
+        std::string_view mode = manual ? "manual" : "matched";
+        next[o] = asLeg(outLeg, pairId, mode);
+        next[i] = asLeg(inLeg, pairId, mode);
+        marked[o] = marked[i] = true;
+    }
+    return next.empty() ? transactions : ledger::makeCollection(std::move(next));
+}
+
+Collection<Transaction> linkManually(const Collection<Transaction>& transactions,
+                                     std::string_view idA, std::string_view idB) {
+    const auto& list = ledger::items(transactions);
+    auto at = indexById(list);
+    auto a = at.find(idA);
+    auto b = at.find(idB);
+    if (a == at.end() || b == at.end()) return transactions;
+    const TxPtr& first = list[a->second];
+    const TxPtr& second = list[b->second];
+    if (!isPairable(*first, *second)) return transactions;
+    bool firstIsIn = ledger::isMoneyIn(*first);
+    Candidate pair{firstIsIn ? second : first, firstIsIn ? first : second, 0};
+    return markPairs(transactions, {pair}, true);
+}
+
+std::vector<TxPtr> linkChoices(const Transaction& tx, const std::vector<TxPtr>& others) {
+    std::vector<std::pair<std::int64_t, TxPtr>> choices;
+    for (const TxPtr& other : others)
+        if (isPairable(tx, *other)) choices.emplace_back(*dayGap(tx.date, other->date), other);
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TxPtr> nearestFirst;
+    for (auto& [gap, other] : choices) nearestFirst.push_back(std::move(other));
+    return nearestFirst;
+}
+
+Collection<Transaction> unlink(const Collection<Transaction>& transactions, std::string_view pairId) {
+    return ledger::mapped(transactions, [&](const TxPtr& tx) {
+        if (tx->transferPairId != pairId) return tx;
+        return ledger::without(ledger::without(tx, "transferPairId"), "transferPairMode");
+    });
+}
+
+Collection<Transaction> pairCheck(const Collection<Transaction>& transactions) {
+    const auto& list = ledger::items(transactions);
+    std::vector<std::size_t> paired;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (ledger::isPaired(*list[i])) paired.push_back(i);
+    std::stable_sort(paired.begin(), paired.end(), [&](std::size_t a, std::size_t b) {
+        return list[a]->transferPairId < list[b]->transferPairId;
+    });
+
+    std::vector<TxPtr> next;
+    for (std::size_t from = 0; from < paired.size();) {
+        std::size_t to = from + 1;
+        while (to < paired.size() &&
+               list[paired[to]]->transferPairId == list[paired[from]]->transferPairId)
+            ++to;
+        std::optional<std::string_view> broken;
+        if (to - from != 2) {
+            broken = kPartnerMissing;
+        } else {
+            const Transaction& a = *list[paired[from]];
+            const Transaction& b = *list[paired[from + 1]];
+            if (!isIntact(a, true) || !isIntact(b, true) ||
+                (a.account == b.account && a.account != kUnassigned) ||
+                ledger::direction(a) == ledger::direction(b))
+                broken = kPartnerMissing;
+            else if (money::toCents(a.amount) != money::toCents(b.amount))
+                broken = kAmountsDiffer;
+        }
+        if (broken) {
+            if (next.empty()) next = list;
+            for (std::size_t k = from; k < to; ++k)
+                next[paired[k]] = ledger::dissolveLeg(list[paired[k]], broken);
+        }
+        from = to;
+    }
+    return next.empty() ? transactions : ledger::makeCollection(std::move(next));
+}
+
+namespace {
+
+// The held row with the bank's values for what the bank owns; the same row when nothing differs.
+TxPtr mergeBankRow(const TxPtr& held, const TxPtr& incoming) {
+    TxPtr merged = held;
+    for (std::string_view key : {"amount", "date", "description", "account"}) {
+        const json::Value* value = incoming->data.find(key);
+        if (value && !value->isNull() && !(held->data[key] == *value))
+            merged = ledger::with(merged, key, *value);
+    }
+    Direction direction = ledger::direction(*incoming);
+    if (direction != Direction::None && direction != ledger::direction(*held)) {
+        merged = ledger::with(merged, "type", incoming->type);
+        merged = ledger::with(merged, "deductible", false);
+        merged = ledger::with(merged, "transferReviewIssue", kDirectionChanged);
+    }
+    const json::Value* status = incoming->data.find("status");
+    if (status && !status->isNull() && !(held->data["status"] == *status))
+        merged = ledger::with(merged, "status", *status);
+    return merged;
+}
+
+}  // namespace
+
+Reconciled reconcileBankRows(const std::vector<TxPtr>& current, const std::vector<TxPtr>& incoming) {
+    std::unordered_map<std::string, TxPtr> held;
+    for (const TxPtr& tx : current)
+        if (auto identity = ledger::bankIdentity(*tx)) held.try_emplace(std::move(*identity), tx);
+
+    Reconciled result;
+    std::unordered_map<std::string, std::size_t> updateAt;
+    for (const TxPtr& row : incoming) {
+        auto identity = ledger::bankIdentity(*row);
+        auto found = identity ? held.find(*identity) : held.end();
+        if (found == held.end()) {
+            result.fresh.push_back(row);
+            continue;
+        }
+        TxPtr merged = mergeBankRow(found->second, row);
+        if (merged == found->second) continue;
+        found->second = merged;
+        auto [at, first] = updateAt.try_emplace(*identity, result.updates.size());
+        if (first)
+            result.updates.push_back(merged);
+        else
+            result.updates[at->second] = merged;
+    }
+    return result;
+}
+
+}  // namespace oxbel::pairing

@@ -1,0 +1,85 @@
+#include "core/ledger/records.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/ledger/document.hpp"
+#include "core/ledger/ids.hpp"
+#include "core/ledger/transactions.hpp"
+#include "tests/core/support/fixtures.hpp"
+
+namespace oxbel::ledger {
+namespace {
+
+using testing::txOf;
+
+TEST(Records, EditsHandBackTheSamePointerWhenNothingChanges) {
+    auto tx = txOf(R"({"id":"a","x-later":{"k":1},"type":"expense","amount":"12.50"})");
+    EXPECT_EQ(tx->amount, 12.5);
+    EXPECT_EQ(with(tx, "type", "expense"), tx);
+    EXPECT_EQ(without(tx, "transferPairId"), tx);
+    auto edited = with(tx, "type", "sent");
+    EXPECT_NE(edited, tx);
+    EXPECT_EQ(tx->type, "expense");
+    EXPECT_EQ(json::stringify(edited->data),
+              R"({"id":"a","x-later":{"k":1},"type":"sent","amount":"12.50"})");
+    EXPECT_EQ(json::stringify(without(edited, "x-later")->data),
+              R"({"id":"a","type":"sent","amount":"12.50"})");
+}
+
+TEST(Records, UnreadableMembersReadAsNeutralValues) {
+    struct Row { const char* json; double amount; };
+    const Row rows[] = {{R"({"amount":"abc"})", 0}, {R"({"amount":"NaN"})", 0},
+                        {R"({"amount":"Infinity"})", 0}, {R"({"amount":1e309})", 0},
+                        {R"({"amount":" 7.25 "})", 7.25}, {R"({"amount":[1]})", 0},
+                        {R"([1,2])", 0}, {R"("text")", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.json);
+        auto tx = txOf(row.json);
+        EXPECT_EQ(tx->amount, row.amount);
+        EXPECT_EQ(tx->id, "");
+    }
+    EXPECT_TRUE(items(Collection<Transaction>{}).empty());
+}
+
+TEST(Ids, SortByTimeAndCarryRandomBase36Digits) {
+    testing::CountingRandom random;
+    std::string id = newId(1700000000000, random);
+    EXPECT_EQ(id.substr(0, 11), "000loyw3v28");  // 1700000000000 in base 36, padded
+    EXPECT_EQ(id.substr(11), "0123456789");
+    EXPECT_LT(newId(1700000000000, random), newId(1700000000001, random));
+    EXPECT_EQ(newId(-5, random).substr(0, 11), "00000000000");
+
+    testing::CountingRandom uuidRandom(0xF0);
+    std::string uuid = newUuid(uuidRandom);
+    EXPECT_EQ(uuid, "f0f1f2f3-f4f5-46f7-b8f9-fafbfcfdfeff");
+}
+
+TEST(Records, DissolvingALegKeepsItsIdAndDropsThePair) {
+    auto in = txOf(R"({"id":"b","type":"income","transferPairId":"tp_a_b","transferPairMode":"matched","deductible":true})");
+    auto out = dissolveLeg(in);
+    EXPECT_EQ(json::stringify(out->data), R"({"id":"b","type":"received","deductible":false})");
+    auto transfer = txOf(R"({"id":"c","type":"transfer","transferPairId":"tp_c_d"})");
+    auto dissolved = dissolveLeg(transfer, "Transfer partner missing or changed. Review this movement.");
+    EXPECT_EQ(dissolved->type, "transfer");
+    EXPECT_EQ(dissolved->transferReviewIssue, "Transfer partner missing or changed. Review this movement.");
+}
+
+TEST(Document, DeletingLeavesTombstonesAndUnknownIdsChangeNothing) {
+    auto ledger = std::make_shared<LedgerData>();
+    ledger->transactions = makeCollection<Transaction>({txOf(R"({"id":"a"})"), txOf(R"({"id":"b"})")});
+    LedgerPtr doc = ledger;
+    EXPECT_EQ(deleteTransactions(doc, {"zz"}, "2024-07-01T00:00:00.000Z"), doc);
+    auto next = deleteTransactions(doc, {"a"}, "2024-07-01T00:00:00.000Z");
+    ASSERT_EQ(items(next->transactions).size(), 1u);
+    EXPECT_EQ(items(next->transactions)[0], items(doc->transactions)[1]);
+    ASSERT_EQ(next->deleted->size(), 1u);
+    EXPECT_EQ((*next->deleted)[0].collection, "transactions");
+    EXPECT_EQ((*next->deleted)[0].deletedAt, "2024-07-01T00:00:00.000Z");
+    EXPECT_EQ(items(doc->transactions).size(), 2u);  // the input is untouched
+    auto restored = withoutTombstones(next, kTransactions, {"a"});
+    EXPECT_TRUE(restored->deleted->empty());
+    EXPECT_EQ(withoutTombstones(restored, kTransactions, {"a"}), restored);
+}
+
+}  // namespace
+}  // namespace oxbel::ledger
