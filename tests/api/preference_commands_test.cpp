@@ -80,7 +80,7 @@ std::string look(const CommandTable& table, std::string_view name, std::string_v
 }
 
 TEST(AppearanceCommands, ApplyingTheStoredLookRetiresTheOlderGlassKey) {
-    TempDir data;
+    testing::TempFolder data;
     CommandTable table = prefsTable(data.path());
     call(table, "pref_set", R"({"key":"oxbel_glass","value":"1"})");
     call(table, "pref_set", R"({"key":"oxbel_accent","value":"h:400"})");
@@ -94,7 +94,7 @@ TEST(AppearanceCommands, ApplyingTheStoredLookRetiresTheOlderGlassKey) {
 }
 
 TEST(AppearanceCommands, ChoicesAreStoredAsTheyWillReadBack) {
-    TempDir data;
+    testing::TempFolder data;
     CommandTable table = prefsTable(data.path());
     struct Row { const char* command; const char* args; const char* look; };
     const Row rows[] = {

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "api/commands.hpp"
-#include "tests/host/temp_dir.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel::api {
 namespace {
@@ -15,15 +14,8 @@ CommandTable shellTable(const std::filesystem::path& dataDir) {
     return table;
 }
 
-std::string logText(const std::filesystem::path& dataDir) {
-    std::ifstream in(dataDir / "logs" / "errors.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ShellCommands, ReportErrorAppendsOneEntryBuiltByTheCore) {
-    TempDir data;
+    testing::TempFolder data;
     CommandTable table = shellTable(data.path());
     const std::string message(5000, 'x');
     ASSERT_TRUE(table.invokeText("report_error", R"({"source":"window.onerror","message":")" + message +
@@ -31,7 +23,7 @@ TEST(ShellCommands, ReportErrorAppendsOneEntryBuiltByTheCore) {
     ASSERT_TRUE(table.invokeText("report_error", R"({"source":"unhandledrejection","message":42})"));
     EXPECT_FALSE(table.invokeText("report_error", R"({"message":"no source"})"));
 
-    std::istringstream lines(logText(data.path()));
+    std::istringstream lines(testing::readText(data / "logs" / "errors.log"));
     std::string first, second, third;
     std::getline(lines, first);
     std::getline(lines, second);
@@ -50,7 +42,7 @@ TEST(ShellCommands, ReportErrorAppendsOneEntryBuiltByTheCore) {
 }
 
 TEST(ShellCommands, ShellStateAnswersEveryBadgeOfTheFrame) {
-    TempDir data;
+    testing::TempFolder data;
     CommandTable table = shellTable(data.path());
     Reply state = table.invokeText("shell_state", "{}");
     ASSERT_TRUE(state);
