@@ -1,11 +1,9 @@
 #include "app/window_state.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "core/json/value.hpp"
-#include "host/atomic_file.hpp"
+#include "host/files.hpp"
 
 namespace oxbel::app {
 
@@ -24,9 +22,10 @@ std::optional<int> coordinate(const json::Value& value) {
 }  // namespace
 
 WindowState loadWindowState(const std::filesystem::path& dataDir) {
-    std::ifstream in(stateFile(dataDir), std::ios::binary);
-    auto parsed = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
     WindowState state;
+    Result<std::string> text = host::readFile(stateFile(dataDir));
+    if (!text) return state;
+    auto parsed = json::parse(*text);
     if (!parsed) return state;
     const json::Value& stored = *parsed.value;
     const auto width = coordinate(stored["width"]), height = coordinate(stored["height"]);
@@ -45,7 +44,8 @@ Status saveWindowState(const std::filesystem::path& dataDir, const WindowState& 
         members.push_back({"y", state.position->y});
     }
     members.push_back({"maximized", state.maximized});
-    return host::writeFileAtomically(stateFile(dataDir), json::stringify(json::Value(std::move(members))));
+    if (Status folder = host::ensureFolder(dataDir); !folder) return folder;
+    return host::writeFileReplacing(stateFile(dataDir), json::stringify(json::Value(std::move(members))));
 }
 
 }  // namespace oxbel::app

@@ -1,10 +1,7 @@
 #include "host/device_prefs.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/json/value.hpp"
-#include "host/atomic_file.hpp"
+#include "host/files.hpp"
 
 namespace oxbel::host {
 
@@ -13,11 +10,10 @@ namespace {
 constexpr std::string_view kKeyPrefix = "oxbel_";
 
 std::map<std::string, std::string, std::less<>> readPrefs(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::map<std::string, std::string, std::less<>> values;
-    auto parsed = json::parse(text.str());
+    Result<std::string> text = readFile(file);
+    if (!text) return values;
+    auto parsed = json::parse(*text);
     if (!parsed) return values;
     for (const auto& [key, value] : parsed.value->asObject())
         if (DevicePrefs::isKey(key) && value.isString()) values[key] = value.asString();
@@ -44,7 +40,8 @@ Status DevicePrefs::set(std::string_view key, std::optional<std::string> value) 
     else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
     json::Object members;
     for (const auto& [k, v] : values_) members.emplace_back(k, json::Value(v));
-    return writeFileAtomically(file_, json::stringify(json::Value(std::move(members))));
+    if (Status folder = ensureFolder(file_.parent_path()); !folder) return folder;
+    return writeFileReplacing(file_, json::stringify(json::Value(std::move(members))));
 }
 
 }  // namespace oxbel::host

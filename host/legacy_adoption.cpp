@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "host/data_dir.hpp"
+#include "host/files.hpp"
 
 namespace oxbel::host {
 
@@ -12,28 +13,24 @@ namespace {
 
 constexpr const char* kDatabaseName = "oxbel.db";
 
-std::string describe(const std::string& what, const fs::path& path, const std::error_code& ec) {
-    return what + " " + path.string() + ": " + ec.message();
-}
-
 // Copies the tree under `from` into `to`, files over files; the first failure is the answer.
 Status copyTree(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to, ec);
-    if (ec) return failure(describe("cannot create", to, ec));
+    if (ec) return failure(describeFailure("cannot create", to, ec));
     for (fs::directory_iterator it(from, ec), end;; it.increment(ec)) {
-        if (ec) return failure(describe("cannot list", from, ec));
+        if (ec) return failure(describeFailure("cannot list", from, ec));
         if (it == end) break;
         const fs::path source = it->path();
         const fs::path target = to / source.filename();
         const fs::file_status status = it->symlink_status(ec);
-        if (ec) return failure(describe("cannot read", source, ec));
+        if (ec) return failure(describeFailure("cannot read", source, ec));
         if (fs::is_directory(status)) {
             if (Status copied = copyTree(source, target); !copied) return copied;
             continue;
         }
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-        if (ec) return failure(describe("cannot copy", source, ec));
+        if (ec) return failure(describeFailure("cannot copy", source, ec));
     }
     return success();
 }

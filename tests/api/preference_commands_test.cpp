@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "api/commands.hpp"
-#include "tests/host/temp_dir.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel::api {
 namespace {
@@ -20,7 +19,7 @@ std::string call(const CommandTable& table, std::string_view name, std::string_v
 }
 
 TEST(PreferenceCommands, ReadWithADefaultAndKeepWritesAcrossStarts) {
-    TempDir data;
+    testing::TempFolder data;
     {
         CommandTable table = prefsTable(data.path());
         EXPECT_EQ(call(table, "pref_get", R"({"key":"oxbel_theme","default":"light"})"), R"("light")");
@@ -36,7 +35,7 @@ TEST(PreferenceCommands, ReadWithADefaultAndKeepWritesAcrossStarts) {
 }
 
 TEST(PreferenceCommands, RefuseWhatIsNotAPreference) {
-    TempDir data;
+    testing::TempFolder data;
     CommandTable table = prefsTable(data.path());
     struct Row { const char* command; const char* args; const char* answer; };
     const Row rows[] = {
@@ -52,16 +51,16 @@ TEST(PreferenceCommands, RefuseWhatIsNotAPreference) {
 }
 
 TEST(PreferenceCommands, AWriteThatCannotReachTheDiskStillHoldsForTheSession) {
-    TempDir data;
-    std::ofstream(data.path() / "blocker") << "a file where the data folder should be";
+    testing::TempFolder data;
+    testing::writeText(data.path() / "blocker", "a file where the data folder should be");
     CommandTable table = prefsTable(data.path() / "blocker");
     EXPECT_EQ(call(table, "pref_set", R"({"key":"oxbel_theme","value":"dark"})"), "null");
     EXPECT_EQ(call(table, "pref_get", R"({"key":"oxbel_theme"})"), R"("dark")");
 }
 
 TEST(PreferenceCommands, AMalformedFileReadsAsNoPreferences) {
-    TempDir data;
-    std::ofstream(data.path() / "device-prefs.json") << R"({"oxbel_theme": "dark")";
+    testing::TempFolder data;
+    testing::writeText(data.path() / "device-prefs.json", R"({"oxbel_theme": "dark")");
     CommandTable table = prefsTable(data.path());
     EXPECT_EQ(call(table, "pref_get", R"({"key":"oxbel_theme","default":"light"})"), R"("light")");
 }

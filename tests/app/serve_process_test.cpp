@@ -7,14 +7,14 @@
 
 #include "core/json/value.hpp"
 #include "tests/app/serving_process.hpp"
-#include "tests/host/temp_dir.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel {
 namespace {
 
-class ServeProcess : public testing::Test {
+class ServeProcess : public ::testing::Test {
 protected:
-    TempDir data;
+    testing::TempFolder data;
     ServingProcess oxbel{data.path() / "new data"};
     httplib::Client client = oxbel.client();
 
@@ -131,6 +131,15 @@ TEST_F(ServeProcess, WrittenRowsReadBack) {
     EXPECT_EQ(records[0]["data"].asString(), record);
     EXPECT_TRUE(records[0]["deleted_at"].isNull());
     EXPECT_EQ((*stored.value)["settings"]["theme"].asString(), R"("dark")");
+}
+
+TEST(NoDisplay, OxbelSaysSoAndServesInTheBrowser) {
+    testing::TempFolder data;
+    ServingProcess oxbel(data.path() / "data", "");
+    auto empty = oxbel.client().Post("/invoke/db_is_empty", {{"X-Oxbel-Token", oxbel.token()}}, "{}", "application/json");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->body, "true");
+    EXPECT_EQ(testing::readText(oxbel.errorFile()), "oxbel: no display found; serving in the browser instead\n");
 }
 
 TEST_F(ServeProcess, EndsCleanlyOnSigterm) {

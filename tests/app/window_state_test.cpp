@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
-#include "tests/host/temp_dir.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel::app {
 namespace {
 
 TEST(WindowState, SavedGeometryComesBack) {
-    TempDir data;
+    testing::TempFolder data;
     const WindowState moved{1400, 900, WindowPosition{-20, 35}, true};
     ASSERT_TRUE(saveWindowState(data.path(), moved));
     EXPECT_EQ(loadWindowState(data.path()), moved);
@@ -32,11 +31,11 @@ TEST(WindowState, StoredTextIsTrustedOnlyAsFarAsItIsSound) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TempDir data;
-        std::ofstream(data.path() / "window-state.json") << row.text;
+        testing::TempFolder data;
+        testing::writeText(data.path() / "window-state.json", row.text);
         EXPECT_EQ(loadWindowState(data.path()), row.expected);
     }
-    TempDir empty;
+    testing::TempFolder empty;
     EXPECT_EQ(loadWindowState(empty.path()), firstRun);
 }
 

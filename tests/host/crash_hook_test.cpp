@@ -3,26 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "core/json/value.hpp"
-#include "tests/host/temp_dir.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The line must parse, hold exactly ts, source and msg in that order, and answer msg.
 std::string messageOf(const std::string& line) {
@@ -67,11 +58,10 @@ TEST(CrashHook, AFatalErrorOnAnyThreadLeavesOneValidLineAndEndsTheProcessAsBefor
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TempDir data;
+        testing::TempFolder data;
         const fs::path logs = data.path() / "logs";
         if (row.earlierLogBytes) {
-            fs::create_directories(logs);
-            std::ofstream(logs / "errors.log") << std::string(row.earlierLogBytes, 'x');
+            testing::writeText(logs / "errors.log", std::string(row.earlierLogBytes, 'x'));
         }
 
         EXPECT_EXIT(
@@ -79,9 +69,9 @@ TEST(CrashHook, AFatalErrorOnAnyThreadLeavesOneValidLineAndEndsTheProcessAsBefor
                 installCrashHook(logs);
                 row.crash();
             },
-            testing::KilledBySignal(row.signal), "");
+            ::testing::KilledBySignal(row.signal), "");
 
-        const std::string log = readFile(logs / "errors.log");
+        const std::string log = testing::readText(logs / "errors.log");
         ASSERT_FALSE(log.empty());
         ASSERT_EQ(log.back(), '\n');
         ASSERT_EQ(log.find('\n'), log.size() - 1) << "exactly one line: " << log;

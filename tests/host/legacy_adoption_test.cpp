@@ -2,36 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <sstream>
 
-#include "tests/host/temp_dir.hpp"
+#include "tests/host/temp_folder.hpp"
 
 namespace oxbel::host {
 namespace {
 
 namespace fs = std::filesystem;
-using Tree = std::map<std::string, std::string>;  // relative path → content
+using Files = std::map<std::string, std::string>;  // relative path → content
 
-void writeTree(const fs::path& root, const Tree& tree) {
-    for (const auto& [path, content] : tree) {
-        fs::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << content;
-    }
+void writeFiles(const fs::path& root, const Files& files) {
+    for (const auto& [path, content] : files) testing::writeText(root / path, content);
 }
 
-Tree readTree(const fs::path& root) {
-    Tree tree;
-    if (!fs::exists(root)) return tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        tree[fs::relative(entry.path(), root).string()] = content.str();
-    }
-    return tree;
+// The snapshot a folder holding exactly `files` would have.
+std::map<std::string, std::string> snapshotOf(const Files& files) {
+    testing::TempFolder folder;
+    writeFiles(folder.path(), files);
+    return testing::snapshot(folder.path());
 }
 
 std::string reported(const AdoptionOutcome& outcome) {
@@ -40,27 +29,33 @@ std::string reported(const AdoptionOutcome& outcome) {
     return err.str();
 }
 
-const Tree kLegacyInstall = {
+const Files kLegacyInstall = {
     {"oxbel.db", "legacy db"},
     {"logs/errors.log", "old line\n"},
     {"backups/oxbel-backup-2024-07-01.json", "{}"},
     {"receipts/r1.jpg", "jpeg bytes"},
 };
 
+struct Layout {
+    testing::TempFolder parent;
+    fs::path legacy = parent / "com.mirel.oxbel";
+    fs::path data = parent / "com.tarnwell.oxbel";
+};
+
 TEST(LegacyAdoption, CopiesOnceAndOnlyFromAnInstallWithADatabase) {
     struct Row {
         const char* name;
-        Tree legacy;
-        Tree data;
+        Files legacy;
+        Files data;
         const char* line;
-        Tree dataAfter;
+        Files dataAfter;
     };
     const std::vector<Row> rows = {
         {"whole legacy tree is copied", kLegacyInstall, {}, "oxbel: adopted data from com.mirel.oxbel\n",
          kLegacyInstall},
         {"same-named files are replaced, others kept", kLegacyInstall, {{"logs/errors.log", "new"}, {"mine.txt", "x"}},
          "oxbel: adopted data from com.mirel.oxbel\n",
-         [] { Tree t = kLegacyInstall; t["mine.txt"] = "x"; return t; }()},
+         [] { Files f = kLegacyInstall; f["mine.txt"] = "x"; return f; }()},
         {"legacy without a database is ignored", {{"logs/errors.log", "old"}}, {}, "", {}},
         {"no legacy folder", {}, {}, "", {}},
         {"existing database is never overwritten", kLegacyInstall, {{"oxbel.db", "current"}}, "",
@@ -68,47 +63,42 @@ TEST(LegacyAdoption, CopiesOnceAndOnlyFromAnInstallWithADatabase) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TempDir parent;
-        const fs::path legacy = parent.path() / "com.mirel.oxbel";
-        const fs::path data = parent.path() / "com.tarnwell.oxbel";
-        writeTree(legacy, row.legacy);
-        writeTree(data, row.data);
+        Layout layout;
+        writeFiles(layout.legacy, row.legacy);
+        writeFiles(layout.data, row.data);
+        const auto legacyBefore = testing::snapshot(layout.legacy);
 
-        AdoptionOutcome outcome = adoptLegacyData(data);
+        AdoptionOutcome outcome = adoptLegacyData(layout.data);
 
         EXPECT_EQ(reported(outcome), row.line);
-        EXPECT_EQ(readTree(data), row.dataAfter);
-        EXPECT_EQ(readTree(legacy), row.legacy);
+        EXPECT_EQ(testing::snapshot(layout.data), snapshotOf(row.dataAfter));
+        EXPECT_EQ(testing::snapshot(layout.legacy), legacyBefore);
     }
 }
 
 TEST(LegacyAdoption, SecondRunCopiesNothingEvenWhenTheLegacyFolderChanged) {
-    TempDir parent;
-    const fs::path legacy = parent.path() / "com.mirel.oxbel";
-    const fs::path data = parent.path() / "com.tarnwell.oxbel";
-    writeTree(legacy, kLegacyInstall);
-    ASSERT_EQ(adoptLegacyData(data).kind, AdoptionOutcome::Kind::Adopted);
+    Layout layout;
+    writeFiles(layout.legacy, kLegacyInstall);
+    ASSERT_EQ(adoptLegacyData(layout.data).kind, AdoptionOutcome::Kind::Adopted);
 
-    writeTree(legacy, {{"oxbel.db", "changed later"}, {"receipts/r2.jpg", "another"}});
-    AdoptionOutcome again = adoptLegacyData(data);
+    writeFiles(layout.legacy, {{"oxbel.db", "changed later"}, {"receipts/r2.jpg", "another"}});
+    AdoptionOutcome again = adoptLegacyData(layout.data);
 
     EXPECT_EQ(again.kind, AdoptionOutcome::Kind::NothingToAdopt);
-    EXPECT_EQ(readTree(data), kLegacyInstall);
+    EXPECT_EQ(testing::snapshot(layout.data), snapshotOf(kLegacyInstall));
 }
 
 TEST(LegacyAdoption, FailureIsReportedAndKeepsWhatWasCopied) {
-    TempDir parent;
-    const fs::path legacy = parent.path() / "com.mirel.oxbel";
-    const fs::path data = parent.path() / "com.tarnwell.oxbel";
-    writeTree(legacy, {{"oxbel.db", "db"}, {"notes.txt", "legacy notes"}});
-    fs::create_directories(data / "notes.txt");  // a folder where the file must go
+    Layout layout;
+    writeFiles(layout.legacy, {{"oxbel.db", "db"}, {"notes.txt", "legacy notes"}});
+    fs::create_directories(layout.data / "notes.txt");  // a folder where the file must go
 
-    AdoptionOutcome outcome = adoptLegacyData(data);
+    AdoptionOutcome outcome = adoptLegacyData(layout.data);
 
     ASSERT_EQ(outcome.kind, AdoptionOutcome::Kind::Failed);
     EXPECT_EQ(reported(outcome).rfind("oxbel: could not adopt com.mirel.oxbel: cannot copy ", 0), 0u)
         << reported(outcome);
-    EXPECT_TRUE(fs::is_directory(data / "notes.txt"));
+    EXPECT_TRUE(fs::is_directory(layout.data / "notes.txt"));
 }
 
 TEST(LegacyAdoption, UnresolvedDataDirectoryFailsWithItsError) {

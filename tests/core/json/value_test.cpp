@@ -96,5 +96,29 @@ TEST(JsonValue, AccessorsOfTheWrongKindAreNeutral) {
     EXPECT_EQ(Value(3).asString(), "");
 }
 
+TEST(JsonText, IndentsAsJsonStringifyWithTwoSpaces) {
+    auto v = parse(R"({"a":[1,{"b":null}],"e":[],"o":{},"s":"x"})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(stringifyIndented(*v.value, 2),
+              "{\n  \"a\": [\n    1,\n    {\n      \"b\": null\n    }\n  ],\n  \"e\": [],\n"
+              "  \"o\": {},\n  \"s\": \"x\"\n}");
+    EXPECT_EQ(stringifyIndented(Value(3), 2), "3");
+}
+
+}  // namespace
+}  // namespace oxbel::json
+
+namespace oxbel::json {
+namespace {
+
+// A parse that fails halfway leaves items on the parser's scratch stack; the next parse on the
+// same thread must not see them.
+TEST(JsonText, AFailedParseLeavesNothingForTheNext) {
+    EXPECT_FALSE(parse(R"([1,{"a":[2,{"b":3,)"));
+    auto next = parse(R"({"c":[4]})");
+    ASSERT_TRUE(next) << next.error;
+    EXPECT_EQ(stringify(*next.value), R"({"c":[4]})");
+}
+
 }  // namespace
 }  // namespace oxbel::json
