@@ -1,6 +1,6 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
-import type { Appearance, ShellState } from './viewmodels';
+import type { Appearance, CapsView, DashboardView, QuickView, ShellState } from './viewmodels';
 
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
 export type PrefKey = `oxbel_${string}`;
@@ -43,6 +43,13 @@ export interface Commands {
   set_accent: { args: { accent: string }; result: Appearance };
   /** Stores a custom accent from a hue picked as any number. */
   set_accent_hue: { args: { hue: number }; result: Appearance };
+  /** The Overview for today (the host's day); opening a later month carries last month's goal shortfall. */
+  dashboard_view: { args: None; result: DashboardView };
+  dashboard_quick_view: { args: { kind: 'profile' | 'account'; key: string; year?: number }; result: QuickView };
+  budget_caps_view: { args: None; result: CapsView };
+  /** `limit` as typed; fails with the reason when it is refused. */
+  budget_cap_set: { args: { category: string; limit: string; period: string }; result: CapsView };
+  budget_cap_remove: { args: { category: string }; result: CapsView };
 }
 
 export type CommandName = keyof Commands;

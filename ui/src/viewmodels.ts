@@ -35,3 +35,107 @@ export interface ShellState {
   pending: boolean;
   updateAvailable: boolean;
 }
+
+/** The Overview dashboard (`dashboard_view`): every text formatted by the core. */
+export interface DashboardView {
+  month: string;
+  flow: {
+    segments: { kind: 'neutral' | 'over' | 'spent' | 'invested' | 'saved' | 'left'; width: string; tooltip: string }[];
+    earnt: string;
+    legend: { label: string; amount: string }[];
+    overspent: string;
+  };
+  metrics: { label: string; value: string; sub: string; tone: 'normal' | 'green' | 'red' }[];
+  profiles: { name: string; color: string; balance: string; negative: boolean; sub: string }[];
+  profileTree: {
+    period: 'month' | 'fy' | 'all';
+    branches: {
+      profile: string;
+      color: string;
+      net: string;
+      negative: boolean;
+      kept: string;
+      links: { accountId: string; accountName: string; tag: string; net: string; negative: boolean; flow: string }[];
+    }[];
+    note: string;
+  };
+  categories: {
+    categories: { name: string; emoji: string; color: string; dollars: number; amount: string; exact: string; share: string }[];
+    empty: string;
+  };
+  goal: {
+    shares: string;
+    basis: string;
+    bars: { label: string; figures: string; progress: string; complete: boolean }[];
+    note: string;
+  };
+  /** Dollars per month, for the chart only. */
+  monthly: { key: string; label: string; income: number; expenses: number; invested: number; saved: number }[];
+  accounts: {
+    everyday: {
+      id: string;
+      name: string;
+      tag: string;
+      kind: string;
+      style: 'credit' | 'fill';
+      fill: string;
+      ink: string;
+      balance: string;
+      negative: boolean;
+      sub: string;
+      subTone: '' | 'paid' | 'dueSoon' | 'owing';
+    }[];
+    trading: { id: string; name: string; tag: string; color: string; balance: string; negative: boolean }[];
+  };
+  recent: {
+    id: string;
+    dateLong: string;
+    dateShort: string;
+    description: string;
+    deductible: boolean;
+    notes: string;
+    account: string;
+    category: string;
+    profile: string;
+    profileColor: string;
+    amount: string;
+    tone: 'transfer' | 'in' | 'out';
+  }[];
+  /** The rows shown, each with its cards' keys in the user's order. */
+  rows: { name: 'metrics' | 'profiles' | 'charts' | 'accounts' | 'trading'; title: string; order: string[] }[];
+}
+
+/** One profile's or account's year (`dashboard_quick_view`). */
+export interface QuickView {
+  kind: 'profile' | 'account';
+  name: string;
+  color: string;
+  years: { year: number; label: string }[];
+  year: number;
+  line: string;
+  figures: { label: string; value: string; tone: 'green' | 'red' | 'secondary' }[];
+  balanceLabel: string;
+  balance: string;
+  topSpending: { category: string; amount: string }[];
+}
+
+/** The Budget caps screen (`budget_caps_view`, and the answer of setting or removing a cap). */
+export interface CapsView {
+  categories: { value: string; label: string }[];
+  periods: { value: string; label: string }[];
+  /** "2 caps over the limit"; empty when none is over. */
+  overHeading: string;
+  overLines: { category: string; figures: string; excess: string }[];
+  cards: {
+    category: string;
+    emoji: string;
+    over: boolean;
+    spent: string;
+    of: string;
+    width: string;
+    bar: 'red' | 'amber' | 'green';
+    window: string;
+    used: string;
+  }[];
+  empty: string;
+}
