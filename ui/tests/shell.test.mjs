@@ -186,6 +186,25 @@ test('the shell', { timeout: 110000 }, async (t) => {
     assert.deepEqual(unnamed, []);
   });
 
+  await t.test('cards below the window fade in as they scroll in, even when one scroll passes them', async () => {
+    await page.evaluate(() => {
+      const screen = document.querySelector('main .screen');
+      for (let i = 0; i < 12; i += 1) {
+        const card = document.createElement('div');
+        card.className = 'card';
+        card.style.minHeight = '180px';
+        screen.appendChild(card);
+      }
+    });
+    await page.waitForFunction(() => document.querySelectorAll('main .card.reveal').length >= 8);
+    assert.equal(await page.locator('main .card.reveal-in').count(), 0);
+    await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+    await page.waitForFunction(() => document.querySelectorAll('main .reveal:not(.reveal-in)').length === 0);
+    await page.keyboard.press('Control+Tab');
+    assert.equal(await page.locator('.reveal').count(), 0, 'leaving the section undoes the set-up');
+    await page.keyboard.press('Control+Shift+Tab');
+  });
+
   await t.test('every style in light and dark', async () => {
     for (const style of styles) {
       for (const theme of ['light', 'dark']) {
