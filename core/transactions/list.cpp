@@ -173,10 +173,14 @@ ListFilters validFilters(const ledger::LedgerData& ledger, ListFilters f) {
     return f;
 }
 
-std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+namespace {
+
+using Keyed = std::vector<std::pair<std::int64_t, ledger::TxPtr>>;
+
+Keyed filteredRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
     const std::string search = text::lower(f.search);
     const periods::PeriodFilter inReview = periods::periodFilter(f.reviewPeriod, today);
-    std::vector<std::pair<std::int64_t, ledger::TxPtr>> kept;
+    Keyed kept;
     for (const ledger::TxPtr& p : ledger::items(ledger.transactions)) {
         const ledger::Transaction& tx = *p;
         if (!f.fy.empty() && !periods::isInFinancialYear(tx.date, f.fy)) continue;
@@ -194,10 +198,20 @@ std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const Li
             continue;
         kept.emplace_back(creationTime(tx.id), p);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-        if (a.second->date != b.second->date) return a.second->date > b.second->date;
-        return a.first > b.first;
-    });
+    return kept;
+}
+
+bool newerFirst(const Keyed::value_type& a, const Keyed::value_type& b) {
+    if (a.second->date != b.second->date) return a.second->date > b.second->date;
+    if (a.first != b.first) return a.first > b.first;
+    return a.second->id < b.second->id;
+}
+
+}  // namespace
+
+std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+    Keyed kept = filteredRows(ledger, f, today);
+    std::sort(kept.begin(), kept.end(), newerFirst);
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
     for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
@@ -207,7 +221,13 @@ std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const Li
 json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request) {
     const ListFilters f = validFilters(ledger, request.filters);
     const std::string format(dates::dateFormatOrDefault(request.dateFormat));
-    const std::vector<ledger::TxPtr> rows = listedRows(ledger, f, request.today);
+    // Totals need every listed row but only the page needs ordering.
+    Keyed kept = filteredRows(ledger, f, request.today);
+    const std::size_t end = std::min(kept.size(), request.offset + request.limit);
+    std::partial_sort(kept.begin(), kept.begin() + end, kept.end(), newerFirst);
+    std::vector<ledger::TxPtr> rows;
+    rows.reserve(kept.size());
+    for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
 
     const analysis::FlowSummary flow = analysis::flowSummary(rows);
     const double net = flow.moneyIn - flow.moneyOut;
@@ -227,7 +247,6 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     subtitle += " \u00b7 " + plural(rows.size(), "transaction");
 
     json::Array page;
-    const std::size_t end = std::min(rows.size(), request.offset + request.limit);
     for (std::size_t i = request.offset; i < end; ++i) {
         json::Value row = rowView(ledger, *rows[i], format);
         const std::string month = dates::monthKeyOf(rows[i]->date);

@@ -43,7 +43,7 @@ struct ListRequest {
 // The screen's view model as JSON (see ui/src/viewmodels.ts, `TransactionsView`).
 json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request);
 
-// The ids of the listed rows in order (the list the view model pages through).
+// The listed rows in order (the list the view model pages through).
 std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& filters,
                                       std::string_view today);
 

@@ -12,8 +12,8 @@ constexpr std::string_view kNow = "2025-03-01T10:00:00.000Z";
 
 constexpr std::string_view kPair = R"({"accounts": [{"id": "a1", "name": "Everyday"}, {"id": "a2", "name": "Saver"}],
   "transactions": [
-    {"id": "out", "date": "2025-02-01", "type": "transfer", "amount": 50, "account": "a1", "fromAccount": "a1",
-     "toAccount": "a2", "transferPairId": "tp_out_in", "transferPairMode": "matched", "deductible": true},
+    {"id": "out", "date": "2025-02-01", "type": "expense", "amount": 50, "account": "a1",
+     "transferPairId": "tp_out_in", "transferPairMode": "matched", "deductible": true},
     {"id": "in", "date": "2025-02-01", "type": "income", "amount": 50, "account": "a2",
      "transferPairId": "tp_out_in", "transferPairMode": "matched"},
     {"id": "other", "date": "2025-02-02", "type": "expense", "amount": 9, "account": "a1"}]})";
