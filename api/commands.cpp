@@ -6,6 +6,7 @@ CommandTable makeCommandTable(const Context& context) {
     CommandTable table;
     addHostCommands(table, context);
     addPreferenceCommands(table, context);
+    addShellCommands(table, context);
     return table;
 }
 

@@ -17,6 +17,9 @@ void addHostCommands(CommandTable& table, const Context& context);
 // The device preferences (host/device_prefs.hpp): pref_get and pref_set.
 void addPreferenceCommands(CommandTable& table, const Context& context);
 
+// The shell's frame: app_version, shell_state (the badges' counts) and report_error.
+void addShellCommands(CommandTable& table, const Context& context);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api
