@@ -20,16 +20,19 @@ Result<std::string> keyArg(const json::Value& args) {
 // pref_set {key, value}: stores the text, or removes the key when value is null or absent. It never
 // fails for want of a disk: the value holds for this session and the reason goes to stderr.
 void addPreferenceCommands(CommandTable& table, const Context& context) {
-    auto prefs = std::make_shared<host::DevicePrefs>(context.dataDir);
+    auto services = servicesOf(context);
+    auto prefs = std::shared_ptr<host::DevicePrefs>(services, &services->preferences);
 
-    table.add("pref_get", [prefs](const json::Value& args) -> Reply {
+    table.add("pref_get", [services, prefs](const json::Value& args) -> Reply {
+        std::lock_guard<std::mutex> held(services->lock);
         auto key = keyArg(args);
         if (!key) return Reply::failure(key.error());
         if (auto value = prefs->get(*key)) return json::Value(*value);
         return args["default"];
     });
 
-    table.add("pref_set", [prefs](const json::Value& args) -> Reply {
+    table.add("pref_set", [services, prefs](const json::Value& args) -> Reply {
+        std::lock_guard<std::mutex> held(services->lock);
         auto key = keyArg(args);
         if (!key) return Reply::failure(key.error());
         const json::Value& value = args["value"];
