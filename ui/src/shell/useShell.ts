@@ -60,16 +60,16 @@ export function useVersion(): string {
   return version;
 }
 
-/** The frame's counts, refreshed every two seconds and whenever the host says the ledger changed;
- * the host's toasts show meanwhile. */
-export function useShellState(): ShellState | null {
+/** The frame's counts, refreshed every two seconds, whenever the host says the ledger changed, and
+ * when asked; the host's toasts show meanwhile. */
+export function useShellState(): [ShellState | null, () => void] {
   const [state, setState] = useState<ShellState | null>(null);
+  const refresh = useCallback(() => {
+    invoke('shell_state', {})
+      .then(setState)
+      .catch(() => undefined);
+  }, []);
   useEffect(() => {
-    const refresh = () => {
-      invoke('shell_state', {})
-        .then(setState)
-        .catch(() => undefined);
-    };
     refresh();
     const timer = setInterval(refresh, shellStateEvery);
     const stop = onHostEvent((event) => {
@@ -80,6 +80,6 @@ export function useShellState(): ShellState | null {
       clearInterval(timer);
       stop();
     };
-  }, []);
-  return state;
+  }, [refresh]);
+  return [state, refresh];
 }
