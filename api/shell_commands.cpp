@@ -1,13 +1,11 @@
 // The shell's commands: the version, the counts of the frame's badges, and error reports.
 
-#include <chrono>
-#include <ctime>
-#include <cstdio>
-
 #include "api/commands.hpp"
+#include "core/records/versions.hpp"
 #include "core/shell/error_entry.hpp"
 #include "core/shell/waiting.hpp"
 #include "host/error_log_writer.hpp"
+#include "host/owner_ports.hpp"
 #include "oxbel/build_settings.hpp"
 
 namespace oxbel::api {
@@ -48,18 +46,6 @@ std::optional<std::string> optionalText(const json::Value& args, std::string_vie
     return std::nullopt;
 }
 
-std::string isoNow() {
-    const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const long long ms = now.time_since_epoch().count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[80];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
-    return text;
-}
-
 }  // namespace
 
 void addShellCommands(CommandTable& table, const Context& context) {
@@ -72,11 +58,13 @@ void addShellCommands(CommandTable& table, const Context& context) {
     // report_error {source, message?, stack?}: one entry in the error log. It never fails for a
     // message or stack of the wrong kind: those read as missing, so a report cannot be lost to them.
     const std::filesystem::path dataDir = context.dataDir;
-    table.add("report_error", [dataDir](const json::Value& args) -> Reply {
+    auto clock = std::make_shared<host::SystemClock>();
+    table.add("report_error", [dataDir, clock](const json::Value& args) -> Reply {
         auto source = textArg(args, "source");
         if (!source) return Reply::failure(source.error());
         shell::ErrorReport report{*source, optionalText(args, "message"), optionalText(args, "stack")};
-        Status written = host::appendErrorLog(dataDir, shell::errorEntry(isoNow(), settings::kVersion, report));
+        const std::string entry = shell::errorEntry(records::isoTime(clock->nowMs()), settings::kVersion, report);
+        Status written = host::appendErrorLog(dataDir, entry);
         return written ? Reply(json::Value()) : Reply::failure(written.error());
     });
 }

@@ -16,8 +16,6 @@ constexpr std::array<Cadence, 5> kCadences{{
 
 }  // namespace
 
-std::span<const Cadence> cadences() { return kCadences; }
-
 const Cadence* cadenceForGap(double medianGap) {
     for (const Cadence& c : kCadences)
         if (medianGap >= c.minGap && medianGap <= c.maxGap) return &c;

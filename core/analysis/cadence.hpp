@@ -7,7 +7,6 @@
 // - Month-based cadences predict by calendar months, the others by the median gap in days.
 // - Charges per year are shared with loan repayment frequencies, where "yearly" reads "annually".
 
-#include <span>
 #include <string_view>
 
 namespace oxbel::analysis {
@@ -22,7 +21,6 @@ struct Cadence {
     int perYear;
 };
 
-std::span<const Cadence> cadences();
 // The first cadence whose gap range holds `medianGap`, or null.
 const Cadence* cadenceForGap(double medianGap);
 const Cadence* findCadence(std::string_view id);

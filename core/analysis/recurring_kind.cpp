@@ -49,17 +49,19 @@ bool anyMatches(const std::vector<std::regex>& patterns, std::string_view text) 
     });
 }
 
-}  // namespace
-
+// True when the text names a known biller (utilities, phone, insurance, rates, rent, loans).
 bool looksLikeBill(std::string_view text) {
     static const std::vector<std::regex> patterns = compile(kBillPatterns);
     return anyMatches(patterns, text);
 }
 
+// True when the text names a known subscription (streaming, software, memberships, gyms).
 bool looksLikeSubscription(std::string_view text) {
     static const std::vector<std::regex> patterns = compile(kSubscriptionPatterns);
     return anyMatches(patterns, text);
 }
+
+}  // namespace
 
 std::string_view suggestKind(const KindClues& clues) {
     if (clues.classification == "sent") return "sent";

@@ -21,9 +21,4 @@ struct KindClues {
 
 std::string_view suggestKind(const KindClues& clues);
 
-// True when the text names a known biller (utilities, phone, insurance, rates, rent, loans).
-bool looksLikeBill(std::string_view text);
-// True when the text names a known subscription (streaming, software, memberships, gyms).
-bool looksLikeSubscription(std::string_view text);
-
 }  // namespace oxbel::analysis

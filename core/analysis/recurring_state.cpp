@@ -6,9 +6,14 @@
 
 namespace oxbel::analysis {
 
+namespace {
+
+// The interval the rules use: `intervalDays`, or 30 when it is missing or 0.
 int effectiveInterval(const RecurringItem& item) {
     return item.intervalDays != 0 ? item.intervalDays : 30;
 }
+
+}  // namespace
 
 int graceDays(const RecurringItem& item) {
     int quarter = static_cast<int>(money::mathRound(0.25 * effectiveInterval(item)));

@@ -13,8 +13,6 @@
 
 namespace oxbel::analysis {
 
-// The interval the rules use: `intervalDays`, or 30 when it is missing or 0.
-int effectiveInterval(const RecurringItem& item);
 int graceDays(const RecurringItem& item);
 // "active", "late" or "lapsed".
 std::string_view recurringState(const RecurringItem& item);
