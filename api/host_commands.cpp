@@ -58,14 +58,14 @@ Handler withTexts(std::initializer_list<std::string_view> names, Body body) {
 }  // namespace
 
 void addHostCommands(CommandTable& table, const Context& context) {
-    auto lock = std::make_shared<std::mutex>();
+    auto services = servicesOf(context);
     auto add = [&](std::string name, Handler handler) {
-        table.add(std::move(name), [lock, handler = std::move(handler)](const json::Value& args) {
-            std::lock_guard<std::mutex> held(*lock);
+        table.add(std::move(name), [services, handler = std::move(handler)](const json::Value& args) {
+            std::lock_guard<std::mutex> held(services->lock);
             return handler(args);
         });
     };
-    auto store = std::make_shared<host::RecordStore>(context.dataDir);
+    auto store = std::shared_ptr<host::RecordStore>(services, &services->store);
     const std::filesystem::path dataDir = context.dataDir;
 
     add("db_is_empty", [store](const json::Value&) { return reply(store->isEmpty()); });

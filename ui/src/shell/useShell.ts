@@ -1,7 +1,7 @@
 // The shell's own state: the section shown with its parameters and navigation count, the theme,
 // the version, and the counts of the frame's badges.
 
-import { useCallback, useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke, onHostEvent } from '../bridge';
 import type { ShellState } from '../viewmodels';
 import { applyStoredAppearance, setTheme } from './appearance';
@@ -39,13 +39,13 @@ export function useTheme(): [Theme, () => void] {
       .catch(() => undefined)
       .finally(() => invoke('app_ready', {}).catch(() => undefined));
   }, []);
+  const shown = useRef(theme);
+  shown.current = theme;
   const toggle = useCallback(() => {
-    setShown((shown) => {
-      const next: Theme = shown === 'dark' ? 'light' : 'dark';
-      document.body.classList.toggle('light', next === 'light');
-      setTheme(next).catch(() => undefined);
-      return next;
-    });
+    const next: Theme = shown.current === 'dark' ? 'light' : 'dark';
+    document.body.classList.toggle('light', next === 'light');
+    setShown(next);
+    setTheme(next).catch(() => undefined);
   }, []);
   return [theme, toggle];
 }
