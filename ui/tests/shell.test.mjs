@@ -27,7 +27,7 @@ const navCountOf = async (page) => Number(await page.locator('main').getAttribut
 async function open(page, address) {
   await page.goto(address);
   await page.locator('.sidebar .version').waitFor({ timeout: 20000 });
-  await page.locator('.placeholder-card').waitFor();
+  await page.locator('main .screen').first().waitFor();
 }
 
 function logEntries(dataDir) {
@@ -217,7 +217,7 @@ test('the shell', { timeout: 110000 }, async (t) => {
             (style === 'default' ? !/style-/.test(document.body.className) : document.body.classList.contains(`style-${style}`)),
           [style, theme],
         );
-        await page.locator('.placeholder-card').waitFor();
+        await page.locator('main .screen').first().waitFor();
         await page.screenshot({ path: artifactPath('shell', `${style}-${theme}.png`) });
       }
     }
