@@ -26,7 +26,7 @@ function thisMonth() {
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}`;
 }
 
-/** A full backup: one everyday account, pay of 3,000 and spending of 420 this month. */
+/** A full backup: one everyday account, pay of 3,000 and spending of 421 this month. */
 function backup() {
   const month = thisMonth();
   const tx = (id, day, type, amount, category, description) => ({
@@ -43,12 +43,13 @@ function backup() {
   });
 }
 
-const metric = (page, label) => page.locator('.metric', { hasText: label }).locator('.value');
+const metric = (page, label) =>
+  page.locator('.metric').filter({ has: page.locator('.label', { hasText: new RegExp(`^${label}$`) }) }).locator('.value');
 
 test('the dashboard and the caps screen', { timeout: 110000 }, async (t) => {
   const scratch = scratchFolder(t);
   const address = await serve(t, join(scratch, 'data'));
-  const context = await launchBrowser(t, scratch);
+  const context = await launchBrowser(t, scratch, { viewport: { width: 1280, height: 1900 } });
   const page = context.pages()[0] ?? (await context.newPage());
   const violations = policyViolations(page);
 
@@ -59,6 +60,7 @@ test('the dashboard and the caps screen', { timeout: 110000 }, async (t) => {
 
   await t.test('the restored month shows its income, spent and net flow', async () => {
     await page.locator('.metric').first().waitFor({ timeout: 20000 });
+    assert.equal(await metric(page, 'Total balance').textContent(), '$3,079');
     assert.equal(await metric(page, 'Income').textContent(), '$3,000');
     assert.equal(await metric(page, 'Spent').textContent(), '$421');
     assert.equal(await metric(page, 'Net flow').textContent(), '+$2,579');
@@ -72,7 +74,7 @@ test('the dashboard and the caps screen', { timeout: 110000 }, async (t) => {
       await page.reload();
       await page.locator('.metric').first().waitFor({ timeout: 20000 });
       await page.waitForTimeout(300);  // let the charts draw
-      await page.screenshot({ path: artifactPath('dashboard', `overview-${theme}.png`), fullPage: true });
+      await page.screenshot({ path: artifactPath('dashboard', `overview-${theme}.png`) });
     }
   });
 
@@ -80,18 +82,19 @@ test('the dashboard and the caps screen', { timeout: 110000 }, async (t) => {
     await page.locator('.sidebar').getByText('Budget caps').click();
     await page.locator('.set-cap').waitFor({ timeout: 20000 });
     await page.locator('.set-cap select').first().selectOption('Groceries');
+    await page.locator('.set-cap select').nth(1).selectOption('month');
     await page.getByPlaceholder('e.g. 150').fill('250');
     await page.getByRole('button', { name: 'Set', exact: true }).click();
     const card = page.locator('.cap-card[data-category="Groceries"]');
     await card.waitFor();
-    assert.match(await card.locator('.cap-spent').textContent(), /^\$300\.00 of \$250\.00 this week$/);
+    assert.match(await card.locator('.cap-spent').textContent(), /^\$300\.00 of \$250\.00 this month$/);
     assert.equal(await page.locator('.over-panel h2').textContent(), '1 cap over the limit');
 
     await page.getByPlaceholder('e.g. 150').fill('0');
     await page.getByRole('button', { name: 'Set', exact: true }).click();
     await page.waitForTimeout(300);
-    assert.match(await card.locator('.cap-spent').textContent(), /of \$250\.00 this week$/);
-    await page.screenshot({ path: artifactPath('dashboard', 'budgets-light.png'), fullPage: true });
+    assert.match(await card.locator('.cap-spent').textContent(), /of \$250\.00 this month$/);
+    await page.screenshot({ path: artifactPath('dashboard', 'budgets-light.png') });
   });
 
   assert.deepEqual(violations, []);
