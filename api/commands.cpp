@@ -1,5 +1,7 @@
 #include "api/commands.hpp"
 
+#include "api/owner_host.hpp"
+
 namespace oxbel::api {
 
 std::shared_ptr<HostServices> servicesOf(const Context& context) {
@@ -12,7 +14,9 @@ CommandTable makeCommandTable(const Context& context) {
     CommandTable table;
     addHostCommands(table, shared);
     addPreferenceCommands(table, shared);
-    addShellCommands(table, shared, addOwnerCommands(table, shared));
+    std::shared_ptr<OwnerHost> owner = addOwnerCommands(table, shared);
+    addShellCommands(table, shared, std::shared_ptr<const owner::LedgerOwner>(owner, &owner->owner));
+    addDashboardCommands(table, owner);
     return table;
 }
 

@@ -45,7 +45,11 @@ void addPreferenceCommands(CommandTable& table, const Context& context);
 // The ledger owner (core/owner): its state, undo, redo, and the full backup's export and restore.
 // The owner loads the ledger at its first command. Answers the owner, for commands that read the
 // ledger; they use it under the services' lock.
-std::shared_ptr<const owner::LedgerOwner> addOwnerCommands(CommandTable& table, const Context& context);
+struct OwnerHost;  // api/owner_host.hpp
+std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& context);
+
+// The Overview's and the Budget caps screen's view models and actions, through `host`'s owner.
+void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
 
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.

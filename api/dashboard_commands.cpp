@@ -3,6 +3,8 @@
 
 #include "api/dashboard_commands.hpp"
 
+#include "api/owner_host.hpp"
+
 #include <array>
 
 #include "core/analysis/budget_caps.hpp"
@@ -225,76 +227,90 @@ void recordGoalRollover(owner::LedgerOwner& owner, std::string_view today) {
         setSettings(owner, std::move(*settings));
 }
 
-Reply capsView(owner::LedgerOwner& owner, ports::Clock& clock) {
-    auto state = loaded(owner);
+Reply capsView(const LedgerServices& ledger) {
+    auto state = loaded(ledger.owner);
     if (!state) return Reply::failure(state.error());
-    return capsJson(analysis::capsScreen(**state, clock.today()));
+    return capsJson(analysis::capsScreen(**state, ledger.clock.today()));
 }
+
+Reply dashboardView(const LedgerServices& ledger, const json::Value&) {
+    if (auto state = loaded(ledger.owner); !state) return Reply::failure(state.error());
+    const std::string today = ledger.clock.today();
+    recordGoalRollover(ledger.owner, today);
+    analysis::DashboardRequest request{
+        today,
+        std::string(dates::dateFormatOrDefault(preference(ledger.preferences, "oxbel_date_format", ""))),
+        preference(ledger.preferences, "oxbel_map_period", "month"),
+        savedOrders(ledger.preferences),
+    };
+    auto view = analysis::dashboardView(*ledger.owner.state(), request);
+    if (!view) return Reply::failure(view.error());
+    return dashboardJson(*view);
+}
+
+// {kind: "profile" | "account", key, year?}
+Reply quickView(const LedgerServices& ledger, const json::Value& args) {
+    auto kind = textArg(args, "kind");
+    if (!kind) return Reply::failure(kind.error());
+    auto key = textArg(args, "key");
+    if (!key) return Reply::failure(key.error());
+    std::optional<int> year;
+    if (args["year"].isNumber()) year = static_cast<int>(args["year"].asNumber());
+    auto state = loaded(ledger.owner);
+    if (!state) return Reply::failure(state.error());
+    auto view = analysis::quickView(**state, *kind, *key, year, ledger.clock.today());
+    if (!view) return Reply::failure("That account no longer exists.");
+    return quickViewJson(*view);
+}
+
+// {category, limit, period}: the limit as typed; answers the screen afresh.
+Reply setCap(const LedgerServices& ledger, const json::Value& args) {
+    auto category = textArg(args, "category");
+    if (!category) return Reply::failure(category.error());
+    auto limit = textArg(args, "limit");
+    if (!limit) return Reply::failure(limit.error());
+    auto period = textArg(args, "period");
+    if (!period) return Reply::failure(period.error());
+    auto state = loaded(ledger.owner);
+    if (!state) return Reply::failure(state.error());
+    auto settings = analysis::withCap((*state)->settings, *category, *limit, *period, ledger.clock.today());
+    if (!settings) return Reply::failure(settings.error());
+    setSettings(ledger.owner, std::move(*settings));
+    return capsView(ledger);
+}
+
+// {category}
+Reply removeCap(const LedgerServices& ledger, const json::Value& args) {
+    auto category = textArg(args, "category");
+    if (!category) return Reply::failure(category.error());
+    auto state = loaded(ledger.owner);
+    if (!state) return Reply::failure(state.error());
+    setSettings(ledger.owner, analysis::withoutCap((*state)->settings, *category));
+    return capsView(ledger);
+}
+
+using LedgerCommand = Reply (*)(const LedgerServices&, const json::Value&);
+
+constexpr std::array<std::pair<std::string_view, LedgerCommand>, 5> kCommands{{
+    {"dashboard_view", dashboardView},
+    {"dashboard_quick_view", quickView},
+    {"budget_caps_view", [](const LedgerServices& ledger, const json::Value&) { return capsView(ledger); }},
+    {"budget_cap_set", setCap},
+    {"budget_cap_remove", removeCap},
+}};
 
 }  // namespace
 
 void addDashboardCommands(CommandTable& table, const LedgerServices& services) {
-    owner::LedgerOwner& owner = services.owner;
-    ports::Clock& clock = services.clock;
-    ports::DevicePreferences& preferences = services.preferences;
+    for (const auto& [name, command] : kCommands)
+        table.add(std::string(name), [services, command](const json::Value& args) { return command(services, args); });
+}
 
-    table.add("dashboard_view", [&owner, &clock, &preferences](const json::Value&) -> Reply {
-        if (auto state = loaded(owner); !state) return Reply::failure(state.error());
-        const std::string today = clock.today();
-        recordGoalRollover(owner, today);
-        analysis::DashboardRequest request{
-            today,
-            std::string(dates::dateFormatOrDefault(preference(preferences, "oxbel_date_format", ""))),
-            preference(preferences, "oxbel_map_period", "month"),
-            savedOrders(preferences),
-        };
-        auto view = analysis::dashboardView(*owner.state(), request);
-        if (!view) return Reply::failure(view.error());
-        return dashboardJson(*view);
-    });
-
-    // dashboard_quick_view {kind: "profile" | "account", key, year?}
-    table.add("dashboard_quick_view", [&owner, &clock](const json::Value& args) -> Reply {
-        auto kind = textArg(args, "kind");
-        if (!kind) return Reply::failure(kind.error());
-        auto key = textArg(args, "key");
-        if (!key) return Reply::failure(key.error());
-        std::optional<int> year;
-        if (args["year"].isNumber()) year = static_cast<int>(args["year"].asNumber());
-        auto state = loaded(owner);
-        if (!state) return Reply::failure(state.error());
-        auto view = analysis::quickView(**state, *kind, *key, year, clock.today());
-        if (!view) return Reply::failure("That account no longer exists.");
-        return quickViewJson(*view);
-    });
-
-    table.add("budget_caps_view", [&owner, &clock](const json::Value&) -> Reply { return capsView(owner, clock); });
-
-    // budget_cap_set {category, limit, period}: the limit as typed; answers the screen afresh.
-    table.add("budget_cap_set", [&owner, &clock](const json::Value& args) -> Reply {
-        auto category = textArg(args, "category");
-        if (!category) return Reply::failure(category.error());
-        auto limit = textArg(args, "limit");
-        if (!limit) return Reply::failure(limit.error());
-        auto period = textArg(args, "period");
-        if (!period) return Reply::failure(period.error());
-        auto state = loaded(owner);
-        if (!state) return Reply::failure(state.error());
-        auto settings = analysis::withCap((*state)->settings, *category, *limit, *period, clock.today());
-        if (!settings) return Reply::failure(settings.error());
-        setSettings(owner, std::move(*settings));
-        return capsView(owner, clock);
-    });
-
-    // budget_cap_remove {category}
-    table.add("budget_cap_remove", [&owner, &clock](const json::Value& args) -> Reply {
-        auto category = textArg(args, "category");
-        if (!category) return Reply::failure(category.error());
-        auto state = loaded(owner);
-        if (!state) return Reply::failure(state.error());
-        setSettings(owner, analysis::withoutCap((*state)->settings, *category));
-        return capsView(owner, clock);
-    });
+void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
+    for (const auto& [name, command] : kCommands)
+        table.add(std::string(name), withOwner(host, [command](OwnerHost& h, const json::Value& args) {
+                      return command({h.owner, h.clock, h.preferences}, args);
+                  }));
 }
 
 }  // namespace oxbel::api

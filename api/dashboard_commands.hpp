@@ -2,7 +2,7 @@
 // The Overview dashboard's and the Budget caps screen's commands: their view models as JSON, and
 // the changes they make, each one `setState` of the ledger owner.
 
-#include "api/command_table.hpp"
+#include "api/commands.hpp"
 #include "core/owner/ledger_owner.hpp"
 #include "core/ports/clock.hpp"
 #include "core/ports/device_preferences.hpp"
@@ -17,7 +17,9 @@ struct LedgerServices {
     ports::DevicePreferences& preferences;
 };
 
-// dashboard_view, dashboard_quick_view, budget_caps_view, budget_cap_set and budget_cap_remove.
+// dashboard_view, dashboard_quick_view, budget_caps_view, budget_cap_set and budget_cap_remove,
+// over `services` as they are (the table's own owner goes through the overload in commands.hpp,
+// which adds the services' lock and the first load).
 void addDashboardCommands(CommandTable& table, const LedgerServices& services);
 
 }  // namespace oxbel::api

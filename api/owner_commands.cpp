@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "api/commands.hpp"
+#include "api/owner_host.hpp"
 #include "core/exporting/save_for_user.hpp"
 #include "core/owner/ledger_owner.hpp"
-#include "host/owner_ports.hpp"
 
 namespace oxbel::api {
 
@@ -19,43 +19,6 @@ namespace {
 
 constexpr std::string_view kBackupFileName = "oxbel.json";
 constexpr std::string_view kBackupLabel = "Oxbel data · oxbel.json";
-
-class PageNotices : public ports::Notices {
-public:
-    explicit PageNotices(std::function<void(std::string_view, json::Value)> publish)
-        : publish_(std::move(publish)) {}
-    void toast(std::string_view text) override {
-        if (publish_)
-            publish_("toast", json::Value(text));
-        else
-            std::cerr << "oxbel: " << text << '\n';
-    }
-    void console(std::string_view line) override { std::cerr << "oxbel: " << line << '\n'; }
-
-private:
-    std::function<void(std::string_view, json::Value)> publish_;
-};
-
-// The owner with the host's side of its ports; lives as long as the command table.
-struct OwnerHost {
-    OwnerHost(const Context& context, std::shared_ptr<HostServices> shared)
-        : services(std::move(shared)),
-          store(services->store),
-          preferences(services->preferences),
-          files(context.dataDir, services->store),
-          notices(context.publish),
-          owner({store, preferences, files, clock, random, notices}) {}
-
-    std::shared_ptr<HostServices> services;
-    host::RecordStorePort store;
-    host::PreferencesPort preferences;
-    host::DeviceFilesPort files;
-    host::SystemClock clock;
-    host::SystemRandom random;
-    host::FileSaverPort saver;
-    PageNotices notices;
-    owner::LedgerOwner owner;
-};
 
 json::Value ownerState(const owner::LedgerOwner& owner) {
     return json::Object{
@@ -68,15 +31,21 @@ json::Value ownerState(const owner::LedgerOwner& owner) {
 
 }  // namespace
 
-std::shared_ptr<const owner::LedgerOwner> addOwnerCommands(CommandTable& table, const Context& context) {
+Handler withOwner(std::shared_ptr<OwnerHost> host, OwnerBody body) {
+    return [host = std::move(host), body = std::move(body)](const json::Value& args) {
+        std::lock_guard<std::mutex> held(host->services->lock);
+        host->owner.load();
+        return body(*host, args);
+    };
+}
+
+std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& context) {
     auto host = std::make_shared<OwnerHost>(context, servicesOf(context));
     using Body = std::function<Reply(owner::LedgerOwner&, const json::Value&)>;
     auto add = [&](std::string name, Body body) {
-        table.add(std::move(name), [host, body = std::move(body)](const json::Value& args) {
-            std::lock_guard<std::mutex> held(host->services->lock);
-            host->owner.load();
-            return body(host->owner, args);
-        });
+        table.add(std::move(name), withOwner(host, [body = std::move(body)](OwnerHost& h, const json::Value& args) {
+            return body(h.owner, args);
+        }));
     };
 
     add("owner_state", [](owner::LedgerOwner& o, const json::Value&) { return Reply(ownerState(o)); });
@@ -102,7 +71,7 @@ std::shared_ptr<const owner::LedgerOwner> addOwnerCommands(CommandTable& table, 
         if (auto refused = o.importJSON(*text)) return Reply::failure(*refused);
         return Reply(ownerState(o));
     });
-    return std::shared_ptr<const owner::LedgerOwner>(host, &host->owner);
+    return host;
 }
 
 }  // namespace oxbel::api

@@ -180,9 +180,9 @@ void BM_ThirtyUndoSnapshots(benchmark::State& state) {
             owner->setState([&](const ledger::LedgerPtr& d) { return withOneEdit(d, 1000 + i, 3.0 + i); });
         }
         state.PauseTiming();
-        // An untouched record is held by the document, the saved snapshot and each of the thirty
-        // undo lists: one object, never a copy.
-        check(owner->state()->transactions->at(0).use_count() == 32, "records shared by the history");
+        // An untouched record is held by the document's list (which the saved snapshot shares) and
+        // by each of the thirty undo lists: one object, never a copy.
+        check(owner->state()->transactions->at(0).use_count() == 31, "records shared by the history");
         state.counters["resident_growth_MB"] = residentMegabytes() - before;
         owner.reset();
         state.ResumeTiming();

@@ -1,5 +1,7 @@
 #include "core/owner/stored_document.hpp"
 
+#include <unordered_set>
+
 #include "core/records/collections.hpp"
 
 namespace oxbel::owner {
@@ -8,8 +10,6 @@ using ledger::LedgerData;
 
 namespace {
 
-// Appends the record of a live row; false when the record is kept under an id other than its
-// row's, so the rows are not exactly the document's.
 // One row of the store's text.
 struct Row {
     const std::string& collection;
@@ -17,27 +17,38 @@ struct Row {
     const json::Value& data;
 };
 
+// Records stored under another id than their own: their rows are not the document's rows.
+struct Strays {
+    std::vector<ports::RecordKey> keys;
+    std::unordered_set<const void*> records;
+};
+
 template <typename T>
-bool appendRecord(std::vector<std::shared_ptr<const T>>& list, const Row& row, StoredDocument& built) {
+void appendRecord(std::vector<std::shared_ptr<const T>>& list, const Row& row, StoredDocument& built,
+                  Strays& strays) {
     auto parsed = json::parse(row.data.asString());
     if (!parsed || !row.data.isString()) {
         built.warnings.push_back("Skipping unreadable record " + row.collection + " " + row.id);
-        return true;
+        return;
     }
     auto record = records::makeAs<T>(std::move(*parsed.value));
     if (record->id.empty()) {
         built.warnings.push_back("Skipping record with no id " + row.collection + " " + row.id);
-        return true;
+        return;
     }
-    bool ownKey = record->id == row.id;
-    Snapshot::SavedRow saved;
-    if (ownKey) {
-        saved.record = record;
-        saved.liveCount = 1;
+    if (record->id != row.id) {
+        strays.keys.push_back({row.collection, row.id});
+        strays.records.insert(record.get());
     }
-    built.snapshot.rememberStoredRow(rowKey(row.collection, row.id), std::move(saved));
     list.push_back(std::move(record));
-    return ownKey;
+}
+
+template <typename T>
+ledger::Collection<T> withoutStrays(const std::vector<std::shared_ptr<const T>>& list, const Strays& strays) {
+    std::vector<std::shared_ptr<const T>> kept;
+    for (const auto& record : list)
+        if (!strays.records.contains(record.get())) kept.push_back(record);
+    return ledger::makeCollection(std::move(kept));
 }
 
 }  // namespace
@@ -45,37 +56,29 @@ bool appendRecord(std::vector<std::shared_ptr<const T>>& list, const Row& row, S
 Result<StoredDocument> buildFromStoredText(std::string_view text) {
     auto parsed = json::parse(text);
     if (!parsed) return Result<StoredDocument>::failure(parsed.error);
-    const json::Array& rows = (*parsed.value)["records"].asArray();
     StoredDocument built;
     std::vector<ledger::TxPtr> transactions;
     std::vector<ledger::AccountPtr> accounts;
     std::vector<ledger::RecordPtr> holdings, savingsAccounts, loans, pledges;
     std::vector<ledger::Tombstone> tombstones;
-    built.snapshot.reserveRows(rows.size());
-    bool rowsAreTheDocument = true;
+    Strays strays;
 
+    const json::Array& rows = (*parsed.value)["records"].asArray();
+    transactions.reserve(rows.size());
     for (const json::Value& value : rows) {
         Row row{value["collection"].asString(), value["id"].asString(), value["data"]};
-        if (!records::isCollectionName(row.collection)) continue;
+        const std::string& c = row.collection;
+        if (!records::isCollectionName(c)) continue;
         if (const std::string& deletedAt = value["deleted_at"].asString(); !deletedAt.empty()) {
-            ledger::Tombstone t{row.collection, row.id, value["updated_at"].asString(), deletedAt};
-            Snapshot::SavedRow saved;
-            saved.tombstone = true;
-            saved.updatedAt = t.updatedAt;
-            saved.deletedAt = t.deletedAt;
-            saved.tombstoneCount = 1;
-            built.snapshot.rememberStoredRow(rowKey(row.collection, row.id), std::move(saved));
-            tombstones.push_back(std::move(t));
+            tombstones.push_back({c, row.id, value["updated_at"].asString(), deletedAt});
             continue;
         }
-        const std::string& c = row.collection;
-        bool ownKey = c == "transactions"      ? appendRecord(transactions, row, built)
-                      : c == "accounts"        ? appendRecord(accounts, row, built)
-                      : c == "holdings"        ? appendRecord(holdings, row, built)
-                      : c == "savingsAccounts" ? appendRecord(savingsAccounts, row, built)
-                      : c == "loans"           ? appendRecord(loans, row, built)
-                                               : appendRecord(pledges, row, built);
-        rowsAreTheDocument = rowsAreTheDocument && ownKey;
+        if (c == "transactions") appendRecord(transactions, row, built, strays);
+        else if (c == "accounts") appendRecord(accounts, row, built, strays);
+        else if (c == "holdings") appendRecord(holdings, row, built, strays);
+        else if (c == "savingsAccounts") appendRecord(savingsAccounts, row, built, strays);
+        else if (c == "loans") appendRecord(loans, row, built, strays);
+        else appendRecord(pledges, row, built, strays);
     }
 
     json::Object settings;
@@ -98,8 +101,18 @@ Result<StoredDocument> buildFromStoredText(std::string_view text) {
     doc->pledges = ledger::makeCollection(std::move(pledges));
     doc->deleted = records::makeTombstones(std::move(tombstones));
     doc->settings = json::Value(std::move(settings));
-    built.document = std::move(doc);
-    if (rowsAreTheDocument) built.snapshot.adoptStoredDocument(built.document);
+    built.document = doc;
+
+    // The rows are the document, except records stored under another id.
+    ledger::LedgerPtr stored = built.document;
+    if (!strays.keys.empty()) {
+        auto withoutThem = std::make_shared<LedgerData>(*doc);
+        records::forEachCollection(*withoutThem, [&](std::string_view, auto& collection) {
+            collection = withoutStrays(ledger::items(collection), strays);
+        });
+        stored = withoutThem;
+    }
+    built.snapshot.adoptStored(stored, std::move(strays.keys));
     return built;
 }
 

@@ -27,7 +27,7 @@ const navCountOf = async (page) => Number(await page.locator('main').getAttribut
 async function open(page, address) {
   await page.goto(address);
   await page.locator('.sidebar .version').waitFor({ timeout: 20000 });
-  await page.locator('.placeholder-card').waitFor();
+  await page.locator('main .screen').first().waitFor();
 }
 
 /** Counts the page's calls of the owner's undo and redo, letting them through. */
@@ -231,13 +231,13 @@ test('the shell', { timeout: 110000 }, async (t) => {
       const screen = document.querySelector('main .screen');
       for (let i = 0; i < 12; i += 1) {
         const card = document.createElement('div');
-        card.className = 'card';
+        card.className = 'card probe';
         card.style.minHeight = '180px';
         screen.appendChild(card);
       }
     });
-    await page.waitForFunction(() => document.querySelectorAll('main .card.reveal').length >= 8);
-    assert.equal(await page.locator('main .card.reveal-in').count(), 0);
+    await page.waitForFunction(() => document.querySelectorAll('main .card.probe.reveal').length >= 8);
+    assert.equal(await page.locator('main .card.probe.reveal-in').count(), 0);
     await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
     await page.waitForFunction(() => document.querySelectorAll('main .reveal:not(.reveal-in)').length === 0);
     await page.keyboard.press('Control+Tab');
@@ -257,7 +257,7 @@ test('the shell', { timeout: 110000 }, async (t) => {
             (style === 'default' ? !/style-/.test(document.body.className) : document.body.classList.contains(`style-${style}`)),
           [style, theme],
         );
-        await page.locator('.placeholder-card').waitFor();
+        await page.locator('main .screen').first().waitFor();
         await page.screenshot({ path: artifactPath('shell', `${style}-${theme}.png`) });
       }
     }
@@ -314,7 +314,7 @@ test('a drawing error shows the crash screen and writes a log line', { timeout: 
   assert.match(entry.stack, /Insights/);
   await page.screenshot({ path: artifactPath('shell', 'crash.png') });
   await page.getByRole('button', { name: 'Restart Oxbel' }).click();
-  await page.getByRole('heading', { name: 'Overview' }).waitFor();
+  await page.getByRole('heading', { name: 'Overview', exact: true }).waitFor();
 });
 
 test('a screen that cannot be downloaded is retried, then explained', { timeout: 60000 }, async (t) => {

@@ -2,7 +2,7 @@
 // works out each window and what was spent, and stores every change in one step.
 
 import { useEffect, useState } from 'preact/hooks';
-import { invoke, onHostEvent } from '../bridge';
+import { invoke } from '../bridge';
 import { toast } from '../shell/toast';
 import type { ScreenProps } from '../shell/screen';
 import type { CapsView } from '../viewmodels';
@@ -18,7 +18,6 @@ export default function Budgets({ navCount }: ScreenProps) {
   useEffect(() => {
     refresh();
   }, [navCount]);
-  useEffect(() => onHostEvent((event) => event.type === 'changed' && refresh()), []);
 
   const set = async (category: string, limit: string, period: string) => {
     try {

@@ -2,7 +2,7 @@
 // page keeps only view choices (chart type, category view, tree or cards) and the rows' orders.
 
 import { useCallback, useEffect, useState } from 'preact/hooks';
-import { invoke, onHostEvent } from '../bridge';
+import { invoke } from '../bridge';
 import type { ScreenProps } from '../shell/screen';
 import type { DashboardView } from '../viewmodels';
 import {
@@ -39,7 +39,6 @@ function useDashboard(navCount: number) {
     );
   }, []);
   useEffect(refresh, [navCount]);
-  useEffect(() => onHostEvent((event) => event.type === 'changed' && refresh()), [refresh]);
   return { view, error, refresh };
 }
 
