@@ -55,6 +55,7 @@ struct OwnerHost {
     host::FileSaverPort saver;
     PageNotices notices;
     owner::LedgerOwner owner;
+    bool loaded = false;
 };
 
 json::Value ownerState(const owner::LedgerOwner& owner) {
@@ -74,7 +75,11 @@ void addOwnerCommands(CommandTable& table, const Context& context) {
     auto add = [&](std::string name, Body body) {
         table.add(std::move(name), [host, body = std::move(body)](const json::Value& args) {
             std::lock_guard<std::mutex> held(host->services->lock);
-            host->owner.load();
+            if (!host->loaded) {
+                host->owner.load();
+                host::returnFreedMemory();
+                host->loaded = true;
+            }
             return body(host->owner, args);
         });
     };

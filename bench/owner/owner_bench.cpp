@@ -48,7 +48,7 @@ class CountingStore : public ports::RecordStore {
 public:
     explicit CountingStore(ports::RecordStore& inner) : inner_(inner) {}
     Result<bool> isEmpty() override { return inner_.isEmpty(); }
-    Result<std::string> read() override { return inner_.read(); }
+    Status read(ports::StoredRowReader& reader) override { return inner_.read(reader); }
     Status write(const ports::Patch& patch) override {
         ++writes;
         rowsWritten += patch.upserts.size();
@@ -101,6 +101,9 @@ void BM_LoadLedger(benchmark::State& state) {
         check(owner.hydrated() && owner.state()->transactions->size() == kTransactions, "loaded");
         check(at.counting.writes == writesBefore, "a clean load writes nothing");
         state.counters["resident_MB"] = residentMegabytes();
+        host::returnFreedMemory();
+        state.counters["resident_trimmed_MB"] = residentMegabytes();
+        state.counters["heap_in_use_MB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
     }
     for (auto _ : state) {
         owner::LedgerOwner owner(at.ports());
