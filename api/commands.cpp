@@ -13,6 +13,7 @@ CommandTable makeCommandTable(const Context& context) {
     addHostCommands(table, shared);
     addPreferenceCommands(table, shared);
     addOwnerCommands(table, shared);
+    addShellCommands(table, shared);
     return table;
 }
 

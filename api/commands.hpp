@@ -44,6 +44,9 @@ void addPreferenceCommands(CommandTable& table, const Context& context);
 // The owner loads the ledger at its first command.
 void addOwnerCommands(CommandTable& table, const Context& context);
 
+// The shell's frame: app_version, shell_state (the badges' counts) and report_error.
+void addShellCommands(CommandTable& table, const Context& context);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api

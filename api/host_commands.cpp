@@ -4,9 +4,9 @@
 // they share one lock. The record store keeps its connection between calls under that lock.
 
 #include <initializer_list>
-#include <string_view>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "api/commands.hpp"
@@ -29,8 +29,9 @@ Reply reply(const Result<bool>& result) {
     return result ? Reply(json::Value(*result)) : Reply::failure(result.error());
 }
 
-Reply reply(const Result<std::string>& result) {
-    return result ? Reply(json::Value(*result)) : Reply::failure(result.error());
+// Moves the text into the reply: db_read's text can be tens of megabytes.
+Reply reply(Result<std::string>&& result) {
+    return result ? Reply(json::Value(std::move(result).value())) : Reply::failure(result.error());
 }
 
 Reply reply(const Result<std::filesystem::path>& result) {
@@ -88,7 +89,8 @@ void addHostCommands(CommandTable& table, const Context& context) {
     add("delete_receipt", withTexts({"name"}, [dataDir](const Texts& a) {
         return reply(host::deleteReceipt(dataDir, a[0]));
     }));
-    add("purge_receipts", [dataDir, store](const json::Value&) { return reply(host::purgeReceipts(dataDir, *store)); });
+    add("purge_receipts",
+        [dataDir, store](const json::Value&) { return reply(host::purgeReceipts(dataDir, *store)); });
     add("log_error", withTexts({"entry"}, [dataDir](const Texts& a) {
         return reply(host::appendErrorLog(dataDir, a[0]));
     }));

@@ -29,5 +29,10 @@ TEST(Text, SortsInLocaleOrderNotByteOrder) {
     EXPECT_EQ(compareInLocale("a", "a"), 0);
 }
 
+TEST(Text, LowerCasesAsTheStoredKeysWere) {
+    EXPECT_EQ(lower("İSTANBUL"), "i\xCC\x87stanbul");  // the dotted capital keeps its dot
+    EXPECT_EQ(lower("\xE2\x84\xAA" "FC"), "kfc");         // the Kelvin sign is a k
+}
+
 }  // namespace
 }  // namespace oxbel::text

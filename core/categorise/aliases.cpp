@@ -1,0 +1,33 @@
+#include "core/categorise/aliases.hpp"
+
+#include "core/text/text.hpp"
+
+namespace oxbel::categorise {
+
+json::Value withAlias(const json::Value& merchants, std::string_view raw, std::string_view alias) {
+    raw = text::trim(raw);
+    alias = text::trim(alias);
+    if (raw.empty() || alias.empty()) return merchants;
+    return json::withMember(merchants, raw, json::Value(alias));
+}
+
+json::Value withoutAlias(const json::Value& merchants, std::string_view raw) {
+    return json::withoutMember(merchants, raw);
+}
+
+std::string aliasByContainment(std::string_view description, const json::Value& merchants) {
+    const std::string lower = text::lower(description);
+    for (const json::Member& member : merchants.asObject()) {
+        const std::string& alias = member.second.asString();
+        if (member.first.empty() || alias.empty()) continue;
+        if (lower.find(text::lower(member.first)) != std::string::npos) return alias;
+    }
+    return std::string(description);
+}
+
+const std::string* aliasByKey(std::string_view key, const json::Value& merchants) {
+    const json::Value* alias = merchants.find(key);
+    return alias && alias->isString() && !alias->asString().empty() ? &alias->asString() : nullptr;
+}
+
+}  // namespace oxbel::categorise

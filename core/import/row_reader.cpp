@@ -1,0 +1,107 @@
+#include "core/import/row_reader.hpp"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "core/exporting/csv_cells.hpp"
+#include "core/import/amount_reader.hpp"
+#include "core/import/date_reader.hpp"
+#include "core/ledger/types.hpp"
+#include "core/money/format.hpp"
+#include "core/money/rounding.hpp"
+#include "core/text/text.hpp"
+
+namespace oxbel::import {
+
+namespace {
+
+// Types a statement's type column may give: those with a direction ("transfer" has none).
+constexpr std::array<std::string_view, 6> kStatementTypes = {"expense", "income", "received",
+                                                             "sent",    "invest", "save"};
+
+std::string_view cellAt(const Row& row, int column) {
+    return column >= 0 && static_cast<std::size_t>(column) < row.size() ? std::string_view(row[column])
+                                                                         : std::string_view();
+}
+
+std::optional<std::string_view> typeOfCell(std::string_view cell) {
+    const std::string type = text::lower(text::trim(cell));
+    for (std::string_view known : kStatementTypes)
+        if (known == type) return known;
+    return std::nullopt;
+}
+
+struct Money {
+    std::optional<double> read;  // signed, as written
+    std::string_view type;
+};
+
+// The amount and type the row's cells give, before any limit is applied.
+Money readMoney(const Row& row, const ColumnMap& columns, std::string_view description,
+                const categorise::MerchantDecisions& decisions) {
+    if (columns.amount >= 0) {
+        const std::optional<double> read = tryReadAmount(cellAt(row, columns.amount));
+        if (!read) return {};
+        if (columns.type >= 0)
+            if (auto type = typeOfCell(cellAt(row, columns.type))) return {read, *type};
+        return {read, *read < 0 ? "expense" : categorise::incomingType(description, decisions)};
+    }
+    const std::optional<double> debit = columns.debit >= 0 ? tryReadAmount(cellAt(row, columns.debit))
+                                                           : std::nullopt;
+    if (debit && *debit != 0) return {debit, "expense"};
+    const std::optional<double> credit =
+        columns.credit >= 0 ? tryReadAmount(cellAt(row, columns.credit)) : std::nullopt;
+    if (credit && *credit != 0) return {credit, categorise::incomingType(description, decisions)};
+    return {};
+}
+
+// The amount to store: positive, rounded to cents, and no larger than the editor accepts.
+std::optional<double> recordableAmount(const Money& found) {
+    if (!found.read) return std::nullopt;
+    const double amount = money::roundCents(std::fabs(*found.read));
+    if (amount == 0 || !money::isRecordableAmount(amount)) return std::nullopt;
+    return amount;
+}
+
+}  // namespace
+
+ledger::TxPtr importedRow(std::string_view date, std::string_view description, double amount,
+                          std::string_view type, const Target& target) {
+    return ledger::makeTransaction(json::Value(json::Object{
+        {"date", json::Value(date)},
+        {"description", json::Value(description)},
+        {"amount", json::Value(amount)},
+        {"type", json::Value(type)},
+        {"category", json::Value(ledger::defaultCategoryOf(type))},
+        {"categorySource", json::Value("auto")},
+        {"account", json::Value(target.account)},
+        {"profile", json::Value(target.profile)},
+        {"deductible", json::Value(false)},
+        {"notes", json::Value("")},
+        {"receipt", json::Value()},
+    }));
+}
+
+StatementRows readStatementRows(std::span<const Row> data, const ColumnMap& columns,
+                                const Target& target,
+                                const categorise::MerchantDecisions& decisions) {
+    StatementRows out;
+    out.rows.reserve(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const Row& row = data[i];
+        const std::optional<std::string> date = tryReadDate(cellAt(row, columns.date));
+        const std::string_view description =
+            text::trim(exporting::unguardCell(cellAt(row, columns.description)));
+        const Money found = readMoney(row, columns, description, decisions);
+        const std::optional<double> amount = recordableAmount(found);
+        if (!date || !amount) {
+            out.skipped.push_back({i + 1, date ? kUnreadableAmount : kUnreadableDate, row});
+            continue;
+        }
+        out.rows.push_back(importedRow(*date, description, *amount, found.type, target));
+    }
+    return out;
+}
+
+}  // namespace oxbel::import

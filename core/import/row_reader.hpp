@@ -1,0 +1,55 @@
+#pragma once
+// Turning a statement's data rows into rows ready to import.
+//
+// Invariants:
+// - An imported row always has a real date and an amount above zero and at most the largest
+//   recordable amount, rounded to cents; its type gives the direction. A row that cannot meet
+//   that is skipped with its line and reason and never imported half-read.
+// - The description is the cell as the bank wrote it, trimmed, with the formula guard of our own
+//   exports taken off, so a file we wrote reads back as it was.
+// - Money in without a type of its own is typed by the incoming-type rule (refunds and known
+//   shops are received, the rest income).
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/categorise/decisions.hpp"
+#include "core/import/csv_reader.hpp"
+#include "core/import/detection.hpp"
+#include "core/ledger/records.hpp"
+
+namespace oxbel::import {
+
+inline constexpr std::string_view kUnreadableDate = "unreadable date";
+inline constexpr std::string_view kUnreadableAmount = "unreadable amount";
+
+struct SkippedRow {
+    std::size_t line = 0;     // 1-based among the data rows
+    std::string_view reason;  // kUnreadableDate or kUnreadableAmount
+    Row cells;
+};
+
+struct StatementRows {
+    std::vector<ledger::TxPtr> rows;  // without ids yet
+    std::vector<SkippedRow> skipped;
+};
+
+// Where the rows go.
+struct Target {
+    std::string account;  // an account id
+    std::string profile = "Personal";
+};
+
+// A row to import: the type's default category, filed "auto", not deductible, no notes or
+// receipt. `amount` is positive and in cents already.
+ledger::TxPtr importedRow(std::string_view date, std::string_view description, double amount,
+                          std::string_view type, const Target& target);
+
+StatementRows readStatementRows(std::span<const Row> data, const ColumnMap& columns,
+                                const Target& target,
+                                const categorise::MerchantDecisions& decisions);
+
+}  // namespace oxbel::import

@@ -1,0 +1,85 @@
+#pragma once
+// One statement import, from the chosen file to the new rows in the ledger.
+//
+// Invariants:
+// - The page sends the file's bytes and its name, never a path; everything here is a pure
+//   function of those, the ledger and the inputs given (ids come from the caller).
+// - What the preview shows is what the import adds: both run the same row reader and the same
+//   duplicate count against the same ledger.
+// - An import adds its rows in one change, in front of the existing transactions, together with
+//   the new account when there is one; the caller takes the undo snapshot before applying it.
+// - Imported expenses whose merchant the user has filed before take that category (the learned
+//   pass always runs), so an import never undoes a decision.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/result.hpp"
+#include "core/import/csv_reader.hpp"
+#include "core/import/detection.hpp"
+#include "core/import/row_reader.hpp"
+#include "core/ledger/records.hpp"
+
+namespace oxbel::import {
+
+enum class FileKind { Csv, Pdf, Backup };
+
+// A name ending in ".pdf" or the type "application/pdf" is a PDF statement; ".json" or
+// "application/json" a backup; anything else CSV text.
+FileKind fileKindOf(std::string_view fileName, std::string_view mimeType);
+
+// The accounts a statement may go into: manual everyday accounts, in list order.
+std::vector<ledger::AccountPtr> importTargets(const std::vector<ledger::AccountPtr>& accounts);
+
+// The message for a new account's name; none when it may be used, and none for an empty name
+// (which simply leaves nothing to import).
+std::optional<std::string> newAccountProblem(std::string_view name,
+                                             const std::vector<ledger::AccountPtr>& accounts);
+
+struct Preview {
+    std::vector<ledger::TxPtr> fresh;  // the rows the import would add, without ids
+    std::size_t duplicates = 0;
+    std::vector<SkippedRow> skipped;
+    std::size_t unreadable = 0;  // skipped rows (a PDF reports only the count)
+    std::int64_t inCents = 0;
+    std::int64_t outCents = 0;
+    std::string firstDate;  // "" when nothing is fresh
+    std::string lastDate;
+};
+
+// The preview of rows already read (a CSV's, or a PDF's given the same fields).
+Preview previewRows(StatementRows read, const ledger::LedgerData& ledger);
+
+// The preview of a CSV file's rows as mapped; the data rows are all rows after the first when
+// `hasHeader`, else all rows.
+Preview previewCsv(const Rows& rows, bool hasHeader, const ColumnMap& columns, const Target& target,
+                   const ledger::LedgerData& ledger);
+
+using IdSource = std::function<std::string()>;
+
+struct ImportRequest {
+    std::string_view source;                     // "csv" or "pdf"
+    std::string accountId;                       // where the rows go (the reserved id when new)
+    std::optional<std::string> newAccountName;  // set when importing into a new account
+};
+
+struct ImportOutcome {
+    ledger::LedgerPtr ledger;
+    std::string toast;
+    std::vector<std::string> newIds;  // for the transfer review
+    bool transfersFound = false;      // a transfer candidate involves a new row
+};
+
+// The ledger with the preview's fresh rows added; a failure when nothing can be imported or the
+// new account's name is refused.
+Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Preview& preview,
+                                      const ImportRequest& request, const IdSource& nextId);
+
+// "Imported 3 transactions", with " · skipped 2 already present" when there were duplicates.
+std::string importToast(std::size_t imported, std::size_t duplicates);
+
+}  // namespace oxbel::import
