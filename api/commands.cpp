@@ -12,8 +12,7 @@ CommandTable makeCommandTable(const Context& context) {
     CommandTable table;
     addHostCommands(table, shared);
     addPreferenceCommands(table, shared);
-    addOwnerCommands(table, shared);
-    addShellCommands(table, shared);
+    addShellCommands(table, shared, addOwnerCommands(table, shared));
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/command_table.hpp"
+#include "core/owner/ledger_owner.hpp"
 #include "host/device_prefs.hpp"
 #include "host/record_store.hpp"
 
@@ -37,15 +38,18 @@ std::shared_ptr<HostServices> servicesOf(const Context& context);
 // The sixteen host commands (record store and file services).
 void addHostCommands(CommandTable& table, const Context& context);
 
-// The device preferences (host/device_prefs.hpp): pref_get and pref_set.
+// The device preferences (host/device_prefs.hpp): pref_get and pref_set, and the device's look
+// (apply_stored_appearance, set_theme, set_style, set_accent, set_accent_hue).
 void addPreferenceCommands(CommandTable& table, const Context& context);
 
 // The ledger owner (core/owner): its state, undo, redo, and the full backup's export and restore.
-// The owner loads the ledger at its first command.
-void addOwnerCommands(CommandTable& table, const Context& context);
+// The owner loads the ledger at its first command. Answers the owner, for commands that read the
+// ledger; they use it under the services' lock.
+std::shared_ptr<const owner::LedgerOwner> addOwnerCommands(CommandTable& table, const Context& context);
 
-// The shell's frame: app_version, shell_state (the badges' counts) and report_error.
-void addShellCommands(CommandTable& table, const Context& context);
+// The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
+// once it has loaded) and report_error.
+void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);
 
 CommandTable makeCommandTable(const Context& context);
 

@@ -69,7 +69,7 @@ json::Value ownerState(const owner::LedgerOwner& owner) {
 
 }  // namespace
 
-void addOwnerCommands(CommandTable& table, const Context& context) {
+std::shared_ptr<const owner::LedgerOwner> addOwnerCommands(CommandTable& table, const Context& context) {
     auto host = std::make_shared<OwnerHost>(context, servicesOf(context));
     using Body = std::function<Reply(owner::LedgerOwner&, const json::Value&)>;
     auto add = [&](std::string name, Body body) {
@@ -107,6 +107,7 @@ void addOwnerCommands(CommandTable& table, const Context& context) {
         if (auto refused = o.importJSON(*text)) return Reply::failure(*refused);
         return Reply(ownerState(o));
     });
+    return std::shared_ptr<const owner::LedgerOwner>(host, &host->owner);
 }
 
 }  // namespace oxbel::api

@@ -63,32 +63,39 @@ void applyAccent(host::DevicePrefs& prefs, std::string_view accent) {
 // apply_stored_appearance: stores the style and accent back as read (retiring the older glass key).
 // set_theme {theme}, set_style {style}, set_accent {accent}: unknown values store the default.
 // set_accent_hue {hue}: a hue picked as any number, stored as a custom accent.
-void addAppearanceCommands(CommandTable& table, const std::shared_ptr<host::DevicePrefs>& prefs) {
-    table.add("apply_stored_appearance", [prefs](const json::Value&) -> Reply {
+void addAppearanceCommands(CommandTable& table, const std::shared_ptr<HostServices>& services) {
+    auto prefs = std::shared_ptr<host::DevicePrefs>(services, &services->preferences);
+    auto add = [&](std::string name, Handler handler) {
+        table.add(std::move(name), [services, handler = std::move(handler)](const json::Value& args) {
+            std::lock_guard<std::mutex> held(services->lock);
+            return handler(args);
+        });
+    };
+    add("apply_stored_appearance", [prefs](const json::Value&) -> Reply {
         const json::Value look = appearance(*prefs);
         applyStyle(*prefs, look["style"].asString());
         applyAccent(*prefs, look["accent"].asString());
         return look;
     });
-    table.add("set_theme", [prefs](const json::Value& args) -> Reply {
+    add("set_theme", [prefs](const json::Value& args) -> Reply {
         auto theme = textArg(args, "theme");
         if (!theme) return Reply::failure(theme.error());
         store(*prefs, shell::kThemeKey, std::string(shell::readTheme(*theme)));
         return appearance(*prefs);
     });
-    table.add("set_style", [prefs](const json::Value& args) -> Reply {
+    add("set_style", [prefs](const json::Value& args) -> Reply {
         auto style = textArg(args, "style");
         if (!style) return Reply::failure(style.error());
         applyStyle(*prefs, *style);
         return appearance(*prefs);
     });
-    table.add("set_accent", [prefs](const json::Value& args) -> Reply {
+    add("set_accent", [prefs](const json::Value& args) -> Reply {
         auto accent = textArg(args, "accent");
         if (!accent) return Reply::failure(accent.error());
         applyAccent(*prefs, *accent);
         return appearance(*prefs);
     });
-    table.add("set_accent_hue", [prefs](const json::Value& args) -> Reply {
+    add("set_accent_hue", [prefs](const json::Value& args) -> Reply {
         auto hue = numberArg(args, "hue");
         if (!hue) return Reply::failure(hue.error());
         std::optional<std::string> accent = shell::customAccent(*hue);
@@ -127,7 +134,7 @@ void addPreferenceCommands(CommandTable& table, const Context& context) {
         return json::Value();
     });
 
-    addAppearanceCommands(table, prefs);
+    addAppearanceCommands(table, services);
 }
 
 }  // namespace oxbel::api

@@ -48,18 +48,31 @@ std::optional<std::string> optionalText(const json::Value& args, std::string_vie
 
 }  // namespace
 
-void addShellCommands(CommandTable& table, const Context& context) {
-    table.add("app_version", [](const json::Value&) -> Reply { return json::Value(settings::kVersion); });
+void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner) {
+    auto services = servicesOf(context);
+    auto add = [&](std::string name, Handler handler) {
+        table.add(std::move(name), [services, handler = std::move(handler)](const json::Value& args) {
+            std::lock_guard<std::mutex> held(services->lock);
+            return handler(args);
+        });
+    };
 
-    // The inbox, the categorising rules and the update check count into this as they arrive;
-    // until then they count nothing.
-    table.add("shell_state", [](const json::Value&) -> Reply { return shellState(shell::Waiting{}, 0, false); });
+    add("app_version", [](const json::Value&) -> Reply { return json::Value(settings::kVersion); });
+
+    // Rows waiting come from the ledger once it has loaded. Merchants waiting for a category, the
+    // inbox's unread notices and the update check count into this as their rules arrive; until
+    // then they count nothing.
+    add("shell_state", [owner](const json::Value&) -> Reply {
+        shell::Waiting waiting;
+        if (owner && owner->hydrated()) waiting = shell::waitingRows(*owner->state());
+        return shellState(waiting, 0, false);
+    });
 
     // report_error {source, message?, stack?}: one entry in the error log. It never fails for a
     // message or stack of the wrong kind: those read as missing, so a report cannot be lost to them.
     const std::filesystem::path dataDir = context.dataDir;
     auto clock = std::make_shared<host::SystemClock>();
-    table.add("report_error", [dataDir, clock](const json::Value& args) -> Reply {
+    add("report_error", [dataDir, clock](const json::Value& args) -> Reply {
         auto source = textArg(args, "source");
         if (!source) return Reply::failure(source.error());
         shell::ErrorReport report{*source, optionalText(args, "message"), optionalText(args, "stack")};

@@ -18,6 +18,7 @@ struct DashboardRig : testing::OwnerRig {
         store.putRecord("transactions", "t2", R"({"id":"t2","date":"2025-01-05","type":"expense","amount":300,"account":"A","category":"Groceries","description":"Shop"})");
         store.putRecord("transactions", "t3", R"({"id":"t3","date":"2025-01-06","type":"invest","amount":50,"account":"A","description":"Shares"})");
         owner.load();
+        store.writes = 0;  // loading stamps and saves the stored rows; count only what commands write
         addDashboardCommands(table, {owner, clock, preferences});
     }
 

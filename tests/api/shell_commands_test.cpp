@@ -10,7 +10,7 @@ namespace {
 
 CommandTable shellTable(const std::filesystem::path& dataDir) {
     CommandTable table;
-    addShellCommands(table, Context{dataDir});
+    addShellCommands(table, Context{dataDir}, nullptr);
     return table;
 }
 
@@ -51,6 +51,21 @@ TEST(ShellCommands, ShellStateAnswersEveryBadgeOfTheFrame) {
               R"("press":"unassigned-rows"},"inboxBadge":null,"drawerLabel":"More","pending":false,)"
               R"("updateAvailable":false})");
     EXPECT_EQ(json::stringify(*table.invokeText("app_version", "{}")), R"("0.7.4")");
+}
+
+TEST(ShellCommands, TheUnassignedEntryCountsTheLoadedLedger) {
+    testing::TempFolder data;
+    const CommandTable table = makeCommandTable({data.path()});
+    auto unassigned = [&] { return json::stringify((*table.invokeText("shell_state", "{}"))["unassigned"]); };
+    EXPECT_EQ(unassigned(), R"({"badge":null,"amber":false,"tooltip":"Transactions still waiting for a profile",)"
+                            R"("press":"unassigned-rows"})");
+
+    ASSERT_TRUE(table.invokeText("owner_restore", R"({"text": "{\"transactions\": [)"
+        R"({\"id\":\"a\",\"date\":\"2024-07-01\",\"type\":\"expense\",\"amount\":5,\"account\":\"Unassigned\",\"profile\":\"personal\"},)"
+        R"({\"id\":\"b\",\"date\":\"2024-07-02\",\"type\":\"expense\",\"amount\":7,\"profile\":\"Unassigned\"}]}"})"));
+    EXPECT_EQ(unassigned(), R"({"badge":"2","amber":true,"tooltip":"Transactions still waiting for a profile",)"
+                            R"("press":"account-triage"})");
+    EXPECT_EQ(json::stringify((*table.invokeText("shell_state", "{}"))["drawerLabel"]), R"("More, 2 to look at")");
 }
 
 }  // namespace

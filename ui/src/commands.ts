@@ -1,6 +1,6 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
-import type { Appearance, CapsView, DashboardView, QuickView, ShellState } from './viewmodels';
+import type { Appearance, CapsView, DashboardView, OwnerState, QuickView, ShellState } from './viewmodels';
 
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
 export type PrefKey = `oxbel_${string}`;
@@ -32,6 +32,14 @@ export interface Commands {
   pref_set: { args: { key: PrefKey; value: string | null }; result: null };
   /** Tells the host the page is up and has talked to it. */
   app_ready: { args: None; result: null };
+  /** The first call loads the ledger. */
+  owner_state: { args: None; result: OwnerState };
+  owner_undo: { args: None; result: OwnerState };
+  owner_redo: { args: None; result: OwnerState };
+  /** Writes the full backup to the export folder; answers the toast text. */
+  owner_export: { args: None; result: string };
+  /** Restores a full backup from its text; a refusal is the error, worded for a toast. */
+  owner_restore: { args: { text: string }; result: OwnerState };
   app_version: { args: None; result: string };
   shell_state: { args: None; result: ShellState };
   /** Writes one entry to the error log; the core builds it (time, version, cuts). */

@@ -1,5 +1,5 @@
-// Start of the page: report uncaught errors, install the back gesture's hook, then draw the shell
-// inside the crash screen.
+// Start of the page: report uncaught errors, install the back gesture's hook, then draw the
+// application inside the crash screen.
 
 import '@fontsource-variable/inter/wght.css';
 import './styles/base.css';
@@ -9,13 +9,13 @@ import { render } from 'preact';
 import { installBack } from './shell/back';
 import { CrashScreen } from './shell/CrashScreen';
 import { reportUncaughtErrors } from './shell/errors';
-import { Shell } from './shell/Shell';
+import { App } from './shell/Shell';
 
 reportUncaughtErrors();
 installBack();
 render(
   <CrashScreen>
-    <Shell />
+    <App />
   </CrashScreen>,
   document.getElementById('app')!,
 );

@@ -15,6 +15,15 @@ export interface Appearance {
   accents: { id: string; label: string; hue: number }[];
 }
 
+/** The ledger owner's state (`owner_state`, `owner_undo`, `owner_redo`). */
+export interface OwnerState {
+  hydrated: boolean;
+  /** Why the ledger could not be loaded; then nothing is ever written. */
+  loadError: string | null;
+  canUndo: boolean;
+  canRedo: boolean;
+}
+
 /** Where pressing the "Unassigned" entry leads. */
 export type UnassignedPress = 'account-triage' | 'profile-triage' | 'category-deck' | 'unassigned-rows';
 

@@ -4,7 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { artifactPath, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
 
@@ -30,6 +30,16 @@ async function open(page, address) {
   await page.locator('.placeholder-card').waitFor();
 }
 
+/** Counts the page's calls of the owner's undo and redo, letting them through. */
+async function countUndoCalls(page) {
+  const calls = { undo: 0, redo: 0 };
+  await page.route(/\/invoke\/owner_(undo|redo)$/, (route) => {
+    calls[route.request().url().endsWith('undo') ? 'undo' : 'redo'] += 1;
+    return route.continue();
+  });
+  return calls;
+}
+
 function logEntries(dataDir) {
   const file = join(dataDir, 'logs', 'errors.log');
   if (!existsSync(file)) return [];
@@ -52,7 +62,32 @@ test('the shell', { timeout: 110000 }, async (t) => {
   const context = await launchBrowser(t, scratch);
   const page = context.pages()[0] ?? (await context.newPage());
   const violations = policyViolations(page);
+  const calls = await countUndoCalls(page);
   await open(page, address);
+
+  await t.test('Ctrl+Z in a text field is the field\'s own; elsewhere it undoes the ledger', async () => {
+    await page.evaluate(() => {
+      const field = document.createElement('input');
+      field.id = 'scratch-field';
+      document.querySelector('main .screen').appendChild(field);
+    });
+    await page.locator('#scratch-field').fill('typed');
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Control+Shift+Z');
+    await page.keyboard.press('Control+y');
+    assert.deepEqual(calls, { undo: 0, redo: 0 });
+    const before = await navCountOf(page);
+    await page.keyboard.press('Control+Enter');
+    assert.equal(await navCountOf(page), before + 1, 'Ctrl+Enter still opens a new transaction from a field');
+
+    await page.locator('main').focus();
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Control+Shift+Z');
+    await page.keyboard.press('Control+y');
+    await page.waitForFunction(() => true);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(calls, { undo: 1, redo: 2 });
+  });
 
   await t.test('Ctrl+Tab and Ctrl+Shift+Tab cycle through the sections and wrap', async () => {
     await page.keyboard.press('Control+Tab');
@@ -94,7 +129,12 @@ test('the shell', { timeout: 110000 }, async (t) => {
         get: () => 'Mozilla/5.0 (Macintosh; Intel Mac OS X 14_5) AppleWebKit/537.36 (KHTML, like Gecko)',
       });
     });
+    const macCalls = await countUndoCalls(mac);
     await open(mac, address);
+    await mac.keyboard.press('Control+z');
+    await mac.keyboard.press('Meta+z');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(macCalls, { undo: 1, redo: 0 }, 'Cmd+Z undoes; Ctrl+Z does nothing');
     const before = await navCountOf(mac);
     await mac.keyboard.press('Control+Enter');
     assert.equal(await navCountOf(mac), before, 'Ctrl is not the primary key on a Mac');
@@ -296,4 +336,31 @@ test('a screen that cannot be downloaded is retried, then explained', { timeout:
   await page.getByRole('button', { name: 'Reload' }).waitFor();
   assert.ok(attempts.length >= 4, `the first load and three retries: ${attempts.join(', ')}`);
   assert.ok(attempts.some((url) => /[?&]reimport=\d+-\d+$/.test(url)), 'a retry imports the address afresh');
+});
+
+test('a corrupt database shows the could-not-open screen and is left byte for byte', { timeout: 60000 }, async (t) => {
+  const scratch = scratchFolder(t);
+  const dataDir = join(scratch, 'data');
+  mkdirSync(dataDir, { recursive: true });
+  const garbage = Buffer.concat([Buffer.alloc(8192, 0x5a), Buffer.from('not a database at all')]);
+  writeFileSync(join(dataDir, 'oxbel.db'), garbage);
+  const address = await serve(t, dataDir);
+  const context = await launchBrowser(t, scratch);
+  const page = context.pages()[0] ?? (await context.newPage());
+  await page.route('**/invoke/owner_state', async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    return route.continue();
+  });
+  await page.goto(address);
+  await page.getByText('Opening your oxbel…').waitFor({ timeout: 20000 });
+  await page.getByRole('heading', { name: 'Oxbel could not be opened' }).waitFor({ timeout: 20000 });
+  assert.match(
+    await page.locator('.crash-box').textContent(),
+    /Your data has not been touched\. Oxbel stops rather than risk writing over it\. The most recent daily backup is a plain JSON file in the app data folder \(backups\/\), and can be restored with Import\./,
+  );
+  assert.notEqual((await page.locator('.load-error').textContent()).trim(), '');
+  assert.equal(await page.locator('.sidebar').count(), 0, 'nothing else of the application runs');
+  await page.screenshot({ path: artifactPath('shell', 'could-not-open.png') });
+  assert.ok(readFileSync(join(dataDir, 'oxbel.db')).equals(garbage), 'the database file is unchanged');
+  assert.ok(!existsSync(join(dataDir, 'oxbel.db-wal')), 'no write-ahead log was started');
 });

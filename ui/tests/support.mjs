@@ -13,10 +13,25 @@ import { chromium } from 'playwright-core';
 
 export const artifacts = fileURLToPath(new URL('../../test-artifacts/', import.meta.url));
 
+const endings = new WeakMap();
+
+/** Runs `work` when `t` ends, after everything registered later (last in, first out). */
+function atEnd(t, work) {
+  let stack = endings.get(t);
+  if (!stack) {
+    stack = [];
+    endings.set(t, stack);
+    t.after(async () => {
+      while (stack.length > 0) await stack.pop()();
+    });
+  }
+  stack.push(work);
+}
+
 /** A scratch folder, removed with everything in it when `t` ends. */
 export function scratchFolder(t) {
   const folder = mkdtempSync(join(tmpdir(), 'oxbel-browser-'));
-  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  atEnd(t, () => rmSync(folder, { recursive: true, force: true }));
   return folder;
 }
 
@@ -27,7 +42,7 @@ export function serve(t, dataDir) {
   const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', '0', '--no-open'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
-  t.after(() => child.kill('SIGTERM'));
+  atEnd(t, () => child.kill('SIGTERM'));
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('oxbel serve printed no address')), 20000);
     child.on('error', reject);
@@ -56,7 +71,7 @@ export async function launchBrowser(t, folder, options = {}) {
     ],
     ...options,
   });
-  t.after(() => context.close());
+  atEnd(t, () => context.close());
   return context;
 }
 

@@ -1,11 +1,14 @@
-// The frame of the application: sidebar (or bottom tabs and drawer on narrow windows), the current
-// section's screen, the global shortcuts, tooltips, reveal on scroll and the review decks.
+// The application: the stored look is painted at once, and once the ledger has loaded the frame
+// shows: sidebar (or bottom tabs and drawer on narrow windows), the current section's screen, the
+// global shortcuts, tooltips, reveal on scroll and the review decks.
 
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { invoke } from '../bridge';
 import type { UnassignedPress } from '../viewmodels';
 import { BottomTabs } from './BottomTabs';
 import { DeckHost, type DeckRequest } from './DeckHost';
 import { Drawer } from './Drawer';
+import { LedgerGate } from './LedgerGate';
 import { installReveal } from './reveal';
 import { ScreenHost } from './ScreenHost';
 import { preloadScreens } from './screenLoader';
@@ -13,15 +16,23 @@ import { cycleSection, preloadOrder } from './sections';
 import { listenForShortcuts, type Shortcut } from './shortcuts';
 import { Sidebar } from './Sidebar';
 import { installTooltips } from './tooltips';
-import { useNavigation, useShellState, useTheme, useVersion } from './useShell';
+import { type Theme, useNavigation, useShellState, useTheme, useVersion } from './useShell';
 
 const newTransactionSections = new Set(['dashboard', 'transactions']);
 
-export function Shell() {
-  const [nav, navigate] = useNavigation();
+export function App() {
   const [theme, toggleTheme] = useTheme();
+  return (
+    <LedgerGate>
+      <Shell theme={theme} toggleTheme={toggleTheme} />
+    </LedgerGate>
+  );
+}
+
+function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }) {
+  const [nav, navigate] = useNavigation();
   const version = useVersion();
-  const state = useShellState();
+  const [state, refreshState] = useShellState();
   const [deck, setDeck] = useState<DeckRequest | null>(null);
   const main = useRef<HTMLElement>(null);
   const section = useRef(nav.section);
@@ -45,10 +56,13 @@ export function Shell() {
             return true;
           case 'undo':
           case 'redo':
-            return false;
+            invoke(shortcut === 'undo' ? 'owner_undo' : 'owner_redo', {})
+              .then(refreshState)
+              .catch(() => undefined);
+            return true;
         }
       }),
-    [navigate],
+    [navigate, refreshState],
   );
 
   const onUnassigned = useCallback(

@@ -1,7 +1,7 @@
 // The shell's own state: the section shown with its parameters and navigation count, the theme,
 // the version, and the counts of the frame's badges.
 
-import { useCallback, useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke, onHostEvent } from '../bridge';
 import type { ShellState } from '../viewmodels';
 import { applyStoredAppearance, setTheme } from './appearance';
@@ -39,13 +39,13 @@ export function useTheme(): [Theme, () => void] {
       .catch(() => undefined)
       .finally(() => invoke('app_ready', {}).catch(() => undefined));
   }, []);
+  const shown = useRef(theme);
+  shown.current = theme;
   const toggle = useCallback(() => {
-    setShown((shown) => {
-      const next: Theme = shown === 'dark' ? 'light' : 'dark';
-      document.body.classList.toggle('light', next === 'light');
-      setTheme(next).catch(() => undefined);
-      return next;
-    });
+    const next: Theme = shown.current === 'dark' ? 'light' : 'dark';
+    document.body.classList.toggle('light', next === 'light');
+    setShown(next);
+    setTheme(next).catch(() => undefined);
   }, []);
   return [theme, toggle];
 }
@@ -60,16 +60,16 @@ export function useVersion(): string {
   return version;
 }
 
-/** The frame's counts, refreshed every two seconds and whenever the host says the ledger changed;
- * the host's toasts show meanwhile. */
-export function useShellState(): ShellState | null {
+/** The frame's counts, refreshed every two seconds, whenever the host says the ledger changed, and
+ * when asked; the host's toasts show meanwhile. */
+export function useShellState(): [ShellState | null, () => void] {
   const [state, setState] = useState<ShellState | null>(null);
+  const refresh = useCallback(() => {
+    invoke('shell_state', {})
+      .then(setState)
+      .catch(() => undefined);
+  }, []);
   useEffect(() => {
-    const refresh = () => {
-      invoke('shell_state', {})
-        .then(setState)
-        .catch(() => undefined);
-    };
     refresh();
     const timer = setInterval(refresh, shellStateEvery);
     const stop = onHostEvent((event) => {
@@ -80,6 +80,6 @@ export function useShellState(): ShellState | null {
       clearInterval(timer);
       stop();
     };
-  }, []);
-  return state;
+  }, [refresh]);
+  return [state, refresh];
 }
