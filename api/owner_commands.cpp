@@ -34,7 +34,11 @@ json::Value ownerState(const owner::LedgerOwner& owner) {
 Handler withOwner(std::shared_ptr<OwnerHost> host, OwnerBody body) {
     return [host = std::move(host), body = std::move(body)](const json::Value& args) {
         std::lock_guard<std::mutex> held(host->services->lock);
-        host->owner.load();
+        if (!host->loaded) {
+            host->owner.load();
+            host::returnFreedMemory();  // the load's scratch memory goes back to the system
+            host->loaded = true;
+        }
         return body(*host, args);
     };
 }

@@ -52,6 +52,7 @@ struct OwnerHost {
     host::FileSaverPort saver;
     PageNotices notices;
     owner::LedgerOwner owner;
+    bool loaded = false;
 };
 
 using OwnerBody = std::function<Reply(OwnerHost& host, const json::Value& args)>;

@@ -1,5 +1,6 @@
 #include "host/owner_ports.hpp"
 
+#include <malloc.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/json/value.hpp"
 #include "host/backups.hpp"
 #include "host/exports.hpp"
 #include "host/receipts.hpp"
@@ -15,7 +17,20 @@ namespace oxbel::host {
 
 Result<bool> RecordStorePort::isEmpty() { return store_.isEmpty(); }
 
-Result<std::string> RecordStorePort::read() { return store_.readAllText(); }
+Status RecordStorePort::read(ports::StoredRowReader& reader) {
+    auto text = store_.readAllText();
+    if (!text) return failure(text.error());
+    auto parsed = json::parse(*text);
+    if (!parsed) return failure(parsed.error);
+    auto optional = [](const json::Value& v) {
+        return v.isString() ? std::optional<std::string_view>(v.asString()) : std::nullopt;
+    };
+    for (const json::Value& row : (*parsed.value)["records"].asArray())
+        reader.row({row["collection"].asString(), row["id"].asString(), row["data"].asString(),
+                    optional(row["updated_at"]), optional(row["deleted_at"])});
+    for (const auto& [key, value] : (*parsed.value)["settings"].asObject()) reader.setting(key, value.asString());
+    return success();
+}
 
 Status RecordStorePort::write(const ports::Patch& patch) {
     Patch hostPatch;
@@ -49,6 +64,8 @@ Result<std::string> FileSaverPort::saveFile(std::string_view content, std::strin
     if (!path) return Result<std::string>::failure(path.error());
     return path->string();
 }
+
+void returnFreedMemory() { malloc_trim(0); }
 
 std::int64_t SystemClock::nowMs() {
     using namespace std::chrono;

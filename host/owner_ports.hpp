@@ -25,7 +25,7 @@ class RecordStorePort : public ports::RecordStore {
 public:
     explicit RecordStorePort(host::RecordStore& store) : store_(store) {}
     Result<bool> isEmpty() override;
-    Result<std::string> read() override;
+    Status read(ports::StoredRowReader& reader) override;
     Status write(const ports::Patch& patch) override;
 
 private:
@@ -73,5 +73,9 @@ class SystemRandom : public ports::RandomSource {
 public:
     void fill(std::span<std::uint8_t> out) override;
 };
+
+// Hands memory freed by the allocator back to the system: loading parses the whole ledger once,
+// and its scratch would otherwise stay resident for the life of the process.
+void returnFreedMemory();
 
 }  // namespace oxbel::host

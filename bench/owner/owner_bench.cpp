@@ -1,5 +1,6 @@
 // The ledger owner on a generated ledger of 100,000 transactions in a real record store:
-// - load (read, parse, upgrade, pair check, hydration) and the memory it leaves resident;
+// - load (read, parse, upgrade, pair check, hydration) and the memory it leaves resident, with
+//   its two parts apart: the host's text of every row, and the core building the document;
 // - one edited transaction saved: patch and write alone, and the whole setState around it;
 // - thirty undo snapshots, which must share every record with the document.
 // Each benchmark checks its answer once before timing.
@@ -17,6 +18,7 @@
 #include "core/ledger/document.hpp"
 #include "core/owner/ledger_owner.hpp"
 #include "core/owner/snapshot.hpp"
+#include "core/owner/stored_document.hpp"
 #include "core/records/document_json.hpp"
 #include "host/owner_ports.hpp"
 #include "tests/host/temp_folder.hpp"
@@ -48,7 +50,7 @@ class CountingStore : public ports::RecordStore {
 public:
     explicit CountingStore(ports::RecordStore& inner) : inner_(inner) {}
     Result<bool> isEmpty() override { return inner_.isEmpty(); }
-    Result<std::string> read() override { return inner_.read(); }
+    Status read(ports::StoredRowReader& reader) override { return inner_.read(reader); }
     Status write(const ports::Patch& patch) override {
         ++writes;
         rowsWritten += patch.upserts.size();
@@ -101,6 +103,9 @@ void BM_LoadLedger(benchmark::State& state) {
         check(owner.hydrated() && owner.state()->transactions->size() == kTransactions, "loaded");
         check(at.counting.writes == writesBefore, "a clean load writes nothing");
         state.counters["resident_MB"] = residentMegabytes();
+        host::returnFreedMemory();
+        state.counters["resident_trimmed_MB"] = residentMegabytes();
+        state.counters["heap_in_use_MB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
     }
     for (auto _ : state) {
         owner::LedgerOwner owner(at.ports());
@@ -109,6 +114,51 @@ void BM_LoadLedger(benchmark::State& state) {
         state.PauseTiming();
         {
             owner::LedgerOwner dropped = std::move(owner);
+        }
+        state.ResumeTiming();
+    }
+}
+
+// The parts of a load, to show where its time goes: the host's text of every row, and the core
+// building the document from rows already in memory.
+void BM_LoadPartStoreText(benchmark::State& state) {
+    Installation& at = installation();
+    check(at.store.readAllText()->size() > 10000000, "every row read");
+    for (auto _ : state) benchmark::DoNotOptimize(at.store.readAllText());
+}
+
+class RowsInMemory : public ports::StoredRowReader {
+public:
+    void row(const ports::RowView& r) override {
+        rows.push_back({std::string(r.collection), std::string(r.id), std::string(r.data),
+                        r.updatedAt ? std::optional<std::string>(*r.updatedAt) : std::nullopt,
+                        r.deletedAt ? std::optional<std::string>(*r.deletedAt) : std::nullopt});
+    }
+    void setting(std::string_view key, std::string_view value) override {
+        settings.emplace_back(key, value);
+    }
+    std::vector<ports::RecordRow> rows;
+    std::vector<std::pair<std::string, std::string>> settings;
+};
+
+void BM_LoadPartBuildDocument(benchmark::State& state) {
+    Installation& at = installation();
+    RowsInMemory stored;
+    check(static_cast<bool>(at.storePort.read(stored)), "rows read");
+    auto build = [&] {
+        owner::StoredDocumentBuilder builder;
+        for (const auto& r : stored.rows)
+            builder.row({r.collection, r.id, r.data, r.updatedAt, r.deletedAt});
+        for (const auto& [key, value] : stored.settings) builder.setting(key, value);
+        return std::move(builder).finish();
+    };
+    check(build().document->transactions->size() == kTransactions, "every transaction built");
+    for (auto _ : state) {
+        auto built = build();
+        benchmark::DoNotOptimize(built.document);
+        state.PauseTiming();
+        {
+            auto dropped = std::move(built);
         }
         state.ResumeTiming();
     }
@@ -200,6 +250,8 @@ void BM_DailyBackupText(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadLedger)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadPartStoreText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadPartBuildDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveOneEditedTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetStateEditingOneTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThirtyUndoSnapshots)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -80,16 +80,16 @@ void LedgerOwner::load() {
     if (*empty) {
         document = ledger::newLedger(ports_.clock.nowMs(), ports_.random);
     } else {
-        auto text = ports_.store.read();
-        auto built = text ? buildFromStoredText(*text) : Result<StoredDocument>::failure(text.error());
-        if (!built) {
-            ports_.notices.console(std::string(kLoadFailed) + built.error());
-            loadError_ = built.error();
+        StoredDocumentBuilder builder;
+        if (Status read = ports_.store.read(builder); !read) {
+            ports_.notices.console(std::string(kLoadFailed) + read.error());
+            loadError_ = read.error();
             return;
         }
-        for (const std::string& warning : built->warnings) ports_.notices.console(warning);
-        snapshot_ = std::move(built.value().snapshot);
-        document = prepareLoaded(std::move(built.value().document));
+        StoredDocument built = std::move(builder).finish();
+        for (const std::string& warning : built.warnings) ports_.notices.console(warning);
+        snapshot_ = std::move(built.snapshot);
+        document = prepareLoaded(std::move(built.document));
     }
     hydrated_ = true;
     replace(std::move(document));

@@ -9,22 +9,25 @@
 
 #include "core/owner/ledger_owner.hpp"
 #include "core/owner/snapshot.hpp"
+#include "core/owner/stored_document.hpp"
 #include "tests/core/support/fixtures.hpp"
 
 namespace oxbel::testing {
 
-// The text a store's `read` gives for these rows and settings.
-inline std::string storedText(const std::vector<ports::RecordRow>& rows,
-                              const std::vector<std::pair<std::string, std::string>>& settings) {
-    auto orNull = [](const std::optional<std::string>& t) { return t ? json::Value(*t) : json::Value(); };
-    json::Array records;
-    for (const auto& row : rows)
-        records.push_back(json::Object{{"collection", row.collection}, {"id", row.id}, {"data", row.data},
-                                       {"updated_at", orNull(row.updatedAt)},
-                                       {"deleted_at", orNull(row.deletedAt)}});
-    json::Object values;
-    for (const auto& [key, text] : settings) values.emplace_back(key, text);
-    return json::stringify(json::Object{{"records", std::move(records)}, {"settings", std::move(values)}});
+inline ports::RowView viewOf(const ports::RecordRow& row) {
+    auto view = [](const std::optional<std::string>& t) {
+        return t ? std::optional<std::string_view>(*t) : std::nullopt;
+    };
+    return {row.collection, row.id, row.data, view(row.updatedAt), view(row.deletedAt)};
+}
+
+// The document and snapshot a store holding `rows` and `settings` loads into.
+inline owner::StoredDocument storedDocument(const std::vector<ports::RecordRow>& rows,
+                                            const std::vector<std::pair<std::string, std::string>>& settings) {
+    owner::StoredDocumentBuilder builder;
+    for (const auto& row : rows) builder.row(viewOf(row));
+    for (const auto& [key, text] : settings) builder.setting(key, text);
+    return std::move(builder).finish();
 }
 
 class FakeStore : public ports::RecordStore {
@@ -33,11 +36,11 @@ public:
         if (failRead) return Result<bool>::failure("file is not a database");
         return rows.empty() && settings.empty();
     }
-    Result<std::string> read() override {
-        if (failRead) return Result<std::string>::failure("file is not a database");
-        std::vector<ports::RecordRow> all;
-        for (const auto& [key, row] : rows) all.push_back(row);
-        return storedText(all, {settings.begin(), settings.end()});
+    Status read(ports::StoredRowReader& reader) override {
+        if (failRead) return failure("file is not a database");
+        for (const auto& [key, row] : rows) reader.row(viewOf(row));
+        for (const auto& [key, text] : settings) reader.setting(key, text);
+        return success();
     }
     Status write(const ports::Patch& patch) override {
         ++writes;

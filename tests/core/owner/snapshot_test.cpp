@@ -14,7 +14,7 @@ using ledger::LedgerData;
 using ledger::LedgerPtr;
 using testing::txOf;
 
-std::string storedRows() {
+StoredDocument storedRows() {
     std::vector<ports::RecordRow> rows;
     auto live = [&](std::string collection, std::string id, std::string data) {
         rows.push_back({collection, id, data, std::nullopt, std::nullopt});
@@ -27,7 +27,7 @@ std::string storedRows() {
     live("transactions", "u", R"({"id":"u",)");               // unreadable
     live("budgets", "z", R"({"id":"z"})");                    // a collection from a later version
     rows.push_back({"transactions", "d", "{}", "2024-01-01T00:00:00.000Z", "2024-01-02T00:00:00.000Z"});
-    return testing::storedText(rows, {{"schemaVersion", "5"}, {"merchants", R"({"x":"y"})"}, {"broken", "{"}});
+    return testing::storedDocument(rows, {{"schemaVersion", "5"}, {"merchants", R"({"x":"y"})"}, {"broken", "{"}});
 }
 
 // The patch as short text: "+key" for an upsert, "-key" for a delete, "=key" for a setting,
@@ -49,7 +49,7 @@ LedgerPtr withTransactions(const LedgerPtr& doc, std::vector<ledger::TxPtr> list
 }
 
 TEST(StoredDocument, LoadsWhatItCanAndSaysWhatItSkipped) {
-    StoredDocument built = buildFromStoredText(storedRows()).value();
+    StoredDocument built = storedRows();
     EXPECT_EQ(built.document->transactions->size(), 3u);
     EXPECT_EQ(built.document->accounts->size(), 1u);
     ASSERT_EQ(built.document->deleted->size(), 1u);
@@ -61,7 +61,7 @@ TEST(StoredDocument, LoadsWhatItCanAndSaysWhatItSkipped) {
 }
 
 TEST(Snapshot, TheFirstSaveAfterALoadSendsOnlyWhatChanged) {
-    StoredDocument built = buildFromStoredText(storedRows()).value();
+    StoredDocument built = storedRows();
     Snapshot snapshot = std::move(built.snapshot);
     EXPECT_TRUE(snapshot.plan(built.document).patch.empty())
         << "rows it could not read, and rows of unknown collections, are never deleted";
@@ -75,10 +75,10 @@ TEST(Snapshot, TheFirstSaveAfterALoadSendsOnlyWhatChanged) {
 }
 
 TEST(Snapshot, ARecordStoredUnderAnotherIdMovesToItsOwnKey) {
-    StoredDocument built = buildFromStoredText(testing::storedText(
+    StoredDocument built = testing::storedDocument(
         {{"transactions", "x", R"({"id":"y","amount":1})", std::nullopt, std::nullopt},
          {"transactions", "z", R"({"id":"z","amount":2})", std::nullopt, std::nullopt}},
-        {})).value();
+        {});
     auto plan = built.snapshot.plan(built.document);
     EXPECT_EQ(describe(plan.patch), (std::vector<std::string>{"+transactions y", "-transactions x"}));
 }
@@ -86,7 +86,7 @@ TEST(Snapshot, ARecordStoredUnderAnotherIdMovesToItsOwnKey) {
 class SavedSnapshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        StoredDocument built = buildFromStoredText(storedRows()).value();
+        StoredDocument built = storedRows();
         snapshot_ = std::move(built.snapshot);
         saved_ = built.document;
         snapshot_.advance(snapshot_.plan(saved_));
