@@ -80,13 +80,13 @@ void LedgerOwner::load() {
     if (*empty) {
         document = ledger::newLedger(ports_.clock.nowMs(), ports_.random);
     } else {
-        auto rows = ports_.store.read();
-        if (!rows) {
-            ports_.notices.console(std::string(kLoadFailed) + rows.error());
-            loadError_ = rows.error();
+        StoredDocumentBuilder builder;
+        if (Status read = ports_.store.read(builder); !read) {
+            ports_.notices.console(std::string(kLoadFailed) + read.error());
+            loadError_ = read.error();
             return;
         }
-        StoredDocument built = buildFromRows(*rows);
+        StoredDocument built = std::move(builder).finish();
         for (const std::string& warning : built.warnings) ports_.notices.console(warning);
         snapshot_ = std::move(built.snapshot);
         document = prepareLoaded(std::move(built.document));

@@ -1,5 +1,6 @@
 #include "core/owner/snapshot.hpp"
 
+#include <functional>
 #include <optional>
 
 #include "core/records/collections.hpp"
@@ -18,73 +19,52 @@ std::string rowKey(std::string_view collection, std::string_view id) {
     return key;
 }
 
+std::uint64_t keyHash(std::string_view collection, std::string_view id) {
+    std::hash<std::string_view> hash;
+    return hash(collection) * 0x9E3779B97F4A7C15ULL ^ hash(id);
+}
+
 namespace {
 
 // A live record of any collection, seen through what a row needs.
 struct LiveRecord {
-    std::shared_ptr<const void> identity;
+    const void* identity = nullptr;
     const json::Value* data = nullptr;
 };
 
 template <typename T>
 LiveRecord liveRecord(const std::shared_ptr<const T>& record) {
-    return LiveRecord{record, &record->data};
+    return LiveRecord{record.get(), &record->data};
 }
 
-ports::RecordRow liveRow(std::string_view collection, std::string_view id, const LiveRecord& live) {
-    const json::Value& updatedAt = (*live.data)["updatedAt"];
-    return ports::RecordRow{std::string(collection), std::string(id), json::stringify(*live.data),
+// The row a key has in a document: its last tombstone, else its last live record, else none.
+struct Effective {
+    LiveRecord live;
+    std::optional<Tombstone> tombstone;
+    bool exists() const { return tombstone || live.identity; }
+    bool sameRow(const Effective& other) const {
+        if (tombstone || other.tombstone)
+            return tombstone && other.tombstone && tombstone->updatedAt == other.tombstone->updatedAt &&
+                   tombstone->deletedAt == other.tombstone->deletedAt;
+        return live.identity == other.live.identity;
+    }
+};
+
+ports::RecordRow rowOf(std::string_view collection, std::string_view id, const Effective& row) {
+    if (row.tombstone)
+        return ports::RecordRow{row.tombstone->collection, row.tombstone->id, "{}",
+                                row.tombstone->updatedAt.empty() ? std::nullopt
+                                                                 : std::optional(row.tombstone->updatedAt),
+                                row.tombstone->deletedAt};
+    const json::Value& updatedAt = (*row.live.data)["updatedAt"];
+    return ports::RecordRow{std::string(collection), std::string(id), json::stringify(*row.live.data),
                             updatedAt.isString() ? std::optional(updatedAt.asString()) : std::nullopt,
                             std::nullopt};
 }
 
-ports::RecordRow tombstoneRow(const Tombstone& tombstone) {
-    return ports::RecordRow{
-        tombstone.collection, tombstone.id, "{}",
-        tombstone.updatedAt.empty() ? std::nullopt : std::optional(tombstone.updatedAt),
-        tombstone.deletedAt};
-}
-
-// The row a key ends up with in a document: its last tombstone, else its last live record.
-struct Effective {
-    std::string_view collection;
-    std::string_view id;
-    LiveRecord live;
-    std::optional<Tombstone> tombstone;
-};
-
-using SavedRow = Snapshot::SavedRow;
-
-bool unchanged(const SavedRow* saved, const Effective& now) {
-    if (!saved) return false;
-    if (now.tombstone)
-        return saved->tombstone && saved->updatedAt == now.tombstone->updatedAt &&
-               saved->deletedAt == now.tombstone->deletedAt;
-    return !saved->tombstone && saved->record && saved->record == now.live.identity;
-}
-
-SavedRow savedRowOf(const Effective& now, std::uint32_t liveCount, std::uint32_t tombstoneCount) {
-    SavedRow row;
-    row.liveCount = liveCount;
-    row.tombstoneCount = tombstoneCount;
-    if (now.tombstone) {
-        row.tombstone = true;
-        row.updatedAt = now.tombstone->updatedAt;
-        row.deletedAt = now.tombstone->deletedAt;
-    } else {
-        row.record = now.live.identity;
-    }
-    return row;
-}
-
-ports::RecordRow rowOf(const Effective& now) {
-    return now.tombstone ? tombstoneRow(*now.tombstone) : liveRow(now.collection, now.id, now.live);
-}
-
-std::vector<Tombstone> normalisedTombstones(const std::vector<Tombstone>& list) {
+std::vector<Tombstone> normalisedTombstones(const LedgerData& doc) {
     std::vector<Tombstone> normal;
-    normal.reserve(list.size());
-    for (const Tombstone& t : list)
+    for (const Tombstone& t : records::tombstonesOf(doc))
         if (auto n = records::normaliseTombstone(t)) normal.push_back(std::move(*n));
     return normal;
 }
@@ -94,10 +74,45 @@ bool sameTombstone(const Tombstone& a, const Tombstone& b) {
            a.deletedAt == b.deletedAt;
 }
 
+// The row of a key found by walking the whole document: for keys held more than once.
+Effective lookUp(const LedgerData& doc, const std::vector<Tombstone>& tombstones,
+                 std::string_view collection, std::string_view id) {
+    Effective found;
+    for (auto it = tombstones.rbegin(); it != tombstones.rend(); ++it)
+        if (it->collection == collection && it->id == id) {
+            found.tombstone = *it;
+            return found;
+        }
+    records::forEachCollection(doc, [&](std::string_view name, const auto& collectionList) {
+        if (name != collection) return;
+        const auto& list = ledger::items(collectionList);
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if ((*it)->id == id) {
+                found.live = liveRecord(*it);
+                return;
+            }
+    });
+    return found;
+}
+
+void count(Snapshot::Counts& counts, std::uint64_t hash, int live, int tombstones) {
+    Snapshot::Occurrences& o = counts[hash];
+    o.live = static_cast<std::uint32_t>(static_cast<int>(o.live) + live);
+    o.tombstones = static_cast<std::uint32_t>(static_cast<int>(o.tombstones) + tombstones);
+}
+
 }  // namespace
 
-void Snapshot::rememberStoredRow(std::string key, SavedRow row) {
-    rows_.insert_or_assign(std::move(key), std::move(row));
+void Snapshot::adoptStored(ledger::LedgerPtr document, std::vector<ports::RecordKey> strayKeys) {
+    counts_.clear();
+    counts_.reserve(ledger::items(document->transactions).size() + 64);
+    records::forEachCollection(*document, [&](std::string_view name, const auto& collection) {
+        for (const auto& record : ledger::items(collection))
+            if (!record->id.empty()) count(counts_, keyHash(name, record->id), 1, 0);
+    });
+    for (const Tombstone& t : normalisedTombstones(*document)) count(counts_, keyHash(t.collection, t.id), 0, 1);
+    saved_ = std::move(document);
+    strayKeys_ = std::move(strayKeys);
 }
 
 void Snapshot::rememberStoredSetting(std::string key, json::Value value, std::string text) {
@@ -107,61 +122,31 @@ void Snapshot::rememberStoredSetting(std::string key, json::Value value, std::st
 Snapshot::Plan Snapshot::plan(const ledger::LedgerPtr& next) const {
     Plan plan;
     plan.document = next;
-    if (saved_)
-        planChanges(*next, plan);
-    else
-        planWholeDocument(*next, plan);
+    planRows(*next, plan);
     planSettings(next->settings, plan);
     return plan;
 }
 
-void Snapshot::planWholeDocument(const LedgerData& next, Plan& plan) const {
-    plan.wholeDocument = true;
-    std::vector<std::string> order;
-    std::unordered_map<std::string, std::pair<Effective, std::pair<std::uint32_t, std::uint32_t>>>
-        effective;
-    auto note = [&](std::string key, Effective now, bool isTombstone) {
-        auto [it, fresh] = effective.try_emplace(key);
-        if (fresh) order.push_back(std::move(key));
-        auto& [current, counts] = it->second;
-        (isTombstone ? counts.second : counts.first) += 1;
-        if (isTombstone || !current.tombstone) current = std::move(now);
-    };
-    records::forEachCollection(next, [&](std::string_view name, const auto& collection) {
-        for (const auto& record : ledger::items(collection)) {
-            if (record->id.empty()) continue;
-            note(rowKey(name, record->id), Effective{name, record->id, liveRecord(record), {}}, false);
+void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
+    // The keys an edit touched, each with its entries in the saved and in the next stretch.
+    struct Stretch {
+        std::uint32_t live = 0;
+        std::uint32_t tombstones = 0;
+        LiveRecord lastLive;
+        const Tombstone* lastTombstone = nullptr;
+        Effective row() const {
+            Effective e;
+            if (lastTombstone) e.tombstone = *lastTombstone;
+            else e.live = lastLive;
+            return e;
         }
-    });
-    std::vector<Tombstone> tombstones = normalisedTombstones(records::tombstonesOf(next));
-    for (const Tombstone& t : tombstones)
-        note(rowKey(t.collection, t.id), Effective{t.collection, t.id, {}, t}, true);
-
-    for (const std::string& key : order) {
-        const auto& [now, counts] = effective.at(key);
-        auto saved = rows_.find(key);
-        if (!unchanged(saved == rows_.end() ? nullptr : &saved->second, now))
-            plan.patch.upserts.push_back(rowOf(now));
-        plan.rows.emplace(key, savedRowOf(now, counts.first, counts.second));
-    }
-    for (const auto& [key, row] : rows_) {
-        if (effective.contains(key)) continue;
-        auto space = key.find(' ');
-        plan.patch.deletes.push_back({key.substr(0, space), key.substr(space + 1)});
-    }
-}
-
-void Snapshot::planChanges(const LedgerData& next, Plan& plan) const {
-    // Keys an edit touched, with how their counts moved and the last new entry seen for each.
+    };
     struct Touch {
         std::string_view collection;
         std::string_view id;
-        int liveDelta = 0;
-        int tombstoneDelta = 0;
-        std::uint32_t liveAdded = 0;
-        std::uint32_t tombstonesAdded = 0;
-        LiveRecord lastLive;
-        const Tombstone* lastTombstone = nullptr;
+        std::uint64_t hash;
+        Stretch saved;
+        Stretch next;
     };
     std::vector<std::string> order;
     std::unordered_map<std::string, Touch> touched;
@@ -172,6 +157,7 @@ void Snapshot::planChanges(const LedgerData& next, Plan& plan) const {
             order.push_back(std::move(key));
             it->second.collection = collection;
             it->second.id = id;
+            it->second.hash = keyHash(collection, id);
         }
         return it->second;
     };
@@ -184,82 +170,89 @@ void Snapshot::planChanges(const LedgerData& next, Plan& plan) const {
         records::forEachChange(
             previous, after,
             [&](std::size_t i) {
-                if (!previous[i]->id.empty()) touch(name, previous[i]->id).liveDelta -= 1;
+                if (previous[i]->id.empty()) return;
+                Stretch& s = touch(name, previous[i]->id).saved;
+                ++s.live;
+                s.lastLive = liveRecord(previous[i]);
             },
             [&](std::size_t j) {
                 if (after[j]->id.empty()) return;
-                Touch& t = touch(name, after[j]->id);
-                t.liveDelta += 1;
-                t.liveAdded += 1;
-                t.lastLive = liveRecord(after[j]);
+                Stretch& s = touch(name, after[j]->id).next;
+                ++s.live;
+                s.lastLive = liveRecord(after[j]);
             });
     });
 
     // Tombstone lists are short and compared by value.
-    std::vector<Tombstone> previousTombstones;
-    std::vector<Tombstone> tombstones;
+    std::vector<Tombstone> savedTombstones;
+    std::vector<Tombstone> nextTombstones;
+    bool tombstonesRead = false;
+    auto readTombstones = [&] {
+        if (tombstonesRead) return;
+        savedTombstones = normalisedTombstones(*saved_);
+        nextTombstones = normalisedTombstones(next);
+        tombstonesRead = true;
+    };
     if (next.deleted != saved_->deleted) {
-        previousTombstones = normalisedTombstones(records::tombstonesOf(*saved_));
-        tombstones = normalisedTombstones(records::tombstonesOf(next));
+        readTombstones();
         records::forEachChange(
-            previousTombstones, tombstones,
+            savedTombstones, nextTombstones,
             [&](std::size_t i) {
-                touch(previousTombstones[i].collection, previousTombstones[i].id).tombstoneDelta -= 1;
+                Stretch& s = touch(savedTombstones[i].collection, savedTombstones[i].id).saved;
+                ++s.tombstones;
+                s.lastTombstone = &savedTombstones[i];
             },
             [&](std::size_t j) {
-                Touch& t = touch(tombstones[j].collection, tombstones[j].id);
-                t.tombstoneDelta += 1;
-                t.tombstonesAdded += 1;
-                t.lastTombstone = &tombstones[j];
+                Stretch& s = touch(nextTombstones[j].collection, nextTombstones[j].id).next;
+                ++s.tombstones;
+                s.lastTombstone = &nextTombstones[j];
             },
             sameTombstone);
     }
 
+    // How often each touched hash occurs once the edit is in.
+    Counts after;
+    for (const auto& [key, t] : touched) {
+        auto [it, fresh] = after.try_emplace(t.hash);
+        if (fresh) {
+            auto held = counts_.find(t.hash);
+            if (held != counts_.end()) it->second = held->second;
+        }
+        it->second.live += t.next.live - t.saved.live;
+        it->second.tombstones += t.next.tombstones - t.saved.tombstones;
+    }
+    auto rowIn = [&](const LedgerData& doc, const std::vector<Tombstone>& tombstones,
+                     const Occurrences& occurrences, const Stretch& stretch, const Touch& t) {
+        // Every occurrence in the stretch: its last entry is the row. Otherwise walk.
+        if (occurrences.live == stretch.live && occurrences.tombstones == stretch.tombstones)
+            return stretch.row();
+        readTombstones();
+        return lookUp(doc, tombstones, t.collection, t.id);
+    };
+
     for (const std::string& key : order) {
         const Touch& t = touched.at(key);
-        auto found = rows_.find(key);
-        const SavedRow* saved = found == rows_.end() ? nullptr : &found->second;
-        auto liveCount = static_cast<std::uint32_t>((saved ? saved->liveCount : 0) + t.liveDelta);
-        auto tombstoneCount =
-            static_cast<std::uint32_t>((saved ? saved->tombstoneCount : 0) + t.tombstoneDelta);
-
-        Effective now{t.collection, t.id, {}, {}};
-        if (tombstoneCount > 0) {
-            // Duplicates outside the edited stretch are found by a walk; they are rare.
-            if (tombstoneCount == t.tombstonesAdded) {
-                now.tombstone = *t.lastTombstone;
-            } else {
-                if (tombstones.empty()) tombstones = normalisedTombstones(records::tombstonesOf(next));
-                for (auto it = tombstones.rbegin(); it != tombstones.rend(); ++it)
-                    if (it->collection == t.collection && it->id == t.id) {
-                        now.tombstone = *it;
-                        break;
-                    }
-            }
-        } else if (liveCount > 0) {
-            if (liveCount == t.liveAdded) {
-                now.live = t.lastLive;
-            } else {
-                records::forEachCollection(next, [&](std::string_view name, const auto& collection) {
-                    if (name != t.collection) return;
-                    const auto& list = ledger::items(collection);
-                    for (auto it = list.rbegin(); it != list.rend(); ++it)
-                        if ((*it)->id == t.id) {
-                            now.live = liveRecord(*it);
-                            break;
-                        }
-                });
-            }
-        } else {
-            if (saved) {
+        auto held = counts_.find(t.hash);
+        Occurrences before = held == counts_.end() ? Occurrences{} : held->second;
+        Effective savedRow = rowIn(*saved_, savedTombstones, before, t.saved, t);
+        Effective nextRow = rowIn(next, nextTombstones, after.at(t.hash), t.next, t);
+        if (!nextRow.exists()) {
+            if (savedRow.exists())
                 plan.patch.deletes.push_back({std::string(t.collection), std::string(t.id)});
-                plan.rowsGone.push_back(key);
-            }
-            continue;
+        } else if (!savedRow.exists() || !savedRow.sameRow(nextRow)) {
+            plan.patch.upserts.push_back(rowOf(t.collection, t.id, nextRow));
         }
-        if (!unchanged(saved, now)) plan.patch.upserts.push_back(rowOf(now));
-        plan.rows.emplace(key, savedRowOf(now, liveCount, tombstoneCount));
     }
+    for (const auto& stray : strayKeys_) {
+        if (touched.contains(rowKey(stray.collection, stray.id))) continue;
+        readTombstones();
+        Effective nextRow = lookUp(next, nextTombstones, stray.collection, stray.id);
+        if (nextRow.exists())
+            plan.patch.upserts.push_back(rowOf(stray.collection, stray.id, nextRow));
+        else
+            plan.patch.deletes.push_back(stray);
+    }
+    plan.counts.assign(after.begin(), after.end());
 }
 
 void Snapshot::planSettings(const json::Value& next, Plan& plan) const {
@@ -280,14 +273,15 @@ void Snapshot::planSettings(const json::Value& next, Plan& plan) const {
 }
 
 void Snapshot::advance(Plan plan) {
-    if (plan.wholeDocument) {
-        rows_ = std::move(plan.rows);
-    } else {
-        for (auto& [key, row] : plan.rows) rows_.insert_or_assign(key, std::move(row));
-        for (const std::string& key : plan.rowsGone) rows_.erase(key);
+    for (const auto& [hash, occurrences] : plan.counts) {
+        if (occurrences.live == 0 && occurrences.tombstones == 0)
+            counts_.erase(hash);
+        else
+            counts_[hash] = occurrences;
     }
     settings_ = std::move(plan.settings);
     saved_ = std::move(plan.document);
+    strayKeys_.clear();
 }
 
 }  // namespace oxbel::owner

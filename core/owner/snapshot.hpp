@@ -2,22 +2,23 @@
 // What the store holds, as far as the owner knows, and the patch that brings it to a document.
 //
 // Invariants:
-// - The snapshot is the rows and settings last written successfully (or read at load); it moves
-//   only when the store confirms a write, so a failed save leaves it where it was and the next
-//   patch carries every change since the last success.
+// - The snapshot is the document last written successfully (or read at load); it moves only when
+//   the store confirms a write, so a failed save leaves it where it was and the next patch carries
+//   every change since the last success.
 // - A document's rows: one per live record with an id (its JSON text), one per tombstone (data
 //   "{}"), keyed by collection and id; of two rows with one key the later counts, so a tombstone
 //   replaces a live row. One setting per settings member, its value's JSON text.
-// - A save costs what changed, not the size of the ledger: records are compared by identity with
-//   the document last saved, so only objects an edit made are serialised and compared. The first
-//   save after a load compares every key once; later saves walk only pointers.
+// - A save costs what changed, not the size of the ledger: the next document is compared with the
+//   saved one by identity, so only the objects an edit made are serialised. Per key the snapshot
+//   keeps only how often the saved document holds it (by a 64-bit hash of the key), which tells
+//   whether an edited stretch holds every occurrence of a key; when it does not (duplicate ids, or
+//   a hash shared by two keys) the key is looked up by a walk, so the patch is always exact.
 // - Rows and settings the owner could not load (a collection it does not know, an unreadable
 //   record or setting, a record without an id) are never in the snapshot, so no patch deletes
 //   them: data written by another version survives this one.
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,55 +33,49 @@ std::string rowKey(std::string_view collection, std::string_view id);
 
 class Snapshot {
 public:
-    // One row of the store, as the snapshot remembers it.
-    struct SavedRow {
-        // The live record written under this key, compared by identity; null for a tombstone and
-        // for a record read at load under another key.
-        std::shared_ptr<const void> record;
-        bool tombstone = false;
-        std::string updatedAt;  // of a tombstone
-        std::string deletedAt;  // of a tombstone
-        // How many records and tombstones of the saved document carry this key (more than one only
-        // in a document holding duplicate ids).
-        std::uint32_t liveCount = 0;
-        std::uint32_t tombstoneCount = 0;
+    struct Occurrences {
+        std::uint32_t live = 0;
+        std::uint32_t tombstones = 0;
     };
+    using Counts = std::unordered_map<std::uint64_t, Occurrences>;
     struct SavedSetting {
         json::Value value;  // compared by identity first
         std::string text;
     };
-    using Rows = std::unordered_map<std::string, SavedRow>;
     using Settings = std::map<std::string, SavedSetting, std::less<>>;
 
     // A patch and what the snapshot becomes once the store has taken it.
     struct Plan {
         ports::Patch patch;
         ledger::LedgerPtr document;
-        bool wholeDocument = false;  // `rows` replaces the snapshot's rows
-        Rows rows;                   // whole document: every key; otherwise the keys touched
-        std::vector<std::string> rowsGone;
-        Settings settings;  // always the whole settings
+        std::vector<std::pair<std::uint64_t, Occurrences>> counts;  // of the keys touched
+        Settings settings;                                         // always the whole settings
     };
 
-    // Rows read at load; `record` is the object built from a live row (null when none was kept).
-    void rememberStoredRow(std::string key, SavedRow row);
+    // At load: `document` is what the stored rows hold (each record under its own key), with
+    // `occurrences` counted; `strayKeys` are stored rows whose record carries another id, which
+    // the first save moves under the record's own key.
+    void adoptStored(ledger::LedgerPtr document, std::vector<ports::RecordKey> strayKeys);
     void rememberStoredSetting(std::string key, json::Value value, std::string text);
 
     Plan plan(const ledger::LedgerPtr& next) const;
     // The store took `plan.patch`.
     void advance(Plan plan);
 
-    // The document last saved; null before the first successful save.
+    // The document last saved; an empty one before anything was read or saved.
     const ledger::LedgerPtr& savedDocument() const { return saved_; }
 
 private:
-    void planWholeDocument(const ledger::LedgerData& next, Plan& plan) const;
-    void planChanges(const ledger::LedgerData& next, Plan& plan) const;
+    void planRows(const ledger::LedgerData& next, Plan& plan) const;
     void planSettings(const json::Value& next, Plan& plan) const;
 
-    ledger::LedgerPtr saved_;
-    Rows rows_;
+    ledger::LedgerPtr saved_ = std::make_shared<const ledger::LedgerData>();
+    Counts counts_;
+    std::vector<ports::RecordKey> strayKeys_;
     Settings settings_;
 };
+
+// The hash a key is counted under.
+std::uint64_t keyHash(std::string_view collection, std::string_view id);
 
 }  // namespace oxbel::owner

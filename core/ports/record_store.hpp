@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,11 +43,22 @@ struct Patch {
     }
 };
 
-// Everything the store holds: every row (collections the owner does not know included) and every
-// setting with its value text.
-struct StoredRows {
-    std::vector<RecordRow> records;
-    std::vector<std::pair<std::string, std::string>> settings;
+// One stored row as the store hands it over; the texts live only for the call.
+struct RowView {
+    std::string_view collection;
+    std::string_view id;
+    std::string_view data;
+    std::optional<std::string_view> updatedAt;
+    std::optional<std::string_view> deletedAt;
+};
+
+// Receives everything the store holds, row by row: every row (collections the owner does not know
+// included) and every setting with its value text.
+class StoredRowReader {
+public:
+    virtual ~StoredRowReader() = default;
+    virtual void row(const RowView& row) = 0;
+    virtual void setting(std::string_view key, std::string_view valueText) = 0;
 };
 
 class RecordStore {
@@ -54,7 +66,8 @@ public:
     virtual ~RecordStore() = default;
     // True when the store holds no row and no setting.
     virtual Result<bool> isEmpty() = 0;
-    virtual Result<StoredRows> read() = 0;
+    // Hands every row and setting to `reader`, in no particular order.
+    virtual Status read(StoredRowReader& reader) = 0;
     virtual Status write(const Patch& patch) = 0;
 };
 

@@ -9,9 +9,26 @@
 
 #include "core/owner/ledger_owner.hpp"
 #include "core/owner/snapshot.hpp"
+#include "core/owner/stored_document.hpp"
 #include "tests/core/support/fixtures.hpp"
 
 namespace oxbel::testing {
+
+inline ports::RowView viewOf(const ports::RecordRow& row) {
+    auto view = [](const std::optional<std::string>& t) {
+        return t ? std::optional<std::string_view>(*t) : std::nullopt;
+    };
+    return {row.collection, row.id, row.data, view(row.updatedAt), view(row.deletedAt)};
+}
+
+// The document and snapshot a store holding `rows` and `settings` loads into.
+inline owner::StoredDocument storedDocument(const std::vector<ports::RecordRow>& rows,
+                                            const std::vector<std::pair<std::string, std::string>>& settings) {
+    owner::StoredDocumentBuilder builder;
+    for (const auto& row : rows) builder.row(viewOf(row));
+    for (const auto& [key, text] : settings) builder.setting(key, text);
+    return std::move(builder).finish();
+}
 
 class FakeStore : public ports::RecordStore {
 public:
@@ -19,12 +36,11 @@ public:
         if (failRead) return Result<bool>::failure("file is not a database");
         return rows.empty() && settings.empty();
     }
-    Result<ports::StoredRows> read() override {
-        if (failRead) return Result<ports::StoredRows>::failure("file is not a database");
-        ports::StoredRows stored;
-        for (const auto& [key, row] : rows) stored.records.push_back(row);
-        for (const auto& [key, text] : settings) stored.settings.emplace_back(key, text);
-        return stored;
+    Status read(ports::StoredRowReader& reader) override {
+        if (failRead) return failure("file is not a database");
+        for (const auto& [key, row] : rows) reader.row(viewOf(row));
+        for (const auto& [key, text] : settings) reader.setting(key, text);
+        return success();
     }
     Status write(const ports::Patch& patch) override {
         ++writes;

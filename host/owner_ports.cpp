@@ -1,0 +1,94 @@
+#include "host/owner_ports.hpp"
+
+#include <malloc.h>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "core/json/value.hpp"
+#include "host/backups.hpp"
+#include "host/exports.hpp"
+#include "host/receipts.hpp"
+
+namespace oxbel::host {
+
+Result<bool> RecordStorePort::isEmpty() { return store_.isEmpty(); }
+
+Status RecordStorePort::read(ports::StoredRowReader& reader) {
+    auto text = store_.readAllText();
+    if (!text) return failure(text.error());
+    auto parsed = json::parse(*text);
+    if (!parsed) return failure(parsed.error);
+    auto optional = [](const json::Value& v) {
+        return v.isString() ? std::optional<std::string_view>(v.asString()) : std::nullopt;
+    };
+    for (const json::Value& row : (*parsed.value)["records"].asArray())
+        reader.row({row["collection"].asString(), row["id"].asString(), row["data"].asString(),
+                    optional(row["updated_at"]), optional(row["deleted_at"])});
+    for (const auto& [key, value] : (*parsed.value)["settings"].asObject()) reader.setting(key, value.asString());
+    return success();
+}
+
+Status RecordStorePort::write(const ports::Patch& patch) {
+    Patch hostPatch;
+    hostPatch.upserts.reserve(patch.upserts.size());
+    for (const auto& row : patch.upserts)
+        hostPatch.upserts.push_back({row.collection, row.id, row.data, row.updatedAt, row.deletedAt});
+    for (const auto& key : patch.deletes) hostPatch.deletes.push_back({key.collection, key.id});
+    hostPatch.settings = patch.settings;
+    hostPatch.settingsRemoved = patch.settingsRemoved;
+    return store_.write(hostPatch);
+}
+
+std::optional<std::string> PreferencesPort::get(std::string_view key) { return prefs_.get(key); }
+
+Status PreferencesPort::set(std::string_view key, std::string_view value) {
+    return prefs_.set(key, std::string(value));
+}
+
+Status PreferencesPort::remove(std::string_view key) { return prefs_.set(key, std::nullopt); }
+
+Result<std::string> DeviceFilesPort::saveBackup(std::string_view content, std::string_view date) {
+    auto path = host::saveBackup(dataDir_, content, date);
+    if (!path) return Result<std::string>::failure(path.error());
+    return path->string();
+}
+
+Status DeviceFilesPort::purgeReceipts() { return host::purgeReceipts(dataDir_, store_); }
+
+Result<std::string> FileSaverPort::saveFile(std::string_view content, std::string_view fileName) {
+    auto path = writeExportFile(fileName, content);
+    if (!path) return Result<std::string>::failure(path.error());
+    return path->string();
+}
+
+void returnFreedMemory() { malloc_trim(0); }
+
+std::int64_t SystemClock::nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string SystemClock::today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+void SystemRandom::fill(std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t got = getrandom(out.data() + done, out.size() - done, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error(std::string("no random source: ") + std::strerror(errno));
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace oxbel::host
