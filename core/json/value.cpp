@@ -293,7 +293,9 @@ private:
     static std::vector<T> takeFrom(std::vector<T>& stack, std::size_t start) {
         std::vector<T> taken(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(start)),
                              std::make_move_iterator(stack.end()));
-        stack.resize(start);
+        // erase rather than resize: resize asks for a default-constructible element, which clang
+        // with libstdc++ 12 refuses for Member here (the fuzz build compiles with clang).
+        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
         return taken;
     }
 
