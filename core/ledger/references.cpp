@@ -34,35 +34,39 @@ struct ReferenceMap {
         auto it = idByUniqueName.find(ref);
         return it == idByUniqueName.end() ? nullptr : &it->second;
     }
-
-    template <typename Ptr>
-    Ptr remap(Ptr record, std::string_view key, const std::string& ref) const {
-        const std::string* id = mapped(ref);
-        return id ? with(record, key, *id) : record;
-    }
 };
 
+template <typename Ptr>
+Ptr remapped(Ptr record, std::string_view key, const std::string& ref, const ReferenceRemap& remap) {
+    const std::string* next = remap(ref);
+    return next ? with(record, key, *next) : record;
+}
+
 }  // namespace
+
+LedgerPtr remapAccountReferences(const LedgerPtr& ledger, const ReferenceRemap& remap) {
+    auto transactions = mapped(ledger->transactions, [&](TxPtr tx) {
+        tx = remapped(tx, "account", tx->account, remap);
+        tx = remapped(tx, "fromAccount", tx->fromAccount, remap);
+        if (tx->type != "save") tx = remapped(tx, "toAccount", tx->toAccount, remap);
+        return tx;
+    });
+    auto holdings = mapped(ledger->holdings, [&](const RecordPtr& h) {
+        return remapped(h, "account", h->data["account"].asString(), remap);
+    });
+    auto pledges = mapped(ledger->pledges, [&](const RecordPtr& p) {
+        return remapped(p, "from", p->data["from"].asString(), remap);
+    });
+    LedgerPtr next = withCollection(ledger, &LedgerData::transactions, transactions);
+    next = withCollection(next, &LedgerData::holdings, holdings);
+    return withCollection(next, &LedgerData::pledges, pledges);
+}
 
 LedgerPtr normaliseAccountReferences(const LedgerPtr& ledger) {
     const auto& accounts = items(ledger->accounts);
     if (accounts.empty()) return ledger;
     ReferenceMap refs(accounts);
-    auto transactions = mapped(ledger->transactions, [&](TxPtr tx) {
-        tx = refs.remap(tx, "account", tx->account);
-        tx = refs.remap(tx, "fromAccount", tx->fromAccount);
-        if (tx->type != "save") tx = refs.remap(tx, "toAccount", tx->toAccount);
-        return tx;
-    });
-    auto holdings = mapped(ledger->holdings, [&](const RecordPtr& h) {
-        return refs.remap(h, "account", h->data["account"].asString());
-    });
-    auto pledges = mapped(ledger->pledges, [&](const RecordPtr& p) {
-        return refs.remap(p, "from", p->data["from"].asString());
-    });
-    LedgerPtr next = withCollection(ledger, &LedgerData::transactions, transactions);
-    next = withCollection(next, &LedgerData::holdings, holdings);
-    return withCollection(next, &LedgerData::pledges, pledges);
+    return remapAccountReferences(ledger, [&](const std::string& ref) { return refs.mapped(ref); });
 }
 
 std::vector<GhostName> ghostNames(const LedgerData& ledger) {

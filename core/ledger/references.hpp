@@ -8,6 +8,7 @@
 // - Normalising changes only the records it maps and hands everything else on as the same object.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace oxbel::ledger {
 
 // Run on load, after every merge and on restore.
 LedgerPtr normaliseAccountReferences(const LedgerPtr& ledger);
+
+// Every account reference of the ledger (the fields above) passed through `remap`, which answers
+// the new value or null to keep it; records with no change stay the same objects.
+using ReferenceRemap = std::function<const std::string*(const std::string& ref)>;
+LedgerPtr remapAccountReferences(const LedgerPtr& ledger, const ReferenceRemap& remap);
 
 // Names in transactions' `account` and `fromAccount` that are no account's id, not "Unassigned"
 // and no connection's label, with the number of transactions using each, in locale order.

@@ -7,27 +7,13 @@
 
 namespace oxbel::pairing {
 
-namespace {
-
-json::Value directionValue(const ledger::Transaction& tx) {
-    switch (ledger::direction(tx)) {
-        case ledger::Direction::In: return json::Value("in");
-        case ledger::Direction::Out: return json::Value("out");
-        case ledger::Direction::None: break;
-    }
-    return json::Value();
-}
-
-}  // namespace
-
 std::string duplicateKey(const ledger::Transaction& tx) {
+    json::Value direction;
+    if (ledger::isMoneyIn(tx)) direction = "in";
+    if (ledger::isMoneyOut(tx)) direction = "out";
     return json::stringify(json::Value(json::Array{
-        json::Value(tx.account),
-        directionValue(tx),
-        json::Value(tx.date),
-        json::Value(money::mathRound(tx.amount * 100)),
-        json::Value(text::lower(text::trim(tx.description))),
-    }));
+        tx.account, direction, tx.date, money::mathRound(tx.amount * 100),
+        text::lower(text::trim(tx.description))}));
 }
 
 }  // namespace oxbel::pairing

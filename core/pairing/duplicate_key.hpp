@@ -1,12 +1,10 @@
 #pragma once
-// The duplicate key: two rows with the same key are the same movement of money, for statement
-// imports and for restoring a backup.
+// The duplicate key: two rows with the same key are the same movement, for statement imports and
+// for restoring a backup over the ledger.
 //
-// Invariants:
-// - The key is the JSON text of [account, direction, date, cents, description] with the account
-//   and date "" when missing, the direction "in", "out" or null, the amount × 100 rounded half up,
-//   and the description trimmed and lower-cased. Ids, categories and notes do not count, so a row
-//   the user filed or annotated is still recognised when the same statement comes again.
+// Invariant: the key is the JSON text of [account, direction, date, cents, description], with ""
+// for a missing account or date, null for no direction, and the description trimmed and
+// lower-cased by the one text helper, so the same row typed twice has one key.
 
 #include <string>
 

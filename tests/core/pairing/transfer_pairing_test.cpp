@@ -1,5 +1,7 @@
 #include "core/pairing/transfer_pairing.hpp"
 
+#include "core/pairing/duplicate_key.hpp"
+
 #include <gtest/gtest.h>
 
 #include "tests/core/support/ledger_lines.hpp"
@@ -224,6 +226,17 @@ TEST(ReconcileBankRows, UpdatesWhatTheBankOwnsAndKeepsWhatTheUserSet) {
     auto applied = ledger::makeCollection(std::vector<ledger::TxPtr>{result.updates[0], held[1]});
     EXPECT_EQ(legs(pairCheck(applied)),
               (std::vector<std::string>{"a sent - amounts", "b received - amounts"}));
+}
+
+TEST(DuplicateKey, SameMovementSameKey) {
+    auto key = [](std::string_view line) { return duplicateKey(*txLine(line)); };
+    EXPECT_EQ(key(R"(a 2024-07-10 expense 12.5 A {"description":"  Café Bar "})"),
+              R"(["A","out","2024-07-10",1250,"café bar"])");
+    EXPECT_EQ(key(R"(a 2024-07-10 expense 12.50 A {"description":"CAFÉ BAR"})"),
+              key(R"(b 2024-07-10 sent 12.5 A {"description":"café bar"})"))
+        << "the type may differ within a direction";
+    EXPECT_NE(key("a 2024-07-10 expense 12.50 A"), key("a 2024-07-10 income 12.50 A"));
+    EXPECT_EQ(key("a - transfer 0 -"), R"(["",null,"",0,""])");
 }
 
 }  // namespace
