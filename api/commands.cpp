@@ -5,6 +5,7 @@ namespace oxbel::api {
 CommandTable makeCommandTable(const Context& context) {
     CommandTable table;
     addHostCommands(table, context);
+    addPreferenceCommands(table, context);
     return table;
 }
 

@@ -14,6 +14,9 @@ struct Context {
 // The sixteen host commands (record store and file services).
 void addHostCommands(CommandTable& table, const Context& context);
 
+// The device preferences (host/device_prefs.hpp): pref_get and pref_set.
+void addPreferenceCommands(CommandTable& table, const Context& context);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api

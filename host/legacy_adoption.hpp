@@ -1,0 +1,32 @@
+#pragma once
+// Adopting the data of an earlier installation that used the identifier "com.mirel.oxbel".
+//
+// Invariants:
+// - Adoption happens at most once per data directory: it runs only while the data directory has
+//   no "oxbel.db" and the legacy folder beside it has one, and the copy brings that file in.
+// - The legacy folder is only read, never changed or removed.
+// - The copy overwrites same-named files in the data directory; the first failure stops it and
+//   what was copied so far stays.
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "core/base/result.hpp"
+
+namespace oxbel::host {
+
+struct AdoptionOutcome {
+    enum class Kind { NothingToAdopt, Adopted, Failed };
+    Kind kind = Kind::NothingToAdopt;
+    std::string error;  // set when Failed
+};
+
+// `dataDir` is the resolved data directory, or the error of resolving it.
+AdoptionOutcome adoptLegacyData(const Result<std::filesystem::path>& dataDir);
+
+// Writes the outcome's line to `err` (standard error at start-up); nothing when there was nothing
+// to adopt.
+void reportAdoption(const AdoptionOutcome& outcome, std::ostream& err);
+
+}  // namespace oxbel::host
