@@ -28,6 +28,9 @@ using HandlerResponse = httplib::Server::HandlerResponse;
 constexpr const char* kCookieName = "oxbel_token";
 constexpr const char* kTokenHeader = "X-Oxbel-Token";
 constexpr auto kKeepAliveInterval = std::chrono::seconds(15);
+// Each open /events stream holds a thread for as long as its page is open; enough threads that a
+// few tabs never leave a command waiting.
+constexpr std::size_t kServerThreads = 32;
 
 // Compares without an early exit, so the time taken tells nothing about the token.
 bool sameSecret(std::string_view given, std::string_view expected) {
@@ -136,6 +139,7 @@ struct BrowserServer::Impl {
     std::atomic<bool> serving{false};
 
     Impl(const api::CommandTable& c, EventHub& e, std::string t) : commands(c), events(e), token(std::move(t)) {
+        server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
         server.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
                                     {"X-Content-Type-Options", "nosniff"}});
         server.set_pre_routing_handler([this](const Request& req, Response& res) { return guard(req, res); });

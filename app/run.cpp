@@ -39,16 +39,19 @@ Result<Configuration> buildConfiguration(const std::vector<std::string>& args) {
     return configuration;
 }
 
+void* runWork(void* work) {
+    (*static_cast<std::function<void()>*>(work))();
+    return nullptr;
+}
+
 // Runs `work` on a new thread with a stack of `stackBytes` and waits for it; false when no such
 // thread could be made.
-bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& work) {
+bool runOnThreadWithStack(std::size_t stackBytes, std::function<void()> work) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     pthread_t thread;
-    const bool started =
-        pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
-        pthread_create(&thread, &attributes, [](void* w) -> void* { (*static_cast<const std::function<void()>*>(w))(); return nullptr; },
-                       const_cast<std::function<void()>*>(&work)) == 0;
+    const bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+                         pthread_create(&thread, &attributes, runWork, &work) == 0;
     pthread_attr_destroy(&attributes);
     if (started) pthread_join(thread, nullptr);
     return started;

@@ -448,6 +448,47 @@ void stringifyTo(std::string& out, const Value& v) {
     }
 }
 
+namespace {
+
+void newLine(std::string& out, int spaces, int depth) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(spaces * depth), ' ');
+}
+
+void indentedTo(std::string& out, const Value& v, int spaces, int depth) {
+    bool isArray = v.isArray();
+    if ((!isArray && !v.isObject()) || (isArray ? v.asArray().empty() : v.asObject().empty())) {
+        stringifyTo(out, v);
+        return;
+    }
+    out += isArray ? '[' : '{';
+    bool first = true;
+    auto item = [&](const std::string* key, const Value& value) {
+        if (!first) out += ',';
+        first = false;
+        newLine(out, spaces, depth + 1);
+        if (key) {
+            appendQuoted(out, *key);
+            out += ": ";
+        }
+        indentedTo(out, value, spaces, depth + 1);
+    };
+    if (isArray)
+        for (const Value& value : v.asArray()) item(nullptr, value);
+    else
+        for (const auto& [key, value] : v.asObject()) item(&key, value);
+    newLine(out, spaces, depth);
+    out += isArray ? ']' : '}';
+}
+
+}  // namespace
+
+std::string stringifyIndented(const Value& value, int spaces) {
+    std::string out;
+    indentedTo(out, value, spaces, 0);
+    return out;
+}
+
 std::string stringify(const Value& value) {
     std::string out;
     stringifyTo(out, value);

@@ -89,6 +89,8 @@ ParseResult parse(std::string_view text);
 // JSON.stringify(value) without indentation.
 std::string stringify(const Value& value);
 void stringifyTo(std::string& out, const Value& value);
+// JSON.stringify(value, null, spaces): one member or item per line, indented.
+std::string stringifyIndented(const Value& value, int spaces);
 
 // JavaScript's Number.prototype.toString for a finite double ("1", "0.1", "1e+21", "-5e-7").
 std::string numberToString(double d);

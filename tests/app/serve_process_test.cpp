@@ -133,6 +133,15 @@ TEST_F(ServeProcess, WrittenRowsReadBack) {
     EXPECT_EQ((*stored.value)["settings"]["theme"].asString(), R"("dark")");
 }
 
+TEST(NoDisplay, OxbelSaysSoAndServesInTheBrowser) {
+    testing::TempFolder data;
+    ServingProcess oxbel(data.path() / "data", "");
+    auto empty = oxbel.client().Post("/invoke/db_is_empty", {{"X-Oxbel-Token", oxbel.token()}}, "{}", "application/json");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->body, "true");
+    EXPECT_EQ(testing::readText(oxbel.errorFile()), "oxbel: no display found; serving in the browser instead\n");
+}
+
 TEST_F(ServeProcess, EndsCleanlyOnSigterm) {
     const int status = oxbel.stop();
     ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -1,7 +1,9 @@
 #pragma once
-// `oxbel serve` as a child process on a temporary data directory, for tests that drive the real
-// executable over HTTP. The child is stopped with SIGTERM (and killed if it lingers) at the end.
+// oxbel serving in the browser as a child process on a temporary data directory, for tests that
+// drive the real executable over HTTP. The child runs without a display; its standard error goes
+// to a file beside the data directory. It is stopped with SIGTERM (and killed if it lingers).
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,18 +25,27 @@ namespace oxbel {
 
 class ServingProcess {
 public:
-    explicit ServingProcess(const std::filesystem::path& dataDir) {
+    // `mode` is "serve", or "" for oxbel's own choice (browser mode, with no display).
+    ServingProcess(const std::filesystem::path& dataDir, const std::string& mode = "serve")
+        : errorFile_(dataDir.string() + ".stderr") {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {OXBEL_EXECUTABLE, "serve", "--data-dir", dataDir.string(), "--port", "0", "--no-open"};
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> args = {OXBEL_EXECUTABLE, "--data-dir", dataDir.string(), "--port", "0", "--no-open"};
+        if (!mode.empty()) args.insert(args.begin() + 1, mode);
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        const int error = posix_spawn(&pid_, OXBEL_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (!std::string_view(*e).starts_with("DISPLAY=") && !std::string_view(*e).starts_with("WAYLAND_DISPLAY="))
+                env.push_back(*e);
+        env.push_back(nullptr);
+        const int error = posix_spawn(&pid_, OXBEL_EXECUTABLE, &actions, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (error != 0) throw std::runtime_error("cannot start " OXBEL_EXECUTABLE);
@@ -71,6 +83,7 @@ public:
     }
 
     const std::string& firstLine() const { return firstLine_; }
+    const std::string& errorFile() const { return errorFile_; }
     int port() const { return port_; }
     const std::string& token() const { return token_; }
 
@@ -82,6 +95,7 @@ public:
     }
 
 private:
+    std::string errorFile_;
     pid_t pid_ = -1;
     FILE* output_ = nullptr;
     std::string firstLine_;

@@ -96,5 +96,14 @@ TEST(JsonValue, AccessorsOfTheWrongKindAreNeutral) {
     EXPECT_EQ(Value(3).asString(), "");
 }
 
+TEST(JsonText, IndentsAsJsonStringifyWithTwoSpaces) {
+    auto v = parse(R"({"a":[1,{"b":null}],"e":[],"o":{},"s":"x"})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(stringifyIndented(*v.value, 2),
+              "{\n  \"a\": [\n    1,\n    {\n      \"b\": null\n    }\n  ],\n  \"e\": [],\n"
+              "  \"o\": {},\n  \"s\": \"x\"\n}");
+    EXPECT_EQ(stringifyIndented(Value(3), 2), "3");
+}
+
 }  // namespace
 }  // namespace oxbel::json

@@ -30,13 +30,13 @@ inline ledger::TxPtr txLine(std::string_view line) {
     return ledger::makeTransaction(json::Value(std::move(members)));
 }
 
-inline std::vector<ledger::TxPtr> txLines(std::initializer_list<std::string_view> lines) {
+inline std::vector<ledger::TxPtr> txLines(std::initializer_list<std::string> lines) {
     std::vector<ledger::TxPtr> list;
-    for (std::string_view line : lines) list.push_back(txLine(line));
+    for (const std::string& line : lines) list.push_back(txLine(line));
     return list;
 }
 
-inline ledger::Collection<ledger::Transaction> txList(std::initializer_list<std::string_view> lines) {
+inline ledger::Collection<ledger::Transaction> txList(std::initializer_list<std::string> lines) {
     return ledger::makeCollection(txLines(lines));
 }
 

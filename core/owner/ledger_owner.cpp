@@ -1,0 +1,302 @@
+#include "core/owner/ledger_owner.hpp"
+
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/ledger/defaults.hpp"
+#include "core/owner/restore.hpp"
+#include "core/owner/stored_document.hpp"
+#include "core/owner/upgrade.hpp"
+#include "core/pairing/transfer_pairing.hpp"
+#include "core/records/collections.hpp"
+#include "core/records/document_json.hpp"
+#include "core/records/stamping.hpp"
+#include "core/records/tombstones.hpp"
+#include "core/records/versions.hpp"
+
+namespace oxbel::owner {
+
+using ledger::LedgerData;
+using ledger::LedgerPtr;
+
+namespace {
+
+constexpr std::string_view kLoadFailed = "Oxbel load failed: ";
+constexpr std::string_view kReceiptPrefix = "receipt:";
+constexpr std::string_view kCredentialsPrefix = "oxbel_conn_creds_";
+constexpr std::int64_t kRecentDeletionMs = 604800000;  // seven days
+
+// Settings a stored ledger may hold as null that read as their defaults.
+constexpr std::string_view kNullMeansDefault[] = {
+    "goalRollovers",         "recurringDecisions", "investGoalPct",     "saveGoalPct",
+    "portfolioCurrentValue", "savingsCurrentValue", "deletedCategories", "customCategories",
+    "customProfiles",        "apiConnections"};
+
+json::Value withNullsDefaulted(json::Value settings) {
+    json::Value defaults = ledger::defaultSettings();
+    for (std::string_view key : kNullMeansDefault) {
+        const json::Value* value = settings.find(key);
+        if (value && value->isNull()) settings = json::withMember(settings, key, defaults[key]);
+    }
+    return settings;
+}
+
+LedgerPtr withPairsChecked(const LedgerPtr& doc) {
+    auto checked = pairing::pairCheck(doc->transactions);
+    if (checked == doc->transactions) return doc;
+    auto next = std::make_shared<LedgerData>(*doc);
+    next->transactions = std::move(checked);
+    return next;
+}
+
+int readCount(const std::optional<std::string>& text) {
+    int count = 0;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), count);
+    return count;
+}
+
+std::optional<std::string_view> receiptName(std::string_view reference) {
+    if (!reference.starts_with(kReceiptPrefix)) return std::nullopt;
+    return reference.substr(kReceiptPrefix.size());
+}
+
+}  // namespace
+
+LedgerOwner::LedgerOwner(OwnerPorts ports) : ports_(ports) {}
+
+std::string LedgerOwner::now() { return records::isoTime(ports_.clock.nowMs()); }
+
+void LedgerOwner::load() {
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    auto empty = ports_.store.isEmpty();
+    if (!empty) {
+        ports_.notices.console(std::string(kLoadFailed) + empty.error());
+        loadError_ = empty.error();
+        return;
+    }
+    LedgerPtr document;
+    if (*empty) {
+        document = ledger::newLedger(ports_.clock.nowMs(), ports_.random);
+    } else {
+        auto rows = ports_.store.read();
+        if (!rows) {
+            ports_.notices.console(std::string(kLoadFailed) + rows.error());
+            loadError_ = rows.error();
+            return;
+        }
+        StoredDocument built = buildFromRows(*rows);
+        for (const std::string& warning : built.warnings) ports_.notices.console(warning);
+        snapshot_ = std::move(built.snapshot);
+        document = prepareLoaded(std::move(built.document));
+    }
+    hydrated_ = true;
+    replace(std::move(document));
+}
+
+LedgerPtr LedgerOwner::prepareLoaded(LedgerPtr document) {
+    Upgraded upgraded = upgradeLedger(document, ports_.random);
+    for (const std::string& id : upgraded.retiredConnections)
+        (void)ports_.preferences.remove(std::string(kCredentialsPrefix) + id);
+    LedgerPtr filled = ledger::withDefaults(upgraded.document, ports_.clock.nowMs(), ports_.random);
+    json::Value settings = withNullsDefaulted(filled->settings);
+    if (!settings.sameObject(filled->settings)) {
+        auto next = std::make_shared<LedgerData>(*filled);
+        next->settings = std::move(settings);
+        filled = next;
+    }
+    return withPairsChecked(filled);
+}
+
+bool LedgerOwner::setState(const Update& update) {
+    if (!hydrated_) return false;
+    LedgerPtr next = update(state_);
+    if (!next || next == state_) return false;
+    next = records::stampChanges(state_, withPairsChecked(next), now(), ports_.random);
+    replace(std::move(next));
+    return true;
+}
+
+void LedgerOwner::replace(LedgerPtr next) {
+    state_ = std::move(next);
+    save();
+}
+
+void LedgerOwner::save() {
+    Snapshot::Plan plan = snapshot_.plan(state_);
+    bool saved = true;
+    if (!plan.patch.empty()) {
+        Status written = ports_.store.write(plan.patch);
+        if (written) {
+            snapshot_.advance(std::move(plan));
+        } else {
+            saved = false;
+            ports_.notices.toast(kSaveFailed);
+            ports_.notices.console("Persist failed: " + written.error());
+        }
+    }
+    if (saved) {
+        lastSavedTransactions_ = state_->transactions;
+        ++successfulSaves_;
+    }
+    dailyBackup(!saved);
+}
+
+void LedgerOwner::dailyBackup(bool saveFailed) {
+    std::string today = ports_.clock.today();
+    if (!saveFailed && ports_.preferences.get(kLastBackupKey) == today) return;
+    std::string content = json::stringify(records::documentToJson(*state_));
+    auto written = ports_.files.saveBackup(content, today);
+    bool preferencesFailed = false;
+    if (written) {
+        preferencesFailed = !ports_.preferences.set(kLastBackupKey, today);
+        preferencesFailed = !ports_.preferences.remove(kBackupFailsKey) || preferencesFailed;
+    } else {
+        ports_.notices.console("Daily backup failed: " + written.error());
+        int fails = readCount(ports_.preferences.get(kBackupFailsKey)) + 1;
+        preferencesFailed = !ports_.preferences.set(kBackupFailsKey, std::to_string(fails));
+        if (fails >= 3) ports_.notices.toast(kBackupKeepsFailing);
+    }
+    if (preferencesFailed) ports_.notices.toast(kBackupAndStorageFailing);
+}
+
+void LedgerOwner::pushUndo(ledger::Collection<ledger::Transaction> transactions,
+                           std::optional<json::Value> settings) {
+    undo_.push_back(UndoEntry{std::move(transactions), std::move(settings)});
+    if (undo_.size() > kUndoDepth) undo_.pop_front();
+    redo_.clear();
+}
+
+void LedgerOwner::clearUndo() {
+    undo_.clear();
+    redo_.clear();
+}
+
+LedgerOwner::UndoEntry LedgerOwner::currentEntryLike(const UndoEntry& entry) const {
+    UndoEntry current{state_->transactions, std::nullopt};
+    if (entry.settings) {
+        json::Object values;
+        for (const auto& [key, value] : entry.settings->asObject())
+            values.emplace_back(key, state_->settings[key]);
+        current.settings = json::Value(std::move(values));
+    }
+    return current;
+}
+
+void LedgerOwner::undo() {
+    if (!hydrated_ || undo_.empty()) return;
+    UndoEntry entry = std::move(undo_.back());
+    undo_.pop_back();
+    redo_.push_back(currentEntryLike(entry));
+    if (redo_.size() > kUndoDepth) redo_.pop_front();
+    restore(entry);
+}
+
+void LedgerOwner::redo() {
+    if (!hydrated_ || redo_.empty()) return;
+    UndoEntry entry = std::move(redo_.back());
+    redo_.pop_back();
+    undo_.push_back(currentEntryLike(entry));
+    if (undo_.size() > kUndoDepth) undo_.pop_front();
+    restore(entry);
+}
+
+void LedgerOwner::restore(const UndoEntry& entry) {
+    std::string stamp = now();
+    const auto& held = ledger::items(state_->transactions);
+    std::unordered_set<const ledger::Transaction*> heldObjects;
+    for (const auto& tx : held) heldObjects.insert(tx.get());
+    std::vector<ledger::TxPtr> restored;
+    std::unordered_set<std::string_view> restoredIds;
+    for (const auto& tx : ledger::items(entry.transactions)) {
+        restored.push_back(heldObjects.contains(tx.get()) ? tx : ledger::with(tx, "updatedAt", stamp));
+        restoredIds.insert(tx->id);
+    }
+
+    std::vector<ledger::Tombstone> tombstones;
+    std::unordered_set<std::string_view> tombstoned;
+    for (const ledger::Tombstone& t : records::tombstonesOf(*state_)) {
+        bool transaction = t.collection == records::kCollectionNames[0];
+        if (transaction && restoredIds.contains(t.id)) continue;
+        if (transaction) tombstoned.insert(t.id);
+        tombstones.push_back(t);
+    }
+    for (const auto& tx : held)
+        if (!restoredIds.contains(tx->id) && !tombstoned.contains(tx->id))
+            tombstones.push_back({std::string(records::kCollectionNames[0]), tx->id, stamp, stamp});
+
+    auto next = std::make_shared<LedgerData>(*state_);
+    next->transactions = ledger::makeCollection(std::move(restored));
+    next->deleted = records::makeTombstones(std::move(tombstones));
+    if (entry.settings) {
+        json::Value settings = state_->settings;
+        for (const auto& [key, value] : entry.settings->asObject())
+            if (!(settings[key] == value)) settings = json::withMember(settings, key, value);
+        if (!settings.sameObject(state_->settings))
+            next->settings = json::withMember(settings, records::kSettingsUpdatedAtKey, stamp);
+    }
+    replace(std::move(next));
+}
+
+CloudSyncOutcome LedgerOwner::applyCloudSync(const records::MergeForm& incoming) {
+    CloudSyncOutcome outcome;
+    if (!hydrated_) return outcome;
+    std::unordered_map<std::string_view, const ledger::Transaction*> theirs;
+    for (const auto& tx : ledger::items(incoming.document->transactions)) theirs[tx->id] = tx.get();
+    for (const auto& tx : ledger::items(state_->transactions)) {
+        if (!receiptName(tx->receipt)) continue;
+        auto it = theirs.find(tx->id);
+        if (it != theirs.end() && (records::isDeleted(*it->second) || it->second->receipt != tx->receipt))
+            outcome.orphanedReceipts.push_back(tx->receipt);
+    }
+    records::DocumentMerge merge =
+        records::mergeDocuments(records::inlineTombstones(state_), incoming, now());
+    outcome.counts = merge.counts;
+    outcome.owesPush = merge.owesPush;
+    replace(records::splitTombstones(merge.merged));
+    return outcome;
+}
+
+bool LedgerOwner::clearDeviceData(const Update& update) {
+    if (!hydrated_) return false;
+    replace(update(state_));
+    Status purged = ports_.files.purgeReceipts();
+    if (!purged) ports_.notices.console("Receipt purge failed: " + purged.error());
+    return static_cast<bool>(purged);
+}
+
+ReceiptGuard LedgerOwner::receiptGuard() {
+    ReceiptGuard guard;
+    if (!hydrated_) return guard;
+    auto collect = [&](const ledger::Collection<ledger::Transaction>& list) {
+        for (const auto& tx : ledger::items(list))
+            if (auto name = receiptName(tx->receipt)) guard.names.emplace(*name);
+    };
+    collect(state_->transactions);
+    for (const UndoEntry& entry : undo_) collect(entry.transactions);
+    for (const UndoEntry& entry : redo_) collect(entry.transactions);
+    std::string cutoff = records::isoTime(ports_.clock.nowMs() - kRecentDeletionMs);
+    for (const ledger::Tombstone& t : records::tombstonesOf(*state_)) {
+        const std::string& when = t.deletedAt.empty() ? t.updatedAt : t.deletedAt;
+        if (t.collection == records::kCollectionNames[0] && when > cutoff)
+            guard.recentlyDeleted.insert(t.id);
+    }
+    return guard;
+}
+
+std::string LedgerOwner::exportJSON() const {
+    return hydrated_ ? json::stringifyIndented(records::documentToJson(*state_), 2) : std::string();
+}
+
+std::optional<std::string> LedgerOwner::importJSON(std::string_view text) {
+    if (!hydrated_) return std::string("The ledger has not loaded yet, so nothing was restored.");
+    auto parsed = json::parse(text);
+    if (!parsed) return "Could not read file: " + parsed.error;
+    auto restored = restoreBackup(state_, *parsed.value, ports_.random);
+    if (!restored) return restored.error();
+    setState([&](const LedgerPtr&) { return *restored; });
+    return std::nullopt;
+}
+
+}  // namespace oxbel::owner

@@ -1,0 +1,21 @@
+#pragma once
+// The host's files that the ledger owner writes or clears: the daily backups and, when the user
+// clears the device, the receipt images and backups together.
+
+#include <string>
+#include <string_view>
+
+#include "core/base/result.hpp"
+
+namespace oxbel::ports {
+
+class DeviceFiles {
+public:
+    virtual ~DeviceFiles() = default;
+    // Writes the backup of `date` (YYYY-MM-DD), keeping the newest 14; the full path written.
+    virtual Result<std::string> saveBackup(std::string_view content, std::string_view date) = 0;
+    // Removes every receipt image and backup of this device and compacts the database.
+    virtual Status purgeReceipts() = 0;
+};
+
+}  // namespace oxbel::ports
