@@ -49,8 +49,10 @@ std::optional<std::string> learnedCategory(const MerchantDecisions& decisions,
 }
 
 ledger::TxPtr filedByMerchant(const ledger::TxPtr& tx, std::string_view category) {
-    return ledger::with(ledger::with(tx, "category", json::Value(category)), "categorySource",
-                        json::Value("merchant"));
+    if (tx->category == category && tx->categorySource == "merchant") return tx;
+    // Both members in one copy: imports file thousands of rows at once.
+    json::Value data = json::withMember(tx->data, "category", json::Value(category));
+    return ledger::makeTransaction(json::withMember(data, "categorySource", json::Value("merchant")));
 }
 
 }  // namespace
@@ -82,6 +84,16 @@ json::Value rememberDecision(const json::Value& merchantCategories, std::string_
                                    {"name", oldName.isString() ? oldName : json::Value()},
                                    {"by", json::Value(kByUser)}});
     return json::withMember(merchantCategories, key, std::move(entry));
+}
+
+json::Value rememberEditorChoice(const json::Value& merchantCategories, const ledger::Transaction& saved) {
+    if (saved.type != "expense" || saved.category.empty()) return merchantCategories;
+    const std::string key = merchantKey(saved.description);
+    if (key.empty()) return merchantCategories;
+    const MerchantDecisions decisions(merchantCategories);
+    const MerchantEntry* entry = decisions.find(key);
+    if (entry && entry->by == kByUser && entry->category == saved.category) return merchantCategories;
+    return rememberDecision(merchantCategories, key, saved.category);
 }
 
 bool isMachineCategorised(const ledger::Transaction& tx) {

@@ -49,6 +49,11 @@ private:
 json::Value rememberDecision(const json::Value& merchantCategories, std::string_view key,
                              std::string_view category);
 
+// What saving a row in the editor teaches: an expense with a category writes the entry for its
+// merchant key, unless the key is empty or the user already filed the merchant under that
+// category (then `merchantCategories` itself comes back).
+json::Value rememberEditorChoice(const json::Value& merchantCategories, const ledger::Transaction& saved);
+
 // True when the row's category is a machine guess that a decision may replace.
 bool isMachineCategorised(const ledger::Transaction& tx);
 

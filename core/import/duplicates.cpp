@@ -9,21 +9,21 @@ namespace oxbel::import {
 
 FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
                             std::vector<ledger::TxPtr> imported) {
-    // How many copies of each of the file's keys the ledger holds already.
+    // How many copies of each of the file's keys the ledger holds and the file may still skip.
     std::unordered_map<std::string, std::size_t> held;
-    std::vector<std::string> keys;
-    keys.reserve(imported.size());
-    for (const ledger::TxPtr& tx : imported) {
-        keys.push_back(pairing::duplicateKey(*tx));
-        held.emplace(keys.back(), 0);
-    }
+    held.reserve(imported.size());
+    std::vector<std::size_t*> copiesOf;
+    copiesOf.reserve(imported.size());
+    for (const ledger::TxPtr& tx : imported)
+        copiesOf.push_back(&held.try_emplace(pairing::duplicateKey(*tx), 0).first->second);
     for (const ledger::TxPtr& tx : existing) {
         auto found = held.find(pairing::duplicateKey(*tx));
         if (found != held.end()) ++found->second;
     }
     FreshRows fresh;
+    fresh.rows.reserve(imported.size());
     for (std::size_t i = 0; i < imported.size(); ++i) {
-        std::size_t& copies = held[keys[i]];
+        std::size_t& copies = *copiesOf[i];
         if (copies > 0) {
             --copies;
             ++fresh.duplicates;

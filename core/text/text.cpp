@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace oxbel::text {
@@ -72,6 +73,15 @@ std::string withoutBlanks(std::string_view s) {
 }
 
 std::string lower(std::string_view s) {
+    // Most texts (bank descriptions, keys) are ASCII, where the full mapping is plain A-Z to a-z;
+    // they skip the conversion to UTF-16 and back, which imports pay per row.
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     std::string out;
     unicode(s).toLower(icu::Locale::getRoot()).toUTF8String(out);
     return out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/categorise/merchant_key.hpp"
 #include "core/categorise/pending.hpp"
 #include "tests/core/support/fixtures.hpp"
 
@@ -25,6 +26,28 @@ TEST(RememberDecision, OverwritesInPlaceAndKeepsTheName) {
     EXPECT_EQ(next.asObject()[1].first, "kmart");  // the member keeps its position
     json::Value added = rememberDecision(json::Value(), "bunnings", "Shopping");
     EXPECT_EQ(json::stringify(added), R"({"bunnings":{"category":"Shopping","name":null,"by":"user"}})");
+}
+
+TEST(RememberDecision, SavingAnExpenseInTheEditorTeachesItsMerchant) {
+    struct Row { const char* name; const char* saved; bool teaches; };
+    const Row rows[] = {
+        {"a new merchant", R"({"type":"expense","description":"BUNNINGS 123","category":"Home"})", true},
+        {"another category", R"({"type":"expense","description":"KMART","category":"Gifts"})", true},
+        {"a decision not by the user", R"({"type":"expense","description":"ALDI 1","category":"Groceries"})", true},
+        {"already taught", R"({"type":"expense","description":"Kmart 77","category":"Shopping"})", false},
+        {"no category", R"({"type":"expense","description":"KMART","category":""})", false},
+        {"not an expense", R"({"type":"income","description":"KMART","category":"Income"})", false},
+        {"no merchant", R"({"type":"expense","description":"Pty Ltd 12","category":"Home"})", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto saved = txOf(row.saved);
+        json::Value next = rememberEditorChoice(kTaught, *saved);
+        EXPECT_EQ(!next.sameObject(kTaught), row.teaches);
+        if (row.teaches) {
+            EXPECT_EQ(MerchantDecisions(next).find(merchantKey(saved->description))->category, saved->category);
+        }
+    }
 }
 
 TEST(LearnedPass, FillsOnlyMachineCategorisedExpenses) {

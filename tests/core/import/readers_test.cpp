@@ -47,7 +47,7 @@ TEST(CsvReader, ReadsAHugeCellWhole) {
 }
 
 TEST(AmountReader, ReadsTheFormsBanksWrite) {
-    struct Row { const char* text; std::optional<double> amount; };
+    struct Row { std::string text; std::optional<double> amount; };
     const Row rows[] = {
         {"(1,234.50)", -1234.5}, {"1,234.50 DR", -1234.5}, {"-$1,234.50", -1234.5},
         {"$-1,234.50", -1234.5}, {"1,234.50 CR", 1234.5},  {"1,234.50cr", 1234.5},
@@ -58,7 +58,7 @@ TEST(AmountReader, ReadsTheFormsBanksWrite) {
         {"12.", std::nullopt},   {"12.3.4", std::nullopt}, {"1e5", std::nullopt},
         {"", std::nullopt},      {"  ", std::nullopt},     {"$", std::nullopt},
         {",", std::nullopt},     {"DR", std::nullopt},     {"abc", std::nullopt},
-        {"€12", std::nullopt},   {std::string(400, '9').c_str(), std::nullopt},  // not finite
+        {"€12", std::nullopt},   {std::string(400, '9'), std::nullopt},  // not finite
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
