@@ -91,11 +91,52 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+<<<<<<< HEAD
+=======
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    if (c == 0xE0 && b(i + 1) < 0xA0) return 0;   // overlong
+    if (c == 0xED && b(i + 1) > 0x9F) return 0;   // surrogate
+    if (c == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
+    if (c == 0xF4 && b(i + 1) > 0x8F) return 0;   // above U+10FFFF
+    return n;
+}
+
+// Scratch stacks where a parse gathers items and members before each container is built at its
+// final size. One per thread, kept between parses so that parsing many small rows allocates no
+// stack each time; a parse never calls out, so it cannot be re-entered on its thread.
+struct Scratch {
+    Array items;
+    Object members;
+};
+
+>>>>>>> model
 class Parser {
 public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     ParseResult run() {
+        thread_local Scratch scratch;
+        items_ = &scratch.items;
+        members_ = &scratch.members;
+        ParseResult r = parseWhole();
+        // Leftovers of a failed parse go; a stack grown by one huge document is given back.
+        constexpr std::size_t kKept = 4096;
+        scratch.items.clear();
+        scratch.members.clear();
+        if (scratch.items.capacity() > kKept) Array().swap(scratch.items);
+        if (scratch.members.capacity() > kKept) Object().swap(scratch.members);
+        return r;
+    }
+
+private:
+    ParseResult parseWhole() {
         ParseResult r;
         skipSpace();
         Value v;
@@ -112,7 +153,6 @@ public:
         return r;
     }
 
-private:
     bool fail(const char* what) {
         if (error_.empty()) error_ = std::string(what) + " at position " + std::to_string(i_);
         return false;
@@ -264,39 +304,49 @@ private:
         return true;
     }
 
+    // Items and members are gathered on one scratch stack per kind and moved into a vector of
+    // the exact size when the array or object closes: no regrowth per container.
+    template <typename T>
+    static std::vector<T> takeFrom(std::vector<T>& stack, std::size_t start) {
+        std::vector<T> taken(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(start)),
+                             std::make_move_iterator(stack.end()));
+        stack.resize(start);
+        return taken;
+    }
+
     bool parseArray(Value& out, int depth) {
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
-        Array items;
+        const std::size_t start = items_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == ']') {
             ++i_;
-            out = Value(std::move(items));
+            out = Value(Array{});
             return true;
         }
         for (;;) {
             skipSpace();
             Value item;
             if (!parseValue(item, depth)) return false;
-            items.push_back(std::move(item));
+            items_->push_back(std::move(item));
             skipSpace();
             if (i_ >= s_.size()) return fail("unexpected end of text");
             if (s_[i_] == ',') { ++i_; continue; }
             if (s_[i_] == ']') { ++i_; break; }
             return fail("expected ',' or ']'");
         }
-        out = Value(std::move(items));
+        out = Value(takeFrom(*items_, start));
         return true;
     }
 
     bool parseObject(Value& out, int depth) {
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
-        Object members;
+        const std::size_t start = members_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == '}') {
             ++i_;
-            out = Value(std::move(members));
+            out = Value(Object{});
             return true;
         }
         for (;;) {
@@ -310,20 +360,22 @@ private:
             skipSpace();
             Value item;
             if (!parseValue(item, depth)) return false;
-            members.emplace_back(std::move(key), std::move(item));
+            members_->emplace_back(std::move(key), std::move(item));
             skipSpace();
             if (i_ >= s_.size()) return fail("unexpected end of text");
             if (s_[i_] == ',') { ++i_; continue; }
             if (s_[i_] == '}') { ++i_; break; }
             return fail("expected ',' or '}'");
         }
-        out = Value(std::move(members));
+        out = Value(takeFrom(*members_, start));
         return true;
     }
 
     std::string_view s_;
     std::size_t i_ = 0;
     std::string error_;
+    Array* items_ = nullptr;
+    Object* members_ = nullptr;
 };
 
 }  // namespace
@@ -348,22 +400,24 @@ void appendNumber(std::string& out, double d) {
     bool negative = s.front() == '-';
     if (negative) s.remove_prefix(1);
     std::size_t ePos = s.find('e');
-    std::string digits;
+    char digitBuf[32];
+    std::size_t k = 0;
     for (char c : s.substr(0, ePos))
-        if (c != '.') digits += c;
+        if (c != '.') digitBuf[k++] = c;
+    std::string_view digits(digitBuf, k);
     int exp10 = 0;
     std::from_chars(s.data() + ePos + (s[ePos + 1] == '+' ? 2 : 1), s.data() + s.size(), exp10);
     // ECMAScript Number::toString: value = digits × 10^(n − k).
-    const int k = static_cast<int>(digits.size());
     const int n = exp10 + 1;
+    const int kk = static_cast<int>(k);
     if (negative) out += '-';
-    if (k <= n && n <= 21) {
+    if (kk <= n && n <= 21) {
         out += digits;
-        out.append(static_cast<std::size_t>(n - k), '0');
+        out.append(static_cast<std::size_t>(n - kk), '0');
     } else if (0 < n && n <= 21) {
-        out.append(digits, 0, static_cast<std::size_t>(n));
+        out += digits.substr(0, static_cast<std::size_t>(n));
         out += '.';
-        out.append(digits, static_cast<std::size_t>(n));
+        out += digits.substr(static_cast<std::size_t>(n));
     } else if (-6 < n && n <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-n), '0');
@@ -372,11 +426,13 @@ void appendNumber(std::string& out, double d) {
         out += digits[0];
         if (k > 1) {
             out += '.';
-            out.append(digits, 1);
+            out += digits.substr(1);
         }
         out += 'e';
         out += n - 1 >= 0 ? '+' : '-';
-        out += std::to_string(std::abs(n - 1));
+        char expBuf[8];
+        auto e = std::to_chars(expBuf, expBuf + sizeof expBuf, std::abs(n - 1));
+        out.append(expBuf, e.ptr);
     }
 }
 

@@ -60,6 +60,13 @@ std::string lastDay(int year, int month) {
 }
 std::string yearText(int year) { return dates::monthKey(year, 1).substr(0, 4); }
 
+// "y2025" and "fy2024". (Appending, rather than "y" + text, also keeps GCC 12's -Wrestrict quiet.)
+std::string yearKey(std::string_view prefix, int year) {
+    std::string key(prefix);
+    key += yearText(year);
+    return key;
+}
+
 DateRange financialYearWindow(int n) { return {day(n, 7, 1), day(n + 1, 6, 30)}; }
 
 // `today` with its year lowered by one, kept as text (29 February gives 2023-02-29).
@@ -175,7 +182,7 @@ std::string_view periodPhrase(std::string_view key) {
 SplitKey splitPeriodKey(std::string_view key) {
     Key k = parseKey(key);
     switch (k.kind) {
-        case KeyKind::Month: return {"y" + yearText(k.year), std::string(key.substr(5, 2))};
+        case KeyKind::Month: return {yearKey("y", k.year), std::string(key.substr(5, 2))};
         case KeyKind::AllTime: return {};
         default: return {std::string(key), ""};
     }
@@ -235,9 +242,9 @@ PeriodOptions periodOptions(std::span<const std::string_view> dateList, std::str
     if (financialYears.contains(financialYearOfDate(t)) ||
         current.kind == KeyKind::FinancialYearToDate)
         options.financialYears.push_back({"fytd", periodLabel("fytd", today)});
-    for (int y : years) options.calendarYears.push_back({"y" + yearText(y), yearText(y)});
+    for (int y : years) options.calendarYears.push_back({yearKey("y", y), yearText(y)});
     for (int fy : financialYears)
-        options.financialYears.push_back({"fy" + yearText(fy), financialYearLabel(fy)});
+        options.financialYears.push_back({yearKey("fy", fy), financialYearLabel(fy)});
 
     bool yearKey = current.kind == KeyKind::CalendarYear || current.kind == KeyKind::FinancialYear;
     int prefixYear = yearKey ? current.year : t.year;

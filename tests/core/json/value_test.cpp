@@ -107,3 +107,18 @@ TEST(JsonText, IndentsAsJsonStringifyWithTwoSpaces) {
 
 }  // namespace
 }  // namespace oxbel::json
+
+namespace oxbel::json {
+namespace {
+
+// A parse that fails halfway leaves items on the parser's scratch stack; the next parse on the
+// same thread must not see them.
+TEST(JsonText, AFailedParseLeavesNothingForTheNext) {
+    EXPECT_FALSE(parse(R"([1,{"a":[2,{"b":3,)"));
+    auto next = parse(R"({"c":[4]})");
+    ASSERT_TRUE(next) << next.error;
+    EXPECT_EQ(stringify(*next.value), R"({"c":[4]})");
+}
+
+}  // namespace
+}  // namespace oxbel::json
