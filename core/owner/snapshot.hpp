@@ -63,8 +63,13 @@ public:
     };
 
     // Rows read at load; `record` is the object built from a live row (null when none was kept).
+    void reserveRows(std::size_t rows) { rows_.reserve(rows); }
     void rememberStoredRow(std::string key, SavedRow row);
     void rememberStoredSetting(std::string key, json::Value value, std::string text);
+    // The document the remembered rows are exactly the rows of (every record under its own key),
+    // so the first save compares by identity like any other; without it the first save compares
+    // every key.
+    void adoptStoredDocument(ledger::LedgerPtr document) { saved_ = std::move(document); }
 
     Plan plan(const ledger::LedgerPtr& next) const;
     // The store took `plan.patch`.

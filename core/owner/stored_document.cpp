@@ -8,23 +8,30 @@ using ledger::LedgerData;
 
 namespace {
 
+// Appends the record of a live row; false when the record is kept under an id other than its
+// row's, so the rows are not exactly the document's.
 template <typename T>
-void appendRecord(std::vector<std::shared_ptr<const T>>& list, const ports::RecordRow& row,
+bool appendRecord(std::vector<std::shared_ptr<const T>>& list, const ports::RecordRow& row,
                   StoredDocument& built) {
     auto parsed = json::parse(row.data);
     if (!parsed) {
         built.warnings.push_back("Skipping unreadable record " + row.collection + " " + row.id);
-        return;
+        return true;
     }
     auto record = records::makeAs<T>(std::move(*parsed.value));
     if (record->id.empty()) {
         built.warnings.push_back("Skipping record with no id " + row.collection + " " + row.id);
-        return;
+        return true;
     }
+    bool ownKey = record->id == row.id;
     Snapshot::SavedRow saved;
-    if (record->id == row.id) saved.record = record;
+    if (ownKey) {
+        saved.record = record;
+        saved.liveCount = 1;
+    }
     built.snapshot.rememberStoredRow(rowKey(row.collection, row.id), std::move(saved));
     list.push_back(std::move(record));
+    return ownKey;
 }
 
 }  // namespace
@@ -35,6 +42,8 @@ StoredDocument buildFromRows(const ports::StoredRows& rows) {
     std::vector<ledger::AccountPtr> accounts;
     std::vector<ledger::RecordPtr> holdings, savingsAccounts, loans, pledges;
     std::vector<ledger::Tombstone> tombstones;
+    built.snapshot.reserveRows(rows.records.size());
+    bool rowsAreTheDocument = true;
 
     for (const ports::RecordRow& row : rows.records) {
         if (!records::isCollectionName(row.collection)) continue;
@@ -44,17 +53,19 @@ StoredDocument buildFromRows(const ports::StoredRows& rows) {
             saved.tombstone = true;
             saved.updatedAt = t.updatedAt;
             saved.deletedAt = t.deletedAt;
+            saved.tombstoneCount = 1;
             built.snapshot.rememberStoredRow(rowKey(row.collection, row.id), std::move(saved));
             tombstones.push_back(std::move(t));
             continue;
         }
         const std::string& c = row.collection;
-        if (c == "transactions") appendRecord(transactions, row, built);
-        else if (c == "accounts") appendRecord(accounts, row, built);
-        else if (c == "holdings") appendRecord(holdings, row, built);
-        else if (c == "savingsAccounts") appendRecord(savingsAccounts, row, built);
-        else if (c == "loans") appendRecord(loans, row, built);
-        else appendRecord(pledges, row, built);
+        bool ownKey = c == "transactions"      ? appendRecord(transactions, row, built)
+                      : c == "accounts"        ? appendRecord(accounts, row, built)
+                      : c == "holdings"        ? appendRecord(holdings, row, built)
+                      : c == "savingsAccounts" ? appendRecord(savingsAccounts, row, built)
+                      : c == "loans"           ? appendRecord(loans, row, built)
+                                               : appendRecord(pledges, row, built);
+        rowsAreTheDocument = rowsAreTheDocument && ownKey;
     }
 
     json::Object settings;
@@ -78,6 +89,7 @@ StoredDocument buildFromRows(const ports::StoredRows& rows) {
     doc->deleted = records::makeTombstones(std::move(tombstones));
     doc->settings = json::Value(std::move(settings));
     built.document = std::move(doc);
+    if (rowsAreTheDocument) built.snapshot.adoptStoredDocument(built.document);
     return built;
 }
 

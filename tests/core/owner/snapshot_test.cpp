@@ -75,6 +75,15 @@ TEST(Snapshot, TheFirstSaveAfterALoadSendsOnlyWhatChanged) {
     EXPECT_EQ(plan.patch.upserts[0].updatedAt, std::nullopt);
 }
 
+TEST(Snapshot, ARecordStoredUnderAnotherIdMovesToItsOwnKey) {
+    ports::StoredRows rows;
+    rows.records.push_back({"transactions", "x", R"({"id":"y","amount":1})", std::nullopt, std::nullopt});
+    rows.records.push_back({"transactions", "z", R"({"id":"z","amount":2})", std::nullopt, std::nullopt});
+    StoredDocument built = buildFromRows(rows);
+    auto plan = built.snapshot.plan(built.document);
+    EXPECT_EQ(describe(plan.patch), (std::vector<std::string>{"+transactions y", "-transactions x"}));
+}
+
 class SavedSnapshot : public ::testing::Test {
 protected:
     void SetUp() override {

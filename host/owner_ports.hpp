@@ -1,0 +1,72 @@
+#pragma once
+// The host's side of the ledger owner's ports: the record store, the device preferences, the
+// backup and receipt folders, the clock and the random source, as the core asks for them.
+//
+// Invariants:
+// - The adapters own nothing: they call the host services the command table shares, so the owner
+//   and the host commands see one store connection and one set of preferences.
+// - Rows cross as the record store's own shapes; nothing here reads or changes a record.
+
+#include <filesystem>
+
+#include "core/ports/clock.hpp"
+#include "core/ports/device_files.hpp"
+#include "core/ports/device_preferences.hpp"
+#include "core/ports/random_source.hpp"
+#include "core/ports/record_store.hpp"
+#include "host/device_prefs.hpp"
+#include "host/record_store.hpp"
+
+namespace oxbel::host {
+
+class RecordStorePort : public ports::RecordStore {
+public:
+    explicit RecordStorePort(host::RecordStore& store) : store_(store) {}
+    Result<bool> isEmpty() override;
+    Result<ports::StoredRows> read() override;
+    Status write(const ports::Patch& patch) override;
+
+private:
+    host::RecordStore& store_;
+};
+
+class PreferencesPort : public ports::DevicePreferences {
+public:
+    explicit PreferencesPort(DevicePrefs& prefs) : prefs_(prefs) {}
+    std::optional<std::string> get(std::string_view key) override;
+    Status set(std::string_view key, std::string_view value) override;
+    Status remove(std::string_view key) override;
+
+private:
+    DevicePrefs& prefs_;
+};
+
+class DeviceFilesPort : public ports::DeviceFiles {
+public:
+    DeviceFilesPort(std::filesystem::path dataDir, RecordStore& store)
+        : dataDir_(std::move(dataDir)), store_(store) {}
+    Result<std::string> saveBackup(std::string_view content, std::string_view date) override;
+    Status purgeReceipts() override;
+
+private:
+    std::filesystem::path dataDir_;
+    host::RecordStore& store_;
+};
+
+// The system clock; today is the local calendar day.
+class SystemClock : public ports::Clock {
+public:
+    std::int64_t nowMs() override;
+    std::string today() override;
+};
+
+// The operating system's cryptographic generator.
+class SystemRandom : public ports::RandomSource {
+public:
+    void fill(std::span<std::uint8_t> out) override;
+};
+
+// The rows of a `db_read` text ({"records":[…],"settings":{…}}), or the parser's message.
+Result<ports::StoredRows> parseStoredRows(std::string_view text);
+
+}  // namespace oxbel::host
