@@ -91,23 +91,6 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-<<<<<<< HEAD
-=======
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    std::size_t n = c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-    if (c == 0xE0 && b(i + 1) < 0xA0) return 0;   // overlong
-    if (c == 0xED && b(i + 1) > 0x9F) return 0;   // surrogate
-    if (c == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
-    if (c == 0xF4 && b(i + 1) > 0x8F) return 0;   // above U+10FFFF
-    return n;
-}
-
 // Scratch stacks where a parse gathers items and members before each container is built at its
 // final size. One per thread, kept between parses so that parsing many small rows allocates no
 // stack each time; a parse never calls out, so it cannot be re-entered on its thread.
@@ -116,7 +99,6 @@ struct Scratch {
     Object members;
 };
 
->>>>>>> model
 class Parser {
 public:
     explicit Parser(std::string_view text) : s_(text) {}
