@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -325,18 +326,22 @@ int runCategorise(Session& session, const HeadlessCommand& command, std::ostream
     std::unordered_map<std::string_view, const categorise::MerchantGroup*> byKey;
     for (const categorise::MerchantGroup& group : groups) byKey.emplace(group.key, &group);
 
-    ledger::Collection<ledger::Transaction> transactions = ledger->transactions;
+    // Each row's category (a later line for the same merchant wins), then the rows of each
+    // category, so the list is walked once per category rather than once per merchant.
+    std::unordered_map<std::string, std::string> categoryOf;
     json::Value decisions = remembered;
-    std::size_t filed = 0;
     for (const Filing& filing : *filings) {
-        auto group = byKey.find(filing.key);
-        if (group != byKey.end()) {
-            std::unordered_set<std::string> ids;
-            for (const ledger::TxPtr& tx : group->second->rows) ids.insert(tx->id);
-            transactions = categorise::applyDecision(transactions, ids, filing.category);
-            filed += ids.size();
-        }
+        if (auto group = byKey.find(filing.key); group != byKey.end())
+            for (const ledger::TxPtr& tx : group->second->rows) categoryOf[tx->id] = filing.category;
         decisions = categorise::rememberDecision(decisions, filing.key, filing.category);
+    }
+    std::map<std::string, std::unordered_set<std::string>> idsByCategory;
+    for (const auto& [id, category] : categoryOf) idsByCategory[category].insert(id);
+    ledger::Collection<ledger::Transaction> transactions = ledger->transactions;
+    std::size_t filed = 0;
+    for (const auto& [category, ids] : idsByCategory) {
+        transactions = categorise::applyDecision(transactions, ids, category);
+        filed += ids.size();
     }
     LedgerPtr next = ledger::withCollection(ledger, &ledger::LedgerData::transactions, transactions);
     next = ledger::withSetting(next, "merchantCategories", decisions);
