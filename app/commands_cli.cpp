@@ -137,12 +137,15 @@ public:
     const LedgerPtr& ledger() const { return owner_.state(); }
     std::string newId() { return ledger::newId(clock_.nowMs(), random_); }
 
-    // Makes `next` the ledger; false when it changed something and could not be saved.
+    // Makes `next` the ledger; false when it changed something and could not be saved. After a
+    // failed save the owner holds changes the store does not: the caller applies nothing more.
     bool apply(LedgerPtr next) {
         const std::uint64_t saves = owner_.successfulSaves();
         if (!owner_.setState([&](const LedgerPtr&) { return next; })) return true;
-        return owner_.successfulSaves() > saves;
+        saveFailed_ = owner_.successfulSaves() == saves;
+        return !saveFailed_;
     }
+    bool saveFailed() const { return saveFailed_; }
 
 private:
     host::RecordStore store_;
@@ -154,6 +157,7 @@ private:
     host::SystemRandom random_;
     StandardErrorNotices notices_;
     owner::LedgerOwner owner_;
+    bool saveFailed_ = false;
 };
 
 std::string amountText(std::int64_t cents) { return money::toFixed(money::centsToDollars(cents), 2); }
@@ -245,6 +249,7 @@ int runImport(Session& session, const HeadlessCommand& command, std::ostream& ou
         Result<FileImport> imported = importFile(session, file, accountId, newName);
         if (!imported) {
             err << file << ": " << imported.error() << '\n';
+            if (session.saveFailed()) return 1;
             status = 1;
             continue;
         }
