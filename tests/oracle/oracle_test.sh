@@ -16,23 +16,14 @@ trap 'rm -rf "$work"' EXIT
 gen=$work/generated
 data=$work/data
 export LC_ALL=C.UTF-8
-failures=0
 
 "$generate" --out "$gen" --transactions 2000 --years 3 --seed 7 >/dev/null
 journal=$gen/ledger.journal
+# The generator is deterministic: the same arguments give the same files.
+"$generate" --out "$work/again" --transactions 2000 --years 3 --seed 7 >/dev/null
+diff -r "$gen" "$work/again" >/dev/null || { echo "the generator gave different files for the same seed"; exit 1; }
 
 ox() { "$oxbel" "$@" --data-dir "$data"; }
-# oxbel's CSV ("Groceries",12.34 with CR LF) and hledger's ("Expenses:Groceries","12.34") as
-# name,amount lines in one order.
-oxbel_rows() { tail -n +2 | tr -d '\r' | sed -E 's/^"([^"]*)",/\1,/' | sort; }
-hledger_rows() { tail -n +2 | sed -E 's/^"[A-Za-z]+:([^"]*)","([^"]*)"$/\1,\2/' | sort; }
-same() {  # label expected actual
-  if diff -u "$2" "$3" >"$work/diff"; then
-    echo "ok: $1 ($(wc -l <"$2") rows)"
-  else
-    echo "MISMATCH: $1 (- hledger, + oxbel)"; cat "$work/diff"; failures=$((failures + 1))
-  fi
-}
 
 # Import every statement; the counts must add up to every row generated.
 imported=0
@@ -58,19 +49,6 @@ echo "ok: $linked"
 
 ox categorise "$gen/merchants.csv" >/dev/null
 
-for fy in $(seq 2021 2025); do
-  hledger -f "$journal" balance '^Expenses:' -b "$fy-07-01" -e "$((fy + 1))-07-01" --flat -N -O csv | hledger_rows >"$work/expected"
-  ox report categories --period "fy$fy" | oxbel_rows >"$work/actual"
-  same "spending per category in FY $fy" "$work/expected" "$work/actual"
-done
-
-hledger -f "$journal" balance '^(Assets|Liabilities):' --flat -N -O csv | hledger_rows >"$work/expected"
-ox report balances | oxbel_rows >"$work/all-balances"
-awk -F, 'NR == FNR { generated[$1] = 1; next } $1 in generated' "$work/expected" "$work/all-balances" >"$work/actual"
-awk -F, 'NR == FNR { generated[$1] = 1; next } !($1 in generated) && $2 != "0.00"' "$work/expected" "$work/all-balances" >"$work/others"
-same "account balances" "$work/expected" "$work/actual"
-if [ -s "$work/others" ]; then
-  echo "MISMATCH: accounts the statements never touched hold money:"; cat "$work/others"; failures=$((failures + 1))
-fi
-
-[ "$failures" -eq 0 ]
+periods=()
+for fy in $(seq 2021 2025); do periods+=("fy$fy"); done
+"$(dirname "$0")/same_figures.sh" "$oxbel" "$data" "$journal" "${periods[@]}" all
