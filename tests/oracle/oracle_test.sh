@@ -27,7 +27,7 @@ ox() { "$oxbel" "$@" --data-dir "$data"; }
 
 # Import every statement; the counts must add up to every row generated.
 imported=0
-while IFS=, read -r account kind file; do
+while IFS=, read -r account _ file; do
   line=$(ox import --account "$account" "$gen/$file" | tail -n 1)
   count=$(sed -E 's/.*: imported ([0-9]+), skipped 0 already present$/\1/' <<<"$line")
   [[ $count =~ ^[0-9]+$ ]] || { echo "unexpected import output: $line"; exit 1; }
