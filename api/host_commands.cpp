@@ -4,9 +4,9 @@
 // they share one lock. The record store keeps its connection between calls under that lock.
 
 #include <initializer_list>
-#include <string_view>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "api/commands.hpp"
@@ -29,8 +29,9 @@ Reply reply(const Result<bool>& result) {
     return result ? Reply(json::Value(*result)) : Reply::failure(result.error());
 }
 
-Reply reply(const Result<std::string>& result) {
-    return result ? Reply(json::Value(*result)) : Reply::failure(result.error());
+// Moves the text into the reply: db_read's text can be tens of megabytes.
+Reply reply(Result<std::string>&& result) {
+    return result ? Reply(json::Value(std::move(result).value())) : Reply::failure(result.error());
 }
 
 Reply reply(const Result<std::filesystem::path>& result) {
@@ -57,14 +58,14 @@ Handler withTexts(std::initializer_list<std::string_view> names, Body body) {
 }  // namespace
 
 void addHostCommands(CommandTable& table, const Context& context) {
-    auto lock = std::make_shared<std::mutex>();
+    auto services = servicesOf(context);
     auto add = [&](std::string name, Handler handler) {
-        table.add(std::move(name), [lock, handler = std::move(handler)](const json::Value& args) {
-            std::lock_guard<std::mutex> held(*lock);
+        table.add(std::move(name), [services, handler = std::move(handler)](const json::Value& args) {
+            std::lock_guard<std::mutex> held(services->lock);
             return handler(args);
         });
     };
-    auto store = std::make_shared<host::RecordStore>(context.dataDir);
+    auto store = std::shared_ptr<host::RecordStore>(services, &services->store);
     const std::filesystem::path dataDir = context.dataDir;
 
     add("db_is_empty", [store](const json::Value&) { return reply(store->isEmpty()); });
@@ -88,7 +89,8 @@ void addHostCommands(CommandTable& table, const Context& context) {
     add("delete_receipt", withTexts({"name"}, [dataDir](const Texts& a) {
         return reply(host::deleteReceipt(dataDir, a[0]));
     }));
-    add("purge_receipts", [dataDir, store](const json::Value&) { return reply(host::purgeReceipts(dataDir, *store)); });
+    add("purge_receipts",
+        [dataDir, store](const json::Value&) { return reply(host::purgeReceipts(dataDir, *store)); });
     add("log_error", withTexts({"entry"}, [dataDir](const Texts& a) {
         return reply(host::appendErrorLog(dataDir, a[0]));
     }));

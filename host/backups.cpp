@@ -59,7 +59,8 @@ Result<std::filesystem::path> saveBackup(const std::filesystem::path& dataDir, s
     if (!isValidBackupDate(date)) return R::failure("invalid date");
     const std::filesystem::path folder = dataDir / kBackupFolder;
     if (Status s = ensureFolder(folder); !s) return R::failure(s.error());
-    const std::filesystem::path file = folder / (std::string(kBackupPrefix) + std::string(date) + std::string(kBackupSuffix));
+    const std::filesystem::path file =
+        folder / (std::string(kBackupPrefix) + std::string(date) + std::string(kBackupSuffix));
     if (Status s = writeFileReplacing(file, content); !s) return R::failure(s.error());
     if (Status s = trimBackups(folder); !s) return R::failure(s.error());
     return file;

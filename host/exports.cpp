@@ -53,7 +53,8 @@ bool consume(std::string_view& s, std::string_view prefix) {
 
 // One line of user-dirs.dirs: XDG_DOWNLOAD_DIR="$HOME/Downloads" or XDG_DOWNLOAD_DIR="/abs/path",
 // with backslash escapes inside the quotes. Anything else defines nothing.
-std::optional<std::filesystem::path> downloadFolderFromLine(std::string_view line, const std::filesystem::path& home) {
+std::optional<std::filesystem::path> downloadFolderFromLine(std::string_view line,
+                                                            const std::filesystem::path& home) {
     skipBlanks(line);
     if (!consume(line, kDownloadKey)) return std::nullopt;
     skipBlanks(line);

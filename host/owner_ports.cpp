@@ -7,19 +7,15 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/json/value.hpp"
 #include "host/backups.hpp"
+#include "host/exports.hpp"
 #include "host/receipts.hpp"
 
 namespace oxbel::host {
 
 Result<bool> RecordStorePort::isEmpty() { return store_.isEmpty(); }
 
-Result<ports::StoredRows> RecordStorePort::read() {
-    auto text = store_.readAllText();
-    if (!text) return Result<ports::StoredRows>::failure(text.error());
-    return parseStoredRows(*text);
-}
+Result<std::string> RecordStorePort::read() { return store_.readAllText(); }
 
 Status RecordStorePort::write(const ports::Patch& patch) {
     Patch hostPatch;
@@ -30,23 +26,6 @@ Status RecordStorePort::write(const ports::Patch& patch) {
     hostPatch.settings = patch.settings;
     hostPatch.settingsRemoved = patch.settingsRemoved;
     return store_.write(hostPatch);
-}
-
-Result<ports::StoredRows> parseStoredRows(std::string_view text) {
-    using R = Result<ports::StoredRows>;
-    auto parsed = json::parse(text);
-    if (!parsed) return R::failure(parsed.error);
-    const json::Value& all = *parsed.value;
-    ports::StoredRows rows;
-    rows.records.reserve(all["records"].asArray().size());
-    auto optionalText = [](const json::Value& v) {
-        return v.isString() ? std::optional<std::string>(v.asString()) : std::nullopt;
-    };
-    for (const json::Value& row : all["records"].asArray())
-        rows.records.push_back({row["collection"].asString(), row["id"].asString(), row["data"].asString(),
-                                optionalText(row["updated_at"]), optionalText(row["deleted_at"])});
-    for (const auto& [key, value] : all["settings"].asObject()) rows.settings.emplace_back(key, value.asString());
-    return rows;
 }
 
 std::optional<std::string> PreferencesPort::get(std::string_view key) { return prefs_.get(key); }
@@ -64,6 +43,12 @@ Result<std::string> DeviceFilesPort::saveBackup(std::string_view content, std::s
 }
 
 Status DeviceFilesPort::purgeReceipts() { return host::purgeReceipts(dataDir_, store_); }
+
+Result<std::string> FileSaverPort::saveFile(std::string_view content, std::string_view fileName) {
+    auto path = writeExportFile(fileName, content);
+    if (!path) return Result<std::string>::failure(path.error());
+    return path->string();
+}
 
 std::int64_t SystemClock::nowMs() {
     using namespace std::chrono;

@@ -1,6 +1,7 @@
 #pragma once
 // The host's side of the ledger owner's ports: the record store, the device preferences, the
-// backup and receipt folders, the clock and the random source, as the core asks for them.
+// backup and receipt folders, the export folder, the clock and the random source, as the core
+// asks for them.
 //
 // Invariants:
 // - The adapters own nothing: they call the host services the command table shares, so the owner
@@ -12,6 +13,7 @@
 #include "core/ports/clock.hpp"
 #include "core/ports/device_files.hpp"
 #include "core/ports/device_preferences.hpp"
+#include "core/ports/file_saver.hpp"
 #include "core/ports/random_source.hpp"
 #include "core/ports/record_store.hpp"
 #include "host/device_prefs.hpp"
@@ -23,7 +25,7 @@ class RecordStorePort : public ports::RecordStore {
 public:
     explicit RecordStorePort(host::RecordStore& store) : store_(store) {}
     Result<bool> isEmpty() override;
-    Result<ports::StoredRows> read() override;
+    Result<std::string> read() override;
     Status write(const ports::Patch& patch) override;
 
 private:
@@ -53,6 +55,12 @@ private:
     host::RecordStore& store_;
 };
 
+// Files for the user, in the export folder (Downloads, else home).
+class FileSaverPort : public ports::FileSaver {
+public:
+    Result<std::string> saveFile(std::string_view content, std::string_view fileName) override;
+};
+
 // The system clock; today is the local calendar day.
 class SystemClock : public ports::Clock {
 public:
@@ -65,8 +73,5 @@ class SystemRandom : public ports::RandomSource {
 public:
     void fill(std::span<std::uint8_t> out) override;
 };
-
-// The rows of a `db_read` text ({"records":[…],"settings":{…}}), or the parser's message.
-Result<ports::StoredRows> parseStoredRows(std::string_view text);
 
 }  // namespace oxbel::host

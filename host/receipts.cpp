@@ -33,7 +33,8 @@ Status removeFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-Result<std::string> saveReceipt(const std::filesystem::path& dataDir, std::string_view id, std::string_view data) {
+Result<std::string> saveReceipt(const std::filesystem::path& dataDir, std::string_view id,
+                                std::string_view data) {
     using R = Result<std::string>;
     if (!isValidReceiptName(id)) return R::failure(kInvalidName);
     auto image = text::decodeBase64(base64Part(data));

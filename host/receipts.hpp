@@ -22,7 +22,8 @@ inline constexpr const char* kReceiptFolder = "receipts";
 
 // `data` is standard base64, optionally as a data URL (everything up to the last "," is dropped).
 // Answers the receipt reference "receipt:<id>.jpg".
-Result<std::string> saveReceipt(const std::filesystem::path& dataDir, std::string_view id, std::string_view data);
+Result<std::string> saveReceipt(const std::filesystem::path& dataDir, std::string_view id,
+                                std::string_view data);
 
 // `name` is the file name ("<id>.jpg"). Answers "data:image/jpeg;base64,…"; a missing file fails
 // with "receipt_not_found".

@@ -1,7 +1,11 @@
 #include "host/record_store.hpp"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <system_error>
 
@@ -56,24 +60,31 @@ std::string itemName(std::string_view member, std::size_t index) {
     return std::string(member) + "[" + std::to_string(index) + "]";
 }
 
+// The collection and id of one row of "upserts" or "deletes".
+Result<RecordKey> readKey(const Value& item, const std::string& where) {
+    if (!item.isObject()) return patchFault<RecordKey>(where + " must be an object");
+    auto collection = requiredText(item, "collection", where);
+    if (!collection) return Result<RecordKey>::failure(collection.error());
+    auto id = requiredText(item, "id", where);
+    if (!id) return Result<RecordKey>::failure(id.error());
+    return RecordKey{std::move(collection).value(), std::move(id).value()};
+}
+
 Status readUpserts(const Value& patchValue, Patch& patch) {
     auto items = optionalArray(patchValue, "upserts");
     if (!items) return failure(items.error());
     for (std::size_t i = 0; i < (*items)->size(); ++i) {
         const Value& item = (**items)[i];
         const std::string where = itemName("upserts", i);
-        if (!item.isObject()) return failure("invalid patch: " + where + " must be an object");
-        auto collection = requiredText(item, "collection", where);
-        if (!collection) return failure(collection.error());
-        auto id = requiredText(item, "id", where);
-        if (!id) return failure(id.error());
+        auto key = readKey(item, where);
+        if (!key) return failure(key.error());
         auto data = requiredText(item, "data", where);
         if (!data) return failure(data.error());
         auto updatedAt = optionalText(item, "updated_at", where);
         if (!updatedAt) return failure(updatedAt.error());
         auto deletedAt = optionalText(item, "deleted_at", where);
         if (!deletedAt) return failure(deletedAt.error());
-        patch.upserts.push_back({std::move(collection).value(), std::move(id).value(),
+        patch.upserts.push_back({std::move(key.value().collection), std::move(key.value().id),
                                  std::move(data).value(), std::move(updatedAt).value(),
                                  std::move(deletedAt).value()});
     }
@@ -84,14 +95,9 @@ Status readDeletes(const Value& patchValue, Patch& patch) {
     auto items = optionalArray(patchValue, "deletes");
     if (!items) return failure(items.error());
     for (std::size_t i = 0; i < (*items)->size(); ++i) {
-        const Value& item = (**items)[i];
-        const std::string where = itemName("deletes", i);
-        if (!item.isObject()) return failure("invalid patch: " + where + " must be an object");
-        auto collection = requiredText(item, "collection", where);
-        if (!collection) return failure(collection.error());
-        auto id = requiredText(item, "id", where);
-        if (!id) return failure(id.error());
-        patch.deletes.push_back({std::move(collection).value(), std::move(id).value()});
+        auto key = readKey((**items)[i], itemName("deletes", i));
+        if (!key) return failure(key.error());
+        patch.deletes.push_back(std::move(key).value());
     }
     return success();
 }
@@ -160,6 +166,7 @@ constexpr const char* kUpsertSetting =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) "
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kDeleteSetting = "DELETE FROM settings WHERE key = ?1";
+constexpr const char* kSelectRecords = "SELECT collection, id, data, updated_at, deleted_at FROM records";
 
 class Statement {
 public:
@@ -279,6 +286,21 @@ Status applyPatch(sqlite3* db, const Patch& patch) {
     return applySettingsRemoved(db, patch.settingsRemoved);
 }
 
+// Reserves room for a text of tens of megabytes and asks for huge pages under it: filling it
+// page by page otherwise costs one page fault per 4 KiB, which on some virtual machines is most of
+// the time of reading the whole store. Where huge pages are unavailable the advice does nothing;
+// below the size of one huge page there is nothing to gain and it is not given.
+void reserveLargeText(std::string& text, std::size_t bytes) {
+    constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+    text.reserve(bytes);
+    if (bytes < kHugePageBytes) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (start + text.capacity()) / pageSize * pageSize;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -328,7 +350,8 @@ Result<RecordStore::Connection*> RecordStore::open() {
     if (ec) return R::failure("cannot create the data folder " + dataDir_.string() + ": " + ec.message());
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(databasePath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(databasePath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto connection = std::make_unique<Connection>(db);
     if (rc != SQLITE_OK) return R::failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (Status s = exec(db, "PRAGMA journal_mode=WAL"); !s) return R::failure(s.error());
@@ -353,10 +376,11 @@ Result<std::string> RecordStore::readAllText() {
     if (!connection) return R::failure(connection.error());
     sqlite3* db = (*connection)->db();
 
-    std::string out = "{\"records\":[";
+    std::string out;
+    reserveLargeText(out, textSizeEstimate());
+    out += "{\"records\":[";
     Statement records;
-    if (Status s = prepare(db, "SELECT collection, id, data, updated_at, deleted_at FROM records", records); !s)
-        return R::failure(s.error());
+    if (Status s = prepare(db, kSelectRecords, records); !s) return R::failure(s.error());
     int rc;
     for (bool first = true; (rc = sqlite3_step(records.get())) == SQLITE_ROW; first = false) {
         if (!first) out += ',';
@@ -386,6 +410,18 @@ Result<std::string> RecordStore::readAllText() {
     if (rc != SQLITE_DONE) return R::failure(sqlite3_errmsg(db));
     out += "}}";
     return out;
+}
+
+// The rows' text is at most the size of the file and its log; escaping their quotes adds a
+// little. Reserving it once spares the copies of a growing buffer of tens of megabytes.
+std::size_t RecordStore::textSizeEstimate() const {
+    std::uintmax_t bytes = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(databasePath_.string() + suffix, ec);
+        if (!ec) bytes += size;
+    }
+    return static_cast<std::size_t>(bytes + bytes / 4);
 }
 
 Status RecordStore::write(const Patch& patch) {

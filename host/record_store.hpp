@@ -79,6 +79,7 @@ public:
 private:
     class Connection;
     Result<Connection*> open();
+    std::size_t textSizeEstimate() const;
 
     std::filesystem::path dataDir_;
     std::filesystem::path databasePath_;

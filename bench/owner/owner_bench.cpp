@@ -48,7 +48,7 @@ class CountingStore : public ports::RecordStore {
 public:
     explicit CountingStore(ports::RecordStore& inner) : inner_(inner) {}
     Result<bool> isEmpty() override { return inner_.isEmpty(); }
-    Result<ports::StoredRows> read() override { return inner_.read(); }
+    Result<std::string> read() override { return inner_.read(); }
     Status write(const ports::Patch& patch) override {
         ++writes;
         rowsWritten += patch.upserts.size();
@@ -135,7 +135,10 @@ void BM_SaveOneEditedTransaction(benchmark::State& state) {
         whole.advance(std::move(plan));
         snapshot = std::move(whole);
     }
-    const ledger::LedgerPtr docs[2] = {loaded.state(), withOneEdit(loaded.state(), kTransactions / 2, 12.34)};
+    // Each run edits to a new amount, so the edit differs from what an earlier run left stored.
+    static double amount = 12.34;
+    amount += 1;
+    const ledger::LedgerPtr docs[2] = {loaded.state(), withOneEdit(loaded.state(), kTransactions / 2, amount)};
     auto first = snapshot.plan(docs[1]);
     check(first.patch.upserts.size() == 1 && first.patch.settings.empty(), "one row in the patch");
     int turn = 1;

@@ -7,10 +7,12 @@
 
 namespace oxbel::analysis {
 
-bool isSpending(const ledger::Transaction& tx) {
-    if (tx.type != "expense" || !ledger::counts(tx)) return false;
-    const std::string& c = tx.category;
+bool isSpendingCategory(std::string_view c) {
     return c != "Investments" && c != "Savings" && c != "Transfer" && c != "Income";
+}
+
+bool isSpending(const ledger::Transaction& tx) {
+    return tx.type == "expense" && ledger::counts(tx) && isSpendingCategory(tx.category);
 }
 
 FlowSummary flowSummary(std::span<const ledger::TxPtr> transactions) {

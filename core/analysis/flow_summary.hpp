@@ -8,11 +8,14 @@
 // - The caller chooses the rows (period, account); nothing here looks at dates or accounts.
 
 #include <span>
+#include <string_view>
 
 #include "core/ledger/records.hpp"
 
 namespace oxbel::analysis {
 
+// Investments, Savings, Transfer and Income file money moved, not money spent.
+bool isSpendingCategory(std::string_view category);
 bool isSpending(const ledger::Transaction& tx);
 
 struct FlowSummary {

@@ -6,6 +6,7 @@
 #include "core/categorise/merchant_key.hpp"
 #include "core/categorise/words.hpp"
 #include "core/ledger/document.hpp"
+#include "core/text/text.hpp"
 
 namespace oxbel::categorise {
 
@@ -20,15 +21,8 @@ constexpr std::array<std::string_view, 4> kNonSpendingCategories = {
 constexpr std::array<std::string_view, 6> kRefundWords = {
     "refund", "refunded", "refunds", "reversal", "reversed", "chargeback"};
 
-std::string asciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool readsAsRefund(std::string_view description) {
-    const std::string lower = asciiLower(description);
+    const std::string lower = text::lower(description);
     return std::any_of(kRefundWords.begin(), kRefundWords.end(),
                        [&](std::string_view word) { return containsWord(lower, word); }) ||
            containsWord(lower, "charge back");

@@ -11,23 +11,14 @@ namespace oxbel::import {
 
 namespace {
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool removePrefix(std::string_view& s, std::string_view prefix) {
-    if (!equalsIgnoringAsciiCase(s.substr(0, prefix.size()), prefix)) return false;
+    if (!text::equalsIgnoringCase(s.substr(0, prefix.size()), prefix)) return false;
     s = text::trim(s.substr(prefix.size()));
     return true;
 }
 
 bool removeSuffix(std::string_view& s, std::string_view suffix) {
-    if (s.size() < suffix.size() || !equalsIgnoringAsciiCase(s.substr(s.size() - suffix.size()), suffix))
+    if (s.size() < suffix.size() || !text::equalsIgnoringCase(s.substr(s.size() - suffix.size()), suffix))
         return false;
     s = text::trim(s.substr(0, s.size() - suffix.size()));
     return true;

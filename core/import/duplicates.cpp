@@ -1,7 +1,9 @@
 #include "core/import/duplicates.hpp"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/pairing/duplicate_key.hpp"
 
@@ -16,7 +18,15 @@ FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
     copiesOf.reserve(imported.size());
     for (const ledger::TxPtr& tx : imported)
         copiesOf.push_back(&held.try_emplace(pairing::duplicateKey(*tx), 0).first->second);
+    // A key holds its row's account and date, so only ledger rows sharing both with some row of
+    // the file can match; the rest are passed over without building their key.
+    std::unordered_set<std::string_view> accounts, dates;
+    for (const ledger::TxPtr& tx : imported) {
+        accounts.insert(tx->account);
+        dates.insert(tx->date);
+    }
     for (const ledger::TxPtr& tx : existing) {
+        if (!accounts.count(tx->account) || !dates.count(tx->date)) continue;
         auto found = held.find(pairing::duplicateKey(*tx));
         if (found != held.end()) ++found->second;
     }

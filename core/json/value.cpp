@@ -1,5 +1,6 @@
 #include "core/json/value.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -426,31 +427,60 @@ std::string numberToString(double d) {
     return out;
 }
 
+namespace {
+
+// How many bytes JSON.stringify adds to escape each byte: 1 for the two-character escapes, 5 for
+// \u00XX, 0 for a byte written as it is.
+constexpr std::array<unsigned char, 256> makeEscapeExtra() {
+    std::array<unsigned char, 256> extra{};
+    for (int c = 0; c < 0x20; ++c) extra[c] = 5;
+    for (unsigned char c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'}) extra[c] = 1;
+    return extra;
+}
+constexpr auto kEscapeExtra = makeEscapeExtra();
+
+char shortEscape(unsigned char c) {
+    switch (c) {
+        case '\b': return 'b';
+        case '\f': return 'f';
+        case '\n': return 'n';
+        case '\r': return 'r';
+        case '\t': return 't';
+        default: return static_cast<char>(c);  // '"' and '\\' escape as themselves
+    }
+}
+
+}  // namespace
+
+// Measures the escaped text first and writes it in place: record texts full of quotes would
+// otherwise cost two appends per quote, and whole stores are written this way.
 void appendQuoted(std::string& out, std::string_view s) {
     static const char* hex = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(s.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
+    std::size_t extra = 0;
+    for (char c : s) extra += kEscapeExtra[static_cast<unsigned char>(c)];
+    const std::size_t start = out.size();
+    out.resize(start + s.size() + extra + 2);
+    char* p = out.data() + start;
+    *p++ = '"';
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t runStart = i;
+        while (i < s.size() && kEscapeExtra[static_cast<unsigned char>(s[i])] == 0) ++i;
+        std::memcpy(p, s.data() + runStart, i - runStart);
+        p += i - runStart;
+        if (i == s.size()) break;
+        const auto c = static_cast<unsigned char>(s[i++]);
+        if (kEscapeExtra[c] == 1) {
+            p[0] = '\\';
+            p[1] = shortEscape(c);
+            p += 2;
+        } else {
+            std::memcpy(p, "\\u00", 4);
+            p[4] = hex[c >> 4];
+            p[5] = hex[c & 0xF];
+            p += 6;
         }
     }
-    out.append(s.data() + run, s.size() - run);
-    out += '"';
+    *p = '"';
 }
 
 void stringifyTo(std::string& out, const Value& v) {

@@ -80,16 +80,16 @@ void LedgerOwner::load() {
     if (*empty) {
         document = ledger::newLedger(ports_.clock.nowMs(), ports_.random);
     } else {
-        auto rows = ports_.store.read();
-        if (!rows) {
-            ports_.notices.console(std::string(kLoadFailed) + rows.error());
-            loadError_ = rows.error();
+        auto text = ports_.store.read();
+        auto built = text ? buildFromStoredText(*text) : Result<StoredDocument>::failure(text.error());
+        if (!built) {
+            ports_.notices.console(std::string(kLoadFailed) + built.error());
+            loadError_ = built.error();
             return;
         }
-        StoredDocument built = buildFromRows(*rows);
-        for (const std::string& warning : built.warnings) ports_.notices.console(warning);
-        snapshot_ = std::move(built.snapshot);
-        document = prepareLoaded(std::move(built.document));
+        for (const std::string& warning : built->warnings) ports_.notices.console(warning);
+        snapshot_ = std::move(built.value().snapshot);
+        document = prepareLoaded(std::move(built.value().document));
     }
     hydrated_ = true;
     replace(std::move(document));

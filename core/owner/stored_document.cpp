@@ -10,11 +10,17 @@ namespace {
 
 // Appends the record of a live row; false when the record is kept under an id other than its
 // row's, so the rows are not exactly the document's.
+// One row of the store's text.
+struct Row {
+    const std::string& collection;
+    const std::string& id;
+    const json::Value& data;
+};
+
 template <typename T>
-bool appendRecord(std::vector<std::shared_ptr<const T>>& list, const ports::RecordRow& row,
-                  StoredDocument& built) {
-    auto parsed = json::parse(row.data);
-    if (!parsed) {
+bool appendRecord(std::vector<std::shared_ptr<const T>>& list, const Row& row, StoredDocument& built) {
+    auto parsed = json::parse(row.data.asString());
+    if (!parsed || !row.data.isString()) {
         built.warnings.push_back("Skipping unreadable record " + row.collection + " " + row.id);
         return true;
     }
@@ -36,19 +42,23 @@ bool appendRecord(std::vector<std::shared_ptr<const T>>& list, const ports::Reco
 
 }  // namespace
 
-StoredDocument buildFromRows(const ports::StoredRows& rows) {
+Result<StoredDocument> buildFromStoredText(std::string_view text) {
+    auto parsed = json::parse(text);
+    if (!parsed) return Result<StoredDocument>::failure(parsed.error);
+    const json::Array& rows = (*parsed.value)["records"].asArray();
     StoredDocument built;
     std::vector<ledger::TxPtr> transactions;
     std::vector<ledger::AccountPtr> accounts;
     std::vector<ledger::RecordPtr> holdings, savingsAccounts, loans, pledges;
     std::vector<ledger::Tombstone> tombstones;
-    built.snapshot.reserveRows(rows.records.size());
+    built.snapshot.reserveRows(rows.size());
     bool rowsAreTheDocument = true;
 
-    for (const ports::RecordRow& row : rows.records) {
+    for (const json::Value& value : rows) {
+        Row row{value["collection"].asString(), value["id"].asString(), value["data"]};
         if (!records::isCollectionName(row.collection)) continue;
-        if (row.deletedAt && !row.deletedAt->empty()) {
-            ledger::Tombstone t{row.collection, row.id, row.updatedAt.value_or(""), *row.deletedAt};
+        if (const std::string& deletedAt = value["deleted_at"].asString(); !deletedAt.empty()) {
+            ledger::Tombstone t{row.collection, row.id, value["updated_at"].asString(), deletedAt};
             Snapshot::SavedRow saved;
             saved.tombstone = true;
             saved.updatedAt = t.updatedAt;
@@ -69,14 +79,14 @@ StoredDocument buildFromRows(const ports::StoredRows& rows) {
     }
 
     json::Object settings;
-    for (const auto& [key, text] : rows.settings) {
-        auto parsed = json::parse(text);
-        if (!parsed || records::isCollectionName(key) || key == records::kDeletedKey) {
+    for (const auto& [key, stored] : (*parsed.value)["settings"].asObject()) {
+        auto setting = json::parse(stored.asString());
+        if (!setting || !stored.isString() || records::isCollectionName(key) || key == records::kDeletedKey) {
             built.warnings.push_back("Skipping unreadable setting " + key);
             continue;
         }
-        built.snapshot.rememberStoredSetting(key, *parsed.value, text);
-        settings.emplace_back(key, std::move(*parsed.value));
+        built.snapshot.rememberStoredSetting(key, *setting.value, stored.asString());
+        settings.emplace_back(key, std::move(*setting.value));
     }
 
     auto doc = std::make_shared<LedgerData>();

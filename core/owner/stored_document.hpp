@@ -9,11 +9,13 @@
 // - Rows are read as they are: no upgrade, defaults or checks happen here.
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/base/result.hpp"
 
 #include "core/ledger/records.hpp"
 #include "core/owner/snapshot.hpp"
-#include "core/ports/record_store.hpp"
 
 namespace oxbel::owner {
 
@@ -23,6 +25,7 @@ struct StoredDocument {
     std::vector<std::string> warnings;  // console lines for what was skipped
 };
 
-StoredDocument buildFromRows(const ports::StoredRows& rows);
+// From the text the store's `read` gives; the parser's message when it is not JSON.
+Result<StoredDocument> buildFromStoredText(std::string_view text);
 
 }  // namespace oxbel::owner

@@ -42,19 +42,15 @@ struct Patch {
     }
 };
 
-// Everything the store holds: every row (collections the owner does not know included) and every
-// setting with its value text.
-struct StoredRows {
-    std::vector<RecordRow> records;
-    std::vector<std::pair<std::string, std::string>> settings;
-};
-
 class RecordStore {
 public:
     virtual ~RecordStore() = default;
     // True when the store holds no row and no setting.
     virtual Result<bool> isEmpty() = 0;
-    virtual Result<StoredRows> read() = 0;
+    // Everything the store holds, as the text {"records": [RecordRow…], "settings": {key: value
+    // text…}} (each row with "collection", "id", "data", "updated_at", "deleted_at"): every row,
+    // collections the owner does not know included, and every setting.
+    virtual Result<std::string> read() = 0;
     virtual Status write(const Patch& patch) = 0;
 };
 

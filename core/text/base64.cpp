@@ -13,13 +13,15 @@ constexpr std::int8_t kNotBase64 = -1;
 constexpr std::array<std::int8_t, 256> makeDecodeTable() {
     std::array<std::int8_t, 256> table{};
     table.fill(kNotBase64);
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
     return table;
 }
 constexpr auto kDecodeTable = makeDecodeTable();
 
 Result<std::string> fault(const std::string& what, std::size_t position) {
-    return Result<std::string>::failure("invalid base64: " + what + " at position " + std::to_string(position));
+    return Result<std::string>::failure("invalid base64: " + what + " at position " +
+                                        std::to_string(position));
 }
 
 }  // namespace

@@ -41,4 +41,17 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
+std::string_view firstCharacters(std::string_view s, std::size_t limit) {
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t n = utf8SequenceLength(s, i);
+        const std::size_t width = n == 4 ? 2 : 1;
+        if (units + width > limit) break;
+        units += width;
+        i += n == 0 ? 1 : n;
+    }
+    return s.substr(0, i);
+}
+
 }  // namespace oxbel::text

@@ -20,4 +20,9 @@ std::optional<std::u32string> decodeUtf8(std::string_view s);
 
 bool isValidUtf8(std::string_view s);
 
+// The longest start of `s` holding at most `limit` characters as the page counts them (UTF-16
+// code units: a character beyond U+FFFF counts two), never cutting a character in half. A byte
+// that starts no valid sequence counts as one character.
+std::string_view firstCharacters(std::string_view s, std::size_t limit);
+
 }  // namespace oxbel::text

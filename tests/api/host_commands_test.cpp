@@ -66,8 +66,9 @@ TEST(HostCommands, StoreCommandsAnswerJsonTexts) {
 
     Reply read = call(table, "db_read", args({}));
     ASSERT_TRUE(read->isString());
-    EXPECT_EQ(read->asString(),
-              R"({"records":[{"collection":"accounts","id":"a1","data":"{\"id\":\"a1\"}","updated_at":null,"deleted_at":null}],"settings":{}})");
+    EXPECT_EQ(
+        read->asString(),
+        R"({"records":[{"collection":"accounts","id":"a1","data":"{\"id\":\"a1\"}","updated_at":null,"deleted_at":null}],"settings":{}})");
     Reply stats = call(table, "db_stats", args({}));
     ASSERT_TRUE(stats->isString());
     EXPECT_EQ((*json::parse(stats->asString()).value)["records"].asNumber(), 1);
@@ -79,7 +80,8 @@ TEST(HostCommands, BadInputGetsItsTextAndChangesNothing) {
     TempFolder data;
     const CommandTable table = makeCommandTable({data.path()});
     const std::string image = text::encodeBase64("\xff\xd8 jpeg");
-    ASSERT_TRUE(call(table, "db_write", args({{"patch", R"({"upserts":[{"collection":"a","id":"1","data":"{}"}]})"}})));
+    ASSERT_TRUE(call(table, "db_write",
+                     args({{"patch", R"({"upserts":[{"collection":"a","id":"1","data":"{}"}]})"}})));
     ASSERT_TRUE(call(table, "save_receipt", args({{"id", "r1"}, {"data", image}})));
     ASSERT_TRUE(call(table, "save_backup", args({{"content", "{}"}, {"date", "2024-01-01"}})));
     ASSERT_TRUE(call(table, "log_error", args({{"entry", "{\"msg\":\"first\"}"}})));
@@ -88,17 +90,23 @@ TEST(HostCommands, BadInputGetsItsTextAndChangesNothing) {
 
     struct Row { const char* name; const char* command; json::Value args; std::string error; };
     const Row rows[] = {
-        {"patch not JSON", "db_write", args({{"patch", "not json"}}), "invalid patch: unexpected character at position 0"},
+        {"patch not JSON", "db_write", args({{"patch", "not json"}}),
+         "invalid patch: unexpected character at position 0"},
         {"row without data", "db_write",
-         args({{"patch", R"({"upserts":[{"collection":"a","id":"2","data":"{}"},{"collection":"a","id":"3"}]})"}}),
+         args({{"patch",
+                R"({"upserts":[{"collection":"a","id":"2","data":"{}"},{"collection":"a","id":"3"}]})"}}),
          "invalid patch: upserts[1]: missing data"},
         {"receipt name with ..", "read_receipt", args({{"name", "../oxbel.db"}}), "invalid receipt name"},
-        {"receipt id with ..", "save_receipt", args({{"id", "..r1"}, {"data", image}}), "invalid receipt name"},
-        {"delete outside receipts", "delete_receipt", args({{"name", "../oxbel.db"}}), "invalid receipt name"},
-        {"date with letters", "save_backup", args({{"content", "{}"}, {"date", "2024-ab-01"}}), "invalid date"},
+        {"receipt id with ..", "save_receipt", args({{"id", "..r1"}, {"data", image}}),
+         "invalid receipt name"},
+        {"delete outside receipts", "delete_receipt", args({{"name", "../oxbel.db"}}),
+         "invalid receipt name"},
+        {"date with letters", "save_backup", args({{"content", "{}"}, {"date", "2024-ab-01"}}),
+         "invalid date"},
         {"image not base64", "save_receipt", args({{"id", "r2"}, {"data", "data:image/jpeg;base64,@@@@"}}),
          "invalid base64: unexpected character at position 0"},
-        {"different image, same name", "save_receipt", args({{"id", "r1"}, {"data", text::encodeBase64("other")}}),
+        {"different image, same name", "save_receipt",
+         args({{"id", "r1"}, {"data", text::encodeBase64("other")}}),
          "receipt_conflict: a different image already has this name"},
         {"50 MB log entry", "log_error", args({{"entry", std::string(50 * 1000 * 1000, 'x')}}),
          "log entry too long: 50000000 bytes, at most 65536"},

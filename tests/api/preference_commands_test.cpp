@@ -67,3 +67,57 @@ TEST(PreferenceCommands, AMalformedFileReadsAsNoPreferences) {
 
 }  // namespace
 }  // namespace oxbel::api
+
+namespace oxbel::api {
+namespace {
+
+std::string look(const CommandTable& table, std::string_view name, std::string_view args = "{}") {
+    Reply reply = table.invokeText(name, args);
+    if (!reply) return "error: " + reply.error();
+    const json::Value& v = *reply;
+    return v["theme"].asString() + " " + v["style"].asString() + " [" + v["styleClass"].asString() + "] " +
+           v["accent"].asString() + " " + json::stringify(v["accentHue"]);
+}
+
+TEST(AppearanceCommands, ApplyingTheStoredLookRetiresTheOlderGlassKey) {
+    testing::TempFolder data;
+    CommandTable table = prefsTable(data.path());
+    call(table, "pref_set", R"({"key":"oxbel_glass","value":"1"})");
+    call(table, "pref_set", R"({"key":"oxbel_accent","value":"h:400"})");
+    EXPECT_EQ(look(table, "apply_stored_appearance"), "light glass [style-glass] blue 250");
+    EXPECT_EQ(call(table, "pref_get", R"({"key":"oxbel_style"})"), R"("glass")");
+    EXPECT_EQ(call(table, "pref_get", R"({"key":"oxbel_glass"})"), "null");
+    EXPECT_EQ(call(table, "pref_get", R"({"key":"oxbel_accent"})"), R"("blue")");
+
+    CommandTable restarted = prefsTable(data.path());
+    EXPECT_EQ(look(restarted, "apply_stored_appearance"), "light glass [style-glass] blue 250");
+}
+
+TEST(AppearanceCommands, ChoicesAreStoredAsTheyWillReadBack) {
+    testing::TempFolder data;
+    CommandTable table = prefsTable(data.path());
+    struct Row { const char* command; const char* args; const char* look; };
+    const Row rows[] = {
+        {"set_theme", R"({"theme":"dark"})", "dark default [] blue 250"},
+        {"set_style", R"({"style":"clay"})", "dark clay [style-clay] blue 250"},
+        {"set_accent", R"({"accent":"coral"})", "dark clay [style-clay] coral 30"},
+        {"set_accent_hue", R"({"hue":-30.4})", "dark clay [style-clay] h:330 330"},
+        {"set_accent", R"({"accent":"h:359"})", "dark clay [style-clay] h:359 359"},
+        {"set_style", R"({"style":"velvet"})", "dark default [] h:359 359"},
+        {"set_accent", R"({"accent":"h:999"})", "dark default [] blue 250"},
+        {"set_theme", R"({"theme":"sepia"})", "light default [] blue 250"},
+        {"set_accent_hue", R"({"hue":"12"})", "error: argument hue must be a number"},
+        {"set_style", R"({})", "error: missing argument: style"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " " + row.args);
+        EXPECT_EQ(look(table, row.command, row.args), row.look);
+    }
+    Reply reply = table.invokeText("apply_stored_appearance", "{}");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["styles"].asArray().size(), 5u);
+    EXPECT_EQ((*reply)["accents"].asArray()[3]["label"].asString(), "Amber");
+}
+
+}  // namespace
+}  // namespace oxbel::api

@@ -63,7 +63,8 @@ TEST(Backups, FailedWriteKeepsThePreviousBackupWhole) {
 
     auto saved = saveBackup(temp.path(), "never complete", "2024-03-01");
     ASSERT_FALSE(saved);
-    EXPECT_NE(saved.error().find("cannot create " + (temp / "backups").string()), std::string::npos) << saved.error();
+    EXPECT_NE(saved.error().find("cannot create " + (temp / "backups").string()), std::string::npos)
+        << saved.error();
     EXPECT_EQ(testing::readText(temp / "backups" / "oxbel-backup-2024-03-01.json"), "the good one");
 }
 

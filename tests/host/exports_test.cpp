@@ -13,9 +13,12 @@ TEST(Exports, DownloadFolderIsReadAsXdgUserDirReadsIt) {
     const std::filesystem::path home = "/home/sam";
     struct Row { const char* name; const char* text; const char* folder; };
     const Row rows[] = {
-        {"usual", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n",
+        {"usual",
+         "# written by "
+         "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n",
          "/home/sam/Downloads"},
-        {"localised, with blanks", "  XDG_DOWNLOAD_DIR = \"$HOME/Téléchargements\"", "/home/sam/Téléchargements"},
+        {"localised, with blanks", "  XDG_DOWNLOAD_DIR = \"$HOME/Téléchargements\"",
+         "/home/sam/Téléchargements"},
         {"absolute", "XDG_DOWNLOAD_DIR=\"/data/dl\"", "/data/dl"},
         {"escapes", R"(XDG_DOWNLOAD_DIR="$HOME/my \"dl\" \$x")", "/home/sam/my \"dl\" $x"},
         {"home itself", "XDG_DOWNLOAD_DIR=\"$HOME/\"", "/home/sam"},

@@ -72,7 +72,8 @@ TEST(Receipts, BadNamesAndMissingFilesGetTheirTexts) {
         EXPECT_EQ(url.error(), row.error);
     }
     EXPECT_EQ(deleteReceipt(temp.path(), "../secret.jpg").error(), "invalid receipt name");
-    EXPECT_EQ(saveReceipt(temp.path(), "../secret", text::encodeBase64(kImage)).error(), "invalid receipt name");
+    EXPECT_EQ(saveReceipt(temp.path(), "../secret", text::encodeBase64(kImage)).error(),
+              "invalid receipt name");
     EXPECT_TRUE(std::filesystem::exists(temp / "secret.jpg"));
 }
 

@@ -88,7 +88,8 @@ TEST(RecordStore, SettingsAloneMakeTheStoreNonEmpty) {
     RecordStore store(temp.path());
     write(store, R"({"settings":{"theme":"\"dark\"","missing":"null"}})");
     EXPECT_FALSE(*store.isEmpty());
-    EXPECT_EQ(json::stringify(readAll(store)), R"({"records":[],"settings":{"theme":"\"dark\"","missing":"null"}})");
+    EXPECT_EQ(json::stringify(readAll(store)),
+              R"({"records":[],"settings":{"theme":"\"dark\"","missing":"null"}})");
 }
 
 TEST(RecordStore, EmptyPatchChangesNothing) {
@@ -120,12 +121,15 @@ TEST(RecordStore, ReadGivesBackEveryRowAndSettingAsWritten) {
     for (const json::Value& row : all["records"].asArray())
         rows[row["collection"].asString() + "/" + row["id"].asString()] = json::stringify(row);
     EXPECT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows["transactions/t1"],
-              R"({"collection":"transactions","id":"t1","data":"{\"id\":\"t1\",\"description\":\"Café \\\"A\\\"\\n\"}","updated_at":"2024-05-01T09:30:00.000Z","deleted_at":null})");
-    EXPECT_EQ(rows["transactions/t2"],
-              R"({"collection":"transactions","id":"t2","data":"{}","updated_at":"2024-05-02T09:30:00.000Z","deleted_at":"2024-05-02T09:30:00.000Z"})");
-    EXPECT_EQ(rows["futureThings/f1"],
-              R"({"collection":"futureThings","id":"f1","data":"{\"x\":\"\u0000\"}","updated_at":null,"deleted_at":null})");
+    EXPECT_EQ(
+        rows["transactions/t1"],
+        R"({"collection":"transactions","id":"t1","data":"{\"id\":\"t1\",\"description\":\"Café \\\"A\\\"\\n\"}","updated_at":"2024-05-01T09:30:00.000Z","deleted_at":null})");
+    EXPECT_EQ(
+        rows["transactions/t2"],
+        R"({"collection":"transactions","id":"t2","data":"{}","updated_at":"2024-05-02T09:30:00.000Z","deleted_at":"2024-05-02T09:30:00.000Z"})");
+    EXPECT_EQ(
+        rows["futureThings/f1"],
+        R"({"collection":"futureThings","id":"f1","data":"{\"x\":\"\u0000\"}","updated_at":null,"deleted_at":null})");
     EXPECT_EQ(json::stringify(all["settings"]), R"({"schemaVersion":"7","budget":"{\"cap\":10}"})");
 }
 
@@ -141,12 +145,15 @@ TEST(RecordStore, DeletesRunAfterUpsertsInOnePatch) {
 TEST(RecordStore, UpsertWithoutDeletionRevivesATombstone) {
     TempFolder temp;
     RecordStore store(temp.path());
-    write(store, R"({"upserts":[{"collection":"accounts","id":"a1","data":"{}","deleted_at":"2024-01-01T00:00:00.000Z"},
+    write(
+        store,
+        R"({"upserts":[{"collection":"accounts","id":"a1","data":"{}","deleted_at":"2024-01-01T00:00:00.000Z"},
                                 {"collection":"accounts","id":"a2","data":"{}"}]})");
     EXPECT_EQ(stats(store)["records"].asNumber(), 1);
     EXPECT_EQ(stats(store)["tombstones"].asNumber(), 1);
 
-    write(store, R"({"upserts":[{"collection":"accounts","id":"a1","data":"{\"id\":\"a1\"}","deleted_at":null}]})");
+    write(store,
+          R"({"upserts":[{"collection":"accounts","id":"a1","data":"{\"id\":\"a1\"}","deleted_at":null}]})");
     EXPECT_EQ(stats(store)["records"].asNumber(), 2);
     EXPECT_EQ(stats(store)["tombstones"].asNumber(), 0);
     EXPECT_GT(stats(store)["bytes"].asNumber(), 0);
@@ -162,7 +169,8 @@ TEST(RecordStore, MalformedPatchesAreRefusedWithTheirFault) {
         {"second row without data",
          R"({"upserts":[{"collection":"a","id":"1","data":"{}"},{"collection":"a","id":"2"}]})",
          "invalid patch: upserts[1]: missing data"},
-        {"row without collection", R"({"upserts":[{"id":"1","data":"{}"}]})", "invalid patch: upserts[0]: missing collection"},
+        {"row without collection", R"({"upserts":[{"id":"1","data":"{}"}]})",
+         "invalid patch: upserts[0]: missing collection"},
         {"data not a text", R"({"upserts":[{"collection":"a","id":"1","data":{}}]})",
          "invalid patch: upserts[0].data must be a text"},
         {"updated_at a number", R"({"upserts":[{"collection":"a","id":"1","data":"{}","updated_at":5}]})",
@@ -170,7 +178,8 @@ TEST(RecordStore, MalformedPatchesAreRefusedWithTheirFault) {
         {"delete without id", R"({"deletes":[{"collection":"a"}]})", "invalid patch: deletes[0]: missing id"},
         {"setting not a text", R"({"settings":{"theme":1}})", "invalid patch: settings.theme must be a text"},
         {"settings an array", R"({"settings":[]})", "invalid patch: settings must be an object"},
-        {"removed key not a text", R"({"settings_removed":["a",2]})", "invalid patch: settings_removed[1] must be a text"},
+        {"removed key not a text", R"({"settings_removed":["a",2]})",
+         "invalid patch: settings_removed[1] must be a text"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -228,7 +237,8 @@ TEST(RecordStore, ReplacedDatabaseFileIsReopenedNotWrittenBlind) {
     TempFolder temp;
     RecordStore store(temp.path());
     write(store, R"({"settings":{"first":"1"}})");
-    for (const char* name : {"oxbel.db", "oxbel.db-wal", "oxbel.db-shm"}) std::filesystem::remove(temp / name);
+    for (const char* name : {"oxbel.db", "oxbel.db-wal", "oxbel.db-shm"})
+        std::filesystem::remove(temp / name);
 
     write(store, R"({"settings":{"second":"2"}})");
     RawDatabase raw(temp / "oxbel.db");

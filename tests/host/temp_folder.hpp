@@ -1,9 +1,7 @@
 #pragma once
-// Test helpers for the host's files: a temporary folder removed with everything in it, file
-// reading and writing in one call, a snapshot of a whole tree to prove that nothing changed, and
-// HOME / XDG_CONFIG_HOME pointed at temporary folders for the export folder.
-
-#include <gtest/gtest.h>
+// Test and benchmark helpers for the host's files: a temporary folder removed with everything in
+// it, file reading and writing in one call, a snapshot of a whole tree to prove that nothing
+// changed, and HOME / XDG_CONFIG_HOME pointed at temporary folders for the export folder.
 
 #include <cstdlib>
 #include <filesystem>

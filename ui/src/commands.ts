@@ -1,5 +1,7 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
+import type { Appearance, CapsView, DashboardView, OwnerState, QuickView, ShellState } from './viewmodels';
+
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
 export type PrefKey = `oxbel_${string}`;
 
@@ -30,6 +32,32 @@ export interface Commands {
   pref_set: { args: { key: PrefKey; value: string | null }; result: null };
   /** Tells the host the page is up and has talked to it. */
   app_ready: { args: None; result: null };
+  /** The first call loads the ledger. */
+  owner_state: { args: None; result: OwnerState };
+  owner_undo: { args: None; result: OwnerState };
+  owner_redo: { args: None; result: OwnerState };
+  /** Writes the full backup to the export folder; answers the toast text. */
+  owner_export: { args: None; result: string };
+  /** Restores a full backup from its text; a refusal is the error, worded for a toast. */
+  owner_restore: { args: { text: string }; result: OwnerState };
+  app_version: { args: None; result: string };
+  shell_state: { args: None; result: ShellState };
+  /** Writes one entry to the error log; the core builds it (time, version, cuts). */
+  report_error: { args: { source: string; message: string | null; stack: string | null }; result: null };
+  /** Reads the stored look, stores it back in its current form, and answers it. */
+  apply_stored_appearance: { args: None; result: Appearance };
+  set_theme: { args: { theme: 'light' | 'dark' }; result: Appearance };
+  set_style: { args: { style: string }; result: Appearance };
+  set_accent: { args: { accent: string }; result: Appearance };
+  /** Stores a custom accent from a hue picked as any number. */
+  set_accent_hue: { args: { hue: number }; result: Appearance };
+  /** The Overview for today (the host's day); opening a later month carries last month's goal shortfall. */
+  dashboard_view: { args: None; result: DashboardView };
+  dashboard_quick_view: { args: { kind: 'profile' | 'account'; key: string; year?: number }; result: QuickView };
+  budget_caps_view: { args: None; result: CapsView };
+  /** `limit` as typed; fails with the reason when it is refused. */
+  budget_cap_set: { args: { category: string; limit: string; period: string }; result: CapsView };
+  budget_cap_remove: { args: { category: string }; result: CapsView };
 }
 
 export type CommandName = keyof Commands;

@@ -1,5 +1,21 @@
-import { render } from 'preact';
-import { App } from './App';
-import './styles.css';
+// Start of the page: report uncaught errors, install the back gesture's hook, then draw the
+// application inside the crash screen.
 
-render(<App />, document.getElementById('app')!);
+import '@fontsource-variable/inter/wght.css';
+import './styles/base.css';
+import './styles/shell.css';
+import './styles/looks.css';
+import { render } from 'preact';
+import { installBack } from './shell/back';
+import { CrashScreen } from './shell/CrashScreen';
+import { reportUncaughtErrors } from './shell/errors';
+import { App } from './shell/Shell';
+
+reportUncaughtErrors();
+installBack();
+render(
+  <CrashScreen>
+    <App />
+  </CrashScreen>,
+  document.getElementById('app')!,
+);

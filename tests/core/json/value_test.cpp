@@ -26,6 +26,25 @@ TEST(JsonNumber, WritesNumbersAsJavaScriptDoes) {
     EXPECT_EQ(stringify(Value(std::numeric_limits<double>::infinity())), "null");
 }
 
+TEST(JsonText, StringsAreEscapedAsJsonStringifyEscapesThem) {
+    using namespace std::string_literals;
+    struct Row { std::string text; std::string json; };
+    const Row rows[] = {
+        {"", R"("")"},
+        {"plain", R"("plain")"},
+        {"\"\\\b\f\n\r\t", R"("\"\\\b\f\n\r\t")"},
+        {"\x01\x1f"s + '\0', R"("\u0001\u001f\u0000")"},
+        {"\x7f/é😀", "\"\x7f/é😀\""},
+        {R"({"id":"t1","n":"a\"b"})", R"("{\"id\":\"t1\",\"n\":\"a\\\"b\"}")"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.json);
+        std::string out = "x";
+        appendQuoted(out, row.text);
+        EXPECT_EQ(out, "x" + row.json);
+    }
+}
+
 TEST(JsonText, WrittenTextRoundTripsByteForByte) {
     const char* texts[] = {
         R"({"id":"m1abc","amount":12.5,"note":"caf\u00e9 \"quoted\"\n","tags":[],"x":{"b":1,"a":null}})",

@@ -13,18 +13,31 @@
 
 namespace oxbel::testing {
 
+// The text a store's `read` gives for these rows and settings.
+inline std::string storedText(const std::vector<ports::RecordRow>& rows,
+                              const std::vector<std::pair<std::string, std::string>>& settings) {
+    auto orNull = [](const std::optional<std::string>& t) { return t ? json::Value(*t) : json::Value(); };
+    json::Array records;
+    for (const auto& row : rows)
+        records.push_back(json::Object{{"collection", row.collection}, {"id", row.id}, {"data", row.data},
+                                       {"updated_at", orNull(row.updatedAt)},
+                                       {"deleted_at", orNull(row.deletedAt)}});
+    json::Object values;
+    for (const auto& [key, text] : settings) values.emplace_back(key, text);
+    return json::stringify(json::Object{{"records", std::move(records)}, {"settings", std::move(values)}});
+}
+
 class FakeStore : public ports::RecordStore {
 public:
     Result<bool> isEmpty() override {
         if (failRead) return Result<bool>::failure("file is not a database");
         return rows.empty() && settings.empty();
     }
-    Result<ports::StoredRows> read() override {
-        if (failRead) return Result<ports::StoredRows>::failure("file is not a database");
-        ports::StoredRows stored;
-        for (const auto& [key, row] : rows) stored.records.push_back(row);
-        for (const auto& [key, text] : settings) stored.settings.emplace_back(key, text);
-        return stored;
+    Result<std::string> read() override {
+        if (failRead) return Result<std::string>::failure("file is not a database");
+        std::vector<ports::RecordRow> all;
+        for (const auto& [key, row] : rows) all.push_back(row);
+        return storedText(all, {settings.begin(), settings.end()});
     }
     Status write(const ports::Patch& patch) override {
         ++writes;

@@ -4,6 +4,7 @@
 
 #include "core/owner/stored_document.hpp"
 #include "core/records/document_json.hpp"
+#include "tests/core/owner/fakes.hpp"
 #include "tests/core/support/fixtures.hpp"
 
 namespace oxbel::owner {
@@ -13,10 +14,10 @@ using ledger::LedgerData;
 using ledger::LedgerPtr;
 using testing::txOf;
 
-ports::StoredRows storedRows() {
-    ports::StoredRows rows;
+std::string storedRows() {
+    std::vector<ports::RecordRow> rows;
     auto live = [&](std::string collection, std::string id, std::string data) {
-        rows.records.push_back({collection, id, data, std::nullopt, std::nullopt});
+        rows.push_back({collection, id, data, std::nullopt, std::nullopt});
     };
     live("transactions", "a", R"({"id":"a","amount":1})");
     live("transactions", "b", R"({"id":"b","amount":2})");
@@ -25,10 +26,8 @@ ports::StoredRows storedRows() {
     live("transactions", "n", R"({"amount":4})");             // no id
     live("transactions", "u", R"({"id":"u",)");               // unreadable
     live("budgets", "z", R"({"id":"z"})");                    // a collection from a later version
-    rows.records.push_back({"transactions", "d", "{}", "2024-01-01T00:00:00.000Z",
-                            "2024-01-02T00:00:00.000Z"});
-    rows.settings = {{"schemaVersion", "5"}, {"merchants", R"({"x":"y"})"}, {"broken", "{"}};
-    return rows;
+    rows.push_back({"transactions", "d", "{}", "2024-01-01T00:00:00.000Z", "2024-01-02T00:00:00.000Z"});
+    return testing::storedText(rows, {{"schemaVersion", "5"}, {"merchants", R"({"x":"y"})"}, {"broken", "{"}});
 }
 
 // The patch as short text: "+key" for an upsert, "-key" for a delete, "=key" for a setting,
@@ -50,7 +49,7 @@ LedgerPtr withTransactions(const LedgerPtr& doc, std::vector<ledger::TxPtr> list
 }
 
 TEST(StoredDocument, LoadsWhatItCanAndSaysWhatItSkipped) {
-    StoredDocument built = buildFromRows(storedRows());
+    StoredDocument built = buildFromStoredText(storedRows()).value();
     EXPECT_EQ(built.document->transactions->size(), 3u);
     EXPECT_EQ(built.document->accounts->size(), 1u);
     ASSERT_EQ(built.document->deleted->size(), 1u);
@@ -62,7 +61,7 @@ TEST(StoredDocument, LoadsWhatItCanAndSaysWhatItSkipped) {
 }
 
 TEST(Snapshot, TheFirstSaveAfterALoadSendsOnlyWhatChanged) {
-    StoredDocument built = buildFromRows(storedRows());
+    StoredDocument built = buildFromStoredText(storedRows()).value();
     Snapshot snapshot = std::move(built.snapshot);
     EXPECT_TRUE(snapshot.plan(built.document).patch.empty())
         << "rows it could not read, and rows of unknown collections, are never deleted";
@@ -76,10 +75,10 @@ TEST(Snapshot, TheFirstSaveAfterALoadSendsOnlyWhatChanged) {
 }
 
 TEST(Snapshot, ARecordStoredUnderAnotherIdMovesToItsOwnKey) {
-    ports::StoredRows rows;
-    rows.records.push_back({"transactions", "x", R"({"id":"y","amount":1})", std::nullopt, std::nullopt});
-    rows.records.push_back({"transactions", "z", R"({"id":"z","amount":2})", std::nullopt, std::nullopt});
-    StoredDocument built = buildFromRows(rows);
+    StoredDocument built = buildFromStoredText(testing::storedText(
+        {{"transactions", "x", R"({"id":"y","amount":1})", std::nullopt, std::nullopt},
+         {"transactions", "z", R"({"id":"z","amount":2})", std::nullopt, std::nullopt}},
+        {})).value();
     auto plan = built.snapshot.plan(built.document);
     EXPECT_EQ(describe(plan.patch), (std::vector<std::string>{"+transactions y", "-transactions x"}));
 }
@@ -87,7 +86,7 @@ TEST(Snapshot, ARecordStoredUnderAnotherIdMovesToItsOwnKey) {
 class SavedSnapshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        StoredDocument built = buildFromRows(storedRows());
+        StoredDocument built = buildFromStoredText(storedRows()).value();
         snapshot_ = std::move(built.snapshot);
         saved_ = built.document;
         snapshot_.advance(snapshot_.plan(saved_));

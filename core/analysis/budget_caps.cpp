@@ -1,0 +1,163 @@
+#include "core/analysis/budget_caps.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "core/analysis/cents.hpp"
+#include "core/analysis/day_numbers.hpp"
+#include "core/analysis/flow_summary.hpp"
+#include "core/periods/periods.hpp"
+#include "core/ledger/records.hpp"
+#include "core/money/format.hpp"
+#include "core/money/rounding.hpp"
+
+namespace oxbel::analysis {
+
+namespace {
+
+constexpr std::array<CapPeriod, 5> kCapPeriods{{
+    {"week", "Weekly", "week"},
+    {"fortnight", "Fortnightly", "fortnight"},
+    {"month", "Monthly", "month"},
+    {"quarter", "Quarterly", "quarter"},
+    {"year", "Yearly", "financial year"},
+}};
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t sundayOnOrBefore(std::int64_t day) {
+    // Day 0 (1970-01-01) was a Thursday, four days after a Sunday.
+    return day - (((day + 4) % 7) + 7) % 7;
+}
+
+CapWindow daysWindow(std::int64_t start, int length) {
+    return {dateOfDayNumber(start), dateOfDayNumber(start + length - 1)};
+}
+
+CapWindow quarterWindow(const dates::CivilDate& today) {
+    int first = (today.month - 1) / 3 * 3 + 1;
+    return {dates::isoText({today.year, first, 1}),
+            dates::isoText({today.year, first + 2, dates::daysInMonth(today.year, first + 2)})};
+}
+
+CapWindow fromRange(const periods::DateRange& range) { return {range.start, range.end}; }
+
+}  // namespace
+
+std::span<const CapPeriod> capPeriods() { return kCapPeriods; }
+
+const CapPeriod* findCapPeriod(std::string_view id) {
+    for (const CapPeriod& p : kCapPeriods)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+BudgetCap readCap(std::string category, const json::Value& stored) {
+    BudgetCap cap;
+    cap.category = std::move(category);
+    if (stored.isNumber()) {
+        cap.amount = ledger::readNumber(stored);
+        return cap;
+    }
+    if (!stored.isObject()) return cap;
+    auto amount = json::lenientNumber(stored["amount"]);
+    if (findCapPeriod(stored["period"].asString()) && amount) {
+        cap.amount = *amount;
+        cap.period = stored["period"].asString();
+        cap.anchor = stored["anchor"].asString();
+        return cap;
+    }
+    cap.amount = ledger::readNumber(stored["weekly"]);
+    return cap;
+}
+
+std::vector<BudgetCap> readCaps(const json::Value& settings) {
+    std::vector<BudgetCap> caps;
+    const json::Value& stored = settings["budgetCaps"];
+    for (const auto& [category, value] : stored.asObject()) {
+        auto same = std::find_if(caps.begin(), caps.end(),
+                                 [&](const BudgetCap& c) { return c.category == category; });
+        if (same != caps.end()) *same = readCap(category, value);  // the last duplicate wins
+        else caps.push_back(readCap(category, value));
+    }
+    std::sort(caps.begin(), caps.end(),
+              [](const BudgetCap& a, const BudgetCap& b) { return a.category < b.category; });
+    return caps;
+}
+
+double capSpent(const BudgetCap& cap, const CapWindow& window,
+                std::span<const ledger::TxPtr> transactions) {
+    std::int64_t cents = 0;
+    for (const ledger::TxPtr& tx : transactions)
+        if (tx->category == cap.category && window.start <= tx->date && tx->date <= window.end &&
+            isSpending(*tx))
+            cents = money::addCents(cents, money::toCents(tx->amount));
+    return money::centsToDollars(cents);
+}
+
+CapStatus capStatus(const BudgetCap& cap, double spent) {
+    std::int64_t amountCents = signedCents(cap.amount);
+    std::int64_t spentCents = signedCents(spent);
+    CapStatus status;
+    status.spent = money::centsToDollars(spentCents);
+    status.usedShare = amountCents == 0 ? 0 : std::clamp(spent / cap.amount * 100, 0.0, 100.0);
+    status.bar = status.usedShare >= 100 ? "red" : status.usedShare >= 80 ? "amber" : "green";
+    status.over = spentCents >= amountCents;
+    status.left = money::centsToDollars(std::max<std::int64_t>(0, amountCents - spentCents));
+    return status;
+}
+
+Result<json::Value> withCap(const json::Value& settings, std::string_view category,
+                            std::string_view limit, std::string_view period, std::string_view today) {
+    using R = Result<json::Value>;
+    if (category.empty()) return R::failure("Choose a category for the cap.");
+    if (!findCapPeriod(period)) return R::failure("Choose a period for the cap.");
+    auto amount = json::lenientNumber(json::Value(limit));
+    if (!amount || *amount <= 0) return R::failure("Enter a limit above zero.");
+    if (!money::isRecordableAmount(*amount))
+        return R::failure("A limit can be at most $" + std::string(money::kMaxAmountText) + ".");
+    json::Object cap{{"amount", *amount}, {"period", period}};
+    if (period == "week") cap.emplace_back("weekly", *amount);
+    if (period == "fortnight") {
+        std::string anchor = sundayOnOrBefore(today);
+        if (anchor.empty()) return R::failure("Today's date could not be read.");
+        cap.emplace_back("anchor", anchor);
+    }
+    const json::Value& caps = settings["budgetCaps"];
+    json::Value map = caps.isObject() ? caps : json::Value(json::Object{});
+    return json::withMember(settings, "budgetCaps", json::withMember(map, category, json::Value(cap)));
+}
+
+json::Value withoutCap(const json::Value& settings, std::string_view category) {
+    const json::Value& caps = settings["budgetCaps"];
+    if (!caps.isObject() || !caps.find(category)) return settings;
+    return json::withMember(settings, "budgetCaps", json::withoutMember(caps, category));
+}
+
+std::string sundayOnOrBefore(std::string_view date) {
+    auto day = dayNumberOf(date);
+    return day ? dateOfDayNumber(sundayOnOrBefore(*day)) : std::string();
+}
+
+std::optional<CapWindow> capWindow(const BudgetCap& cap, std::string_view today) {
+    auto todayDate = dates::readRealDate(today);
+    if (!todayDate) return std::nullopt;
+    std::int64_t day = dates::dayNumber(*todayDate);
+    if (cap.period == "fortnight") {
+        auto anchor = dayNumberOf(cap.anchor);
+        if (!anchor) anchor = dayNumberOf(kDefaultFortnightAnchor);
+        std::int64_t first = sundayOnOrBefore(*anchor);
+        std::int64_t k = floorDiv(day - first, 14);
+        return daysWindow(first + k * 14, 14);
+    }
+    if (cap.period == "month")
+        return fromRange(*periods::periodRange(dates::monthKey(todayDate->year, todayDate->month), today));
+    if (cap.period == "quarter") return quarterWindow(*todayDate);
+    if (cap.period == "year") return fromRange(*periods::financialYearRange(today));
+    return daysWindow(sundayOnOrBefore(day), 7);
+}
+
+}  // namespace oxbel::analysis

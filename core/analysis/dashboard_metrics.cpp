@@ -1,0 +1,22 @@
+#include "core/analysis/dashboard_metrics.hpp"
+
+#include "core/analysis/cents.hpp"
+#include "core/money/format.hpp"
+
+namespace oxbel::analysis {
+
+std::vector<Metric> metrics(const FlowSummary& month, double totalBalance) {
+    std::int64_t net = signedCents(month.netCashFlow);
+    return {
+        {"Total balance", money::formatSignedMoney(totalBalance, false, money::formatWholeMoney),
+         "Opening + net flow", "normal", signedCents(totalBalance)},
+        {"Income", "$" + money::formatWholeMoney(month.earnedIncome), "This month", "green",
+         money::toCents(month.earnedIncome)},
+        {"Spent", "$" + money::formatWholeMoney(month.spent), "Excl. invest & savings", "normal",
+         money::toCents(month.spent)},
+        {"Net flow", money::formatSignedMoney(month.netCashFlow, true, money::formatWholeMoney),
+         net >= 0 ? "Surplus" : "Deficit", net >= 0 ? "green" : "red", net},
+    };
+}
+
+}  // namespace oxbel::analysis

@@ -1,0 +1,48 @@
+#include "core/transactions/deletion.hpp"
+
+#include "core/ledger/document.hpp"
+#include "core/ledger/transactions.hpp"
+#include "core/pairing/transfer_pairing.hpp"
+
+namespace oxbel::transactions {
+
+namespace {
+
+bool survivorKeepsPair(const ledger::LedgerData& ledger, const ledger::Transaction& removed) {
+    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
+        if (tx->mergedFrom == removed.id && tx->transferPairId == removed.transferPairId) return true;
+    return false;
+}
+
+}  // namespace
+
+ledger::TxPtr findTransaction(const ledger::LedgerData& ledger, std::string_view id) {
+    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
+        if (tx->id == id) return tx;
+    return nullptr;
+}
+
+ledger::LedgerPtr deleteTransaction(const ledger::LedgerPtr& ledger, std::string_view id,
+                                    std::string_view now) {
+    const ledger::TxPtr removed = findTransaction(*ledger, id);
+    if (!removed) return ledger;
+    ledger::LedgerPtr next = ledger::deleteTransactions(ledger, {removed->id}, now);
+    if (removed->transferPairId.empty()) return next;
+    if (survivorKeepsPair(*next, *removed))
+        return ledger::withCollection(next, &ledger::LedgerData::transactions,
+                                      pairing::pairCheck(next->transactions));
+    auto dissolve = [&](const ledger::TxPtr& tx) {
+        return tx->transferPairId == removed->transferPairId ? ledger::dissolveLeg(tx) : tx;
+    };
+    return ledger::withCollection(next, &ledger::LedgerData::transactions,
+                                  ledger::mapped(next->transactions, dissolve));
+}
+
+bool mayDelete(const ledger::LedgerData& ledger, const ledger::Transaction& tx) {
+    static const json::Array kNoConnections;
+    const json::Value& connections = ledger.settings["apiConnections"];
+    return ledger::isDeletable(tx, &ledger::items(ledger.accounts),
+                               connections.isArray() ? &connections.asArray() : &kNoConnections);
+}
+
+}  // namespace oxbel::transactions

@@ -1,0 +1,296 @@
+#include "core/transactions/editor.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/categorise/decisions.hpp"
+#include "core/categorise/merchant_key.hpp"
+#include "core/ledger/categories.hpp"
+#include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
+#include "core/ledger/transactions.hpp"
+#include "core/ledger/types.hpp"
+#include "core/money/format.hpp"
+#include "core/money/rounding.hpp"
+#include "core/text/text.hpp"
+#include "core/transactions/account_groups.hpp"
+#include "core/transactions/deletion.hpp"
+
+namespace oxbel::transactions {
+
+namespace {
+
+constexpr std::string_view kNoLongerThere = "That transaction no longer exists.";
+
+bool isReceivedOrSent(std::string_view type) { return type == "received" || type == "sent"; }
+bool isInvestOrSave(std::string_view type) { return type == "invest" || type == "save"; }
+
+bool notForExpenses(std::string_view category) {
+    return category == "Investments" || category == "Savings" || category == "Transfer" ||
+           category == "Income";
+}
+
+template <typename List, typename Id>
+bool contains(const List& list, std::string_view value, Id idOf) {
+    for (const auto& item : list)
+        if (idOf(item) == value) return true;
+    return false;
+}
+
+std::string accountId(const ledger::AccountPtr& a) { return a->id; }
+std::string sameText(const std::string& s) { return s; }
+
+std::string firstId(const std::vector<ledger::AccountPtr>& accounts) {
+    return accounts.empty() ? std::string() : accounts.front()->id;
+}
+
+bool offersType(const ledger::Transaction& tx, std::string_view type) {
+    for (const ledger::TxType* t : ledger::typesOffered(tx))
+        if (t->type == type) return true;
+    return false;
+}
+
+// The form as it will be saved: a bank-locked row's fixed fields come from the stored row.
+TxForm withBankLock(const ledger::LedgerData& ledger, TxForm form) {
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : findTransaction(ledger, form.editId);
+    if (!stored || !ledger::isBankLocked(*stored)) return form;
+    form.amount = json::numberToString(stored->amount);
+    form.date = stored->date;
+    form.description = stored->description;
+    form.account = stored->account;
+    form.fromAccount = stored->fromAccount;
+    if (!offersType(*stored, form.type)) form.type = std::string(ledger::effectiveType(*stored));
+    return form;
+}
+
+json::Value textOrNull(std::string_view text) { return text.empty() ? json::Value() : json::Value(text); }
+
+json::Object savedFields(const TxForm& form, double amount) {
+    std::string_view typeDefault = ledger::defaultCategoryOf(form.type);
+    json::Object fields{
+        {"date", json::Value(form.date)},
+        {"type", json::Value(form.type)},
+        {"amount", json::Value(amount)},
+        {"description", json::Value(text::trim(form.description))},
+        {"category", json::Value(typeDefault.empty() ? std::string_view(form.category) : typeDefault)},
+        {"categorySource", json::Value("user")},
+        {"profile", json::Value(form.profile.empty() ? ledger::kUnassigned : std::string_view(form.profile))},
+        {"deductible", json::Value(!isReceivedOrSent(form.type) && form.deductible)},
+        {"notes", json::Value(text::trim(form.notes))},
+        {"receipt", textOrNull(form.receipt)},
+    };
+    if (form.type == "transfer") {
+        fields.emplace_back("account", json::Value(form.fromAccount));
+        fields.emplace_back("fromAccount", json::Value(form.fromAccount));
+        fields.emplace_back("toAccount", json::Value(form.toAccount));
+    } else {
+        fields.emplace_back("account", json::Value(form.account));
+        if (isInvestOrSave(form.type)) fields.emplace_back("toAccount", json::Value(form.toAccount));
+    }
+    return fields;
+}
+
+ledger::TxPtr mergedInto(ledger::TxPtr tx, const json::Object& fields) {
+    for (const auto& [key, value] : fields) tx = ledger::with(tx, key, value);
+    if (tx->type != "transfer") tx = ledger::without(tx, "fromAccount");
+    if (tx->type != "transfer" && !isInvestOrSave(tx->type)) tx = ledger::without(tx, "toAccount");
+    return tx;
+}
+
+ledger::LedgerPtr learned(const ledger::LedgerPtr& ledger, const ledger::Transaction& tx) {
+    if (tx.type != "expense" || tx.category.empty()) return ledger;
+    const std::string key = categorise::merchantKey(tx.description);
+    if (key.empty()) return ledger;
+    const json::Value& stored = ledger->settings["merchantCategories"];
+    const categorise::MerchantDecisions decisions(stored);
+    const categorise::MerchantEntry* entry = decisions.find(key);
+    if (entry && entry->category == tx.category && entry->by == "user") return ledger;
+    const json::Value base = stored.isObject() ? stored : json::Value(json::Object{});
+    return ledger::withSetting(ledger, "merchantCategories",
+                               categorise::rememberDecision(base, key, tx.category));
+}
+
+}  // namespace
+
+std::string tooLargeMessage() {
+    return "That is larger than Oxbel can record exactly, which is at most $" +
+           std::string(money::kMaxAmountText) + ".";
+}
+
+TxForm formFromJson(const json::Value& v) {
+    auto text = [&](std::string_view key) { return v[key].isString() ? v[key].asString() : std::string(); };
+    TxForm f;
+    f.editId = text("editId");
+    f.type = text("type");
+    f.amount = text("amount");
+    f.date = text("date");
+    f.description = text("description");
+    f.category = text("category");
+    f.profile = text("profile");
+    f.deductible = v["deductible"].isBool() && v["deductible"].asBool();
+    f.notes = text("notes");
+    f.receipt = text("receipt");
+    f.account = text("account");
+    f.fromAccount = text("fromAccount");
+    f.toAccount = text("toAccount");
+    return f;
+}
+
+json::Value formToJson(const TxForm& f) {
+    return json::Object{
+        {"editId", json::Value(f.editId)},           {"type", json::Value(f.type)},
+        {"amount", json::Value(f.amount)},           {"date", json::Value(f.date)},
+        {"description", json::Value(f.description)}, {"category", json::Value(f.category)},
+        {"profile", json::Value(f.profile)},         {"deductible", json::Value(f.deductible)},
+        {"notes", json::Value(f.notes)},             {"receipt", json::Value(f.receipt)},
+        {"account", json::Value(f.account)},         {"fromAccount", json::Value(f.fromAccount)},
+        {"toAccount", json::Value(f.toAccount)},
+    };
+}
+
+std::string defaultExpenseCategory(const json::Value& settings) {
+    for (const ledger::Category& c : ledger::categoryList(settings))
+        if (!notForExpenses(c.name)) return c.name;
+    return "Food & Drink";
+}
+
+TxForm newForm(const ledger::LedgerData& ledger, std::string_view today) {
+    const auto manual = manualAccounts(ledger);
+    TxForm f;
+    f.type = "expense";
+    f.date = today;
+    f.account = f.fromAccount = firstId(manual);
+    for (const ledger::AccountPtr& a : manual)
+        if (a->id != f.fromAccount) {
+            f.toAccount = a->id;
+            break;
+        }
+    f.category = defaultExpenseCategory(ledger.settings);
+    f.profile = ledger::kUnassigned;
+    return f;
+}
+
+std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_view id) {
+    const ledger::TxPtr tx = findTransaction(ledger, id);
+    if (!tx) return std::nullopt;
+    TxForm f;
+    f.editId = tx->id;
+    f.type = ledger::effectiveType(*tx);
+    f.amount = json::numberToString(tx->amount);
+    f.date = tx->date;
+    f.description = tx->description;
+    f.category = tx->category;
+    f.profile = tx->profile.empty() ? "Personal" : tx->profile;
+    f.deductible = tx->deductible;
+    f.notes = tx->notes;
+    f.receipt = tx->receipt;
+    f.account = tx->account;
+    f.fromAccount = tx->fromAccount.empty() ? tx->account : tx->fromAccount;
+    f.toAccount = tx->toAccount;
+    return f;
+}
+
+TxForm changeType(const ledger::LedgerData& ledger, TxForm form, std::string_view type) {
+    if (!ledger::findTxType(type)) return form;
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : findTransaction(ledger, form.editId);
+    const bool locked = stored && ledger::isBankLocked(*stored);
+    if (locked && !offersType(*stored, type)) return form;
+    form.type = type;
+    std::string_view typeDefault = ledger::defaultCategoryOf(type);
+    if (!typeDefault.empty() || isReceivedOrSent(type)) form.category = typeDefault;
+    if (isReceivedOrSent(type)) form.deductible = false;
+    if (type == "invest") {
+        const auto trading = tradingAccounts(ledger);
+        if (!contains(trading, form.toAccount, accountId)) form.toAccount = firstId(trading);
+    }
+    if (type == "save") {
+        const auto names = savingsAccountNames(ledger);
+        if (!contains(names, form.toAccount, sameText)) form.toAccount = names.empty() ? "" : names.front();
+    }
+    if (isInvestOrSave(type) && !locked) {
+        const auto everyday = everydayAccounts(ledger);
+        if (!contains(everyday, form.account, accountId)) form.account = firstId(everyday);
+    }
+    if (type == "expense" && notForExpenses(form.category))
+        form.category = defaultExpenseCategory(ledger.settings);
+    return form;
+}
+
+TxForm changeCategory(TxForm form, std::string_view category) {
+    form.category = category;
+    if (const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(category);
+        builtIn && !builtIn->profile.empty())
+        form.profile = builtIn->profile;
+    return form;
+}
+
+Result<double> readAmount(std::string_view text) {
+    const std::string_view s = text::trim(text);
+    if (s.empty()) return Result<double>::failure(std::string(kNoAmount));
+    std::string_view digits = s.front() == '+' ? s.substr(1) : s;
+    double value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        !std::isfinite(value) || value <= 0)
+        return Result<double>::failure(std::string(kNotPositive));
+    if (value > money::kMaxAmount) return Result<double>::failure(tooLargeMessage());
+    if (!money::isWholeCents(value)) return Result<double>::failure(std::string(kNotCents));
+    return value;
+}
+
+std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const TxForm& typed) {
+    const TxForm form = withBankLock(ledger, typed);
+    if (text::trim(form.date).empty()) return std::string(kNoDate);
+    if (auto amount = readAmount(form.amount); !amount) return amount.error();
+    if (text::trim(form.description).empty()) return std::string(kNoDescription);
+    if (form.type == "transfer" && (form.fromAccount.empty() || form.toAccount.empty()))
+        return std::string(kNoTransferAccounts);
+    if (form.type == "transfer" && form.fromAccount == form.toAccount)
+        return std::string(kSameTransferAccounts);
+    if (form.type == "invest" && form.toAccount.empty()) return std::string(kNoTradingAccount);
+    if (form.type == "save" && form.toAccount.empty()) return std::string(kNoSavingsAccount);
+    return std::nullopt;
+}
+
+Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std::string_view newId) {
+    const ledger::TxPtr stored = typed.editId.empty() ? nullptr : findTransaction(*ledger, typed.editId);
+    if (!typed.editId.empty() && !stored) return Result<Saved>::failure(std::string(kNoLongerThere));
+    if (!ledger::findTxType(typed.type)) return Result<Saved>::failure("Choose a type.");
+    const TxForm form = withBankLock(*ledger, typed);
+    if (auto message = validateForm(*ledger, form)) return Result<Saved>::failure(*message);
+    const double amount = *readAmount(form.amount);
+    const json::Object fields = savedFields(form, amount);
+
+    Saved saved;
+    ledger::TxPtr written;
+    std::vector<ledger::TxPtr> next;
+    if (stored) {
+        written = mergedInto(stored, fields);
+        saved.unpaired = ledger::isPaired(*stored) && money::toCents(stored->amount) != money::toCents(amount);
+        auto replace = [&](const ledger::TxPtr& tx) { return tx == stored ? written : tx; };
+        saved.document = ledger::withCollection(ledger, &ledger::LedgerData::transactions,
+                                                ledger::mapped(ledger->transactions, replace));
+    } else {
+        json::Object record{{"id", json::Value(newId)}};
+        record.insert(record.end(), fields.begin(), fields.end());
+        written = ledger::makeTransaction(json::Value(std::move(record)));
+        next.push_back(written);
+        const auto& old = ledger::items(ledger->transactions);
+        next.insert(next.end(), old.begin(), old.end());
+        saved.document = ledger::withCollection(ledger, &ledger::LedgerData::transactions,
+                                                ledger::makeCollection(std::move(next)));
+    }
+    saved.id = written->id;
+    saved.document = learned(saved.document, *written);
+    return saved;
+}
+
+std::string savedToast(const TxForm& form, const Saved& saved, bool another) {
+    if (form.editId.empty() && another) return "Transaction added. Next one.";
+    if (saved.unpaired)
+        return "Transaction updated. It no longer matches the other side, so both are unlinked and "
+               "marked to review. Undo puts them back.";
+    return form.editId.empty() ? "Transaction added" : "Transaction updated";
+}
+
+}  // namespace oxbel::transactions

@@ -1,0 +1,89 @@
+#pragma once
+// The transaction editor's rules: the form's starting values, what changing its type or category
+// does, the validation messages, and saving.
+//
+// Invariants:
+// - The page sends the form as typed; every rule, message and default is decided here.
+// - A bank-locked row keeps the bank's amount, date, description, account and direction whatever
+//   the form says: saving takes those from the stored row, and a type of the other direction is
+//   refused as the stored type, so a tampered request changes none of them.
+// - Amounts are read as decimal text and must be recordable exactly: above 0, at most 10^12, and
+//   whole cents (within 0.000001 of a whole number of cents).
+// - Saving an edit merges the form into the stored record, so members the form does not know
+//   (bank identity, pair, review message, card, zone, members of later versions) survive it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/result.hpp"
+#include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
+
+namespace oxbel::transactions {
+
+inline constexpr std::string_view kNoDate = "Missing date.";
+inline constexpr std::string_view kNoAmount = "Missing amount.";
+inline constexpr std::string_view kNotPositive = "Amount must be a positive number.";
+inline constexpr std::string_view kNotCents = "Enter the amount to the cent, with at most two decimal places.";
+inline constexpr std::string_view kNoDescription = "Missing description.";
+inline constexpr std::string_view kNoTransferAccounts = "Select both From and To accounts.";
+inline constexpr std::string_view kSameTransferAccounts = "From and To must be different.";
+inline constexpr std::string_view kNoTradingAccount =
+    "Select a trading account. Add one with type \"investment\" in Settings.";
+inline constexpr std::string_view kNoSavingsAccount =
+    "Select a savings account. Add one in Investments \u2192 Savings Accounts.";
+std::string tooLargeMessage();
+
+struct TxForm {
+    std::string editId;  // "" when adding
+    std::string type;
+    std::string amount;  // as typed
+    std::string date;
+    std::string description;
+    std::string category;  // "" for no category
+    std::string profile;
+    bool deductible = false;
+    std::string notes;
+    std::string receipt;  // a stored reference, or ""
+    std::string account;
+    std::string fromAccount;
+    std::string toAccount;
+};
+
+// The form read from the page's object; members of the wrong kind read as empty.
+TxForm formFromJson(const json::Value& v);
+json::Value formToJson(const TxForm& form);
+
+// The category a new expense takes: the first category of the ledger that is none of
+// Investments, Savings, Transfer and Income, else "Food & Drink".
+std::string defaultExpenseCategory(const json::Value& settings);
+
+TxForm newForm(const ledger::LedgerData& ledger, std::string_view today);
+// The form for an existing row; none when there is no such row.
+std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_view id);
+
+TxForm changeType(const ledger::LedgerData& ledger, TxForm form, std::string_view type);
+TxForm changeCategory(TxForm form, std::string_view category);
+
+// The amount the text reads as, or the message refusing it.
+Result<double> readAmount(std::string_view text);
+
+// The first message that refuses the form, in the editor's order; none when it may be saved.
+// The form is checked as it will be saved (bank-locked fields from the stored row).
+std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const TxForm& form);
+
+struct Saved {
+    ledger::LedgerPtr document;
+    std::string id;
+    bool unpaired = false;  // an edited paired row changed its cents: the pair check will part them
+};
+
+// Saves the form (new rows get `newId`). A refusal is the validation message; an edit of a row
+// that is no longer there is refused too.
+Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& form, std::string_view newId);
+
+// The toast after a save (`another`: "Save and add another" on a new row).
+std::string savedToast(const TxForm& form, const Saved& saved, bool another);
+
+}  // namespace oxbel::transactions

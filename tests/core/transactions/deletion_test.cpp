@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "core/transactions/deletion.hpp"
+#include "tests/core/support/fixtures.hpp"
+
+namespace oxbel::transactions {
+namespace {
+
+using testing::ledgerOf;
+
+constexpr std::string_view kNow = "2025-03-01T10:00:00.000Z";
+
+constexpr std::string_view kPair = R"({"accounts": [{"id": "a1", "name": "Everyday"}, {"id": "a2", "name": "Saver"}],
+  "transactions": [
+    {"id": "out", "date": "2025-02-01", "type": "expense", "amount": 50, "account": "a1",
+     "transferPairId": "tp_out_in", "transferPairMode": "matched", "deductible": true},
+    {"id": "in", "date": "2025-02-01", "type": "income", "amount": 50, "account": "a2",
+     "transferPairId": "tp_out_in", "transferPairMode": "matched"},
+    {"id": "other", "date": "2025-02-02", "type": "expense", "amount": 9, "account": "a1"}]})";
+
+TEST(DeleteTransaction, UnknownIdHandsBackTheSameDocument) {
+    auto ledger = ledgerOf(kPair);
+    EXPECT_EQ(deleteTransaction(ledger, "nope", kNow), ledger);
+}
+
+TEST(DeleteTransaction, UnpairedRowLeavesATombstoneAndTouchesNoOtherRecord) {
+    auto ledger = ledgerOf(kPair);
+    auto next = deleteTransaction(ledger, "other", kNow);
+    ASSERT_EQ(next->transactions->size(), 2u);
+    EXPECT_EQ((*next->transactions)[0], (*ledger->transactions)[0]);
+    EXPECT_EQ((*next->transactions)[1], (*ledger->transactions)[1]);
+    ASSERT_EQ(next->deleted->size(), 1u);
+    EXPECT_EQ(next->deleted->back().id, "other");
+    EXPECT_EQ(next->deleted->back().deletedAt, kNow);
+}
+
+TEST(DeleteTransaction, PairedLegTurnsTheOtherSideIntoPlainMoneyWithoutAReviewMessage) {
+    struct Row { std::string_view deleted, survivor, type; };
+    for (const Row& row : {Row{"in", "out", "sent"}, Row{"out", "in", "received"}}) {
+        SCOPED_TRACE(row.deleted);
+        auto next = deleteTransaction(ledgerOf(kPair), row.deleted, kNow);
+        auto survivor = findTransaction(*next, row.survivor);
+        ASSERT_TRUE(survivor);
+        EXPECT_EQ(survivor->type, row.type);
+        EXPECT_EQ(survivor->transferPairId, "");
+        EXPECT_EQ(survivor->transferPairMode, "");
+        EXPECT_FALSE(survivor->deductible);
+        EXPECT_EQ(survivor->transferReviewIssue, "");
+    }
+}
+
+TEST(DeleteTransaction, MergedSurvivorOfTheSamePairIsJudgedByThePairCheck) {
+    // "in2" replaced "in" in a merge and carries its pair: deleting the old leg keeps the pair whole.
+    auto ledger = ledgerOf(R"({"accounts": [{"id": "a1", "name": "A"}, {"id": "a2", "name": "B"}],
+      "transactions": [
+        {"id": "out", "date": "2025-02-01", "type": "sent", "amount": 50, "account": "a1", "transferPairId": "tp_out_in"},
+        {"id": "in2", "date": "2025-02-01", "type": "received", "amount": 50, "account": "a2",
+         "transferPairId": "tp_out_in", "mergedFrom": "in"},
+        {"id": "in", "date": "2025-02-01", "type": "received", "amount": 50, "account": "a2", "transferPairId": "tp_out_in"}]})");
+    auto next = deleteTransaction(ledger, "in", kNow);
+    EXPECT_EQ(findTransaction(*next, "out")->transferPairId, "tp_out_in");
+    EXPECT_EQ(findTransaction(*next, "in2")->transferPairId, "tp_out_in");
+
+    // A survivor that no longer matches (another amount) is dissolved with the review message.
+    auto broken = ledgerOf(R"({"accounts": [{"id": "a1", "name": "A"}, {"id": "a2", "name": "B"}],
+      "transactions": [
+        {"id": "out", "date": "2025-02-01", "type": "sent", "amount": 50, "account": "a1", "transferPairId": "tp_out_in"},
+        {"id": "in2", "date": "2025-02-01", "type": "received", "amount": 51, "account": "a2",
+         "transferPairId": "tp_out_in", "mergedFrom": "in"},
+        {"id": "in", "date": "2025-02-01", "type": "received", "amount": 50, "account": "a2", "transferPairId": "tp_out_in"}]})");
+    auto after = deleteTransaction(broken, "in", kNow);
+    EXPECT_EQ(findTransaction(*after, "out")->transferPairId, "");
+    EXPECT_NE(findTransaction(*after, "out")->transferReviewIssue, "");
+}
+
+TEST(MayDelete, BankRowsOnlyOnceTheirAccountIsNoLongerFed) {
+    struct Row { std::string_view name, doc; bool expected; };
+    const std::vector<Row> rows{
+        {"manual row", R"({"accounts": [], "transactions": [{"id": "t", "account": "a1"}]})", true},
+        {"feed row, connected account",
+         R"({"accounts": [{"id": "a1", "connectionId": "c1"}], "transactions": [{"id": "t", "upId": "u", "account": "a1"}]})", false},
+        {"feed row, bank account id",
+         R"({"accounts": [{"id": "a1", "bankAccountId": "b"}], "transactions": [{"id": "t", "bankTxId": "x", "account": "a1"}]})", false},
+        {"feed row, disconnected account",
+         R"({"accounts": [{"id": "a1"}], "transactions": [{"id": "t", "upId": "u", "account": "a1"}]})", true},
+        {"feed row, account gone but a connection has its label",
+         R"({"accounts": [], "apiConnections": [{"id": "c1", "label": "Up"}], "transactions": [{"id": "t", "upId": "u", "account": "Up"}]})", false},
+        {"feed row, account gone and no connection names it",
+         R"({"accounts": [], "apiConnections": [{"id": "c1", "label": "Up"}], "transactions": [{"id": "t", "upId": "u", "account": "Other"}]})", true},
+        {"feed row without account, connections exist",
+         R"({"accounts": [], "apiConnections": [{"id": "c1"}], "transactions": [{"id": "t", "upId": "u"}]})", false},
+        {"feed row without account, no connections",
+         R"({"accounts": [], "transactions": [{"id": "t", "upId": "u"}]})", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto ledger = ledgerOf(row.doc);
+        EXPECT_EQ(mayDelete(*ledger, *findTransaction(*ledger, "t")), row.expected);
+    }
+}
+
+}  // namespace
+}  // namespace oxbel::transactions

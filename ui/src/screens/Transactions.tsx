@@ -1,0 +1,5 @@
+import { Placeholder } from './Placeholder';
+
+export default function Transactions() {
+  return <Placeholder label="Transactions" />;
+}

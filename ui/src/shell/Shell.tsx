@@ -1,0 +1,92 @@
+// The application: the stored look is painted at once, and once the ledger has loaded the frame
+// shows: sidebar (or bottom tabs and drawer on narrow windows), the current section's screen, the
+// global shortcuts, tooltips, reveal on scroll and the review decks.
+
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { invoke } from '../bridge';
+import type { UnassignedPress } from '../viewmodels';
+import { BottomTabs } from './BottomTabs';
+import { DeckHost, type DeckRequest } from './DeckHost';
+import { Drawer } from './Drawer';
+import { LedgerGate } from './LedgerGate';
+import { installReveal } from './reveal';
+import { ScreenHost } from './ScreenHost';
+import { preloadScreens } from './screenLoader';
+import { cycleSection, preloadOrder } from './sections';
+import { listenForShortcuts, type Shortcut } from './shortcuts';
+import { Sidebar } from './Sidebar';
+import { installTooltips } from './tooltips';
+import { type Theme, useNavigation, useShellState, useTheme, useVersion } from './useShell';
+
+const newTransactionSections = new Set(['dashboard', 'transactions']);
+
+export function App() {
+  const [theme, toggleTheme] = useTheme();
+  return (
+    <LedgerGate>
+      <Shell theme={theme} toggleTheme={toggleTheme} />
+    </LedgerGate>
+  );
+}
+
+function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }) {
+  const [nav, navigate] = useNavigation();
+  const version = useVersion();
+  const [state, refreshState] = useShellState();
+  const [deck, setDeck] = useState<DeckRequest | null>(null);
+  const main = useRef<HTMLElement>(null);
+  const section = useRef(nav.section);
+  section.current = nav.section;
+
+  useEffect(() => installTooltips(), []);
+  useEffect(() => preloadScreens(preloadOrder), []);
+  useEffect(() => (main.current ? installReveal(main.current) : undefined), [nav.section]);
+
+  useEffect(
+    () =>
+      listenForShortcuts((shortcut: Shortcut) => {
+        switch (shortcut) {
+          case 'next-section':
+          case 'previous-section':
+            navigate(cycleSection(section.current, shortcut === 'next-section' ? 1 : -1));
+            return true;
+          case 'new-transaction':
+            if (!newTransactionSections.has(section.current)) return false;
+            navigate(section.current, { new: true, at: Date.now() });
+            return true;
+          case 'undo':
+          case 'redo':
+            invoke(shortcut === 'undo' ? 'owner_undo' : 'owner_redo', {})
+              .then(refreshState)
+              .catch(() => undefined);
+            return true;
+        }
+      }),
+    [navigate, refreshState],
+  );
+
+  const onUnassigned = useCallback(
+    (press: UnassignedPress) => {
+      if (press === 'unassigned-rows') navigate('transactions', { profile: 'Unassigned', fy: '' });
+      else setDeck(press);
+    },
+    [navigate],
+  );
+  const closeDeck = useCallback(() => setDeck(null), []);
+
+  const frame = { navigate, theme, onToggleTheme: toggleTheme, version, state, onUnassigned };
+  return (
+    <div class="app">
+      <a class="skip-link" href="#main">
+        Skip to content
+      </a>
+      <Sidebar section={nav.section} {...frame} />
+      <main ref={main} id="main" class="main" tabIndex={-1} data-section={nav.section} data-nav-count={nav.navCount}>
+        <ScreenHost section={nav.section} navigate={navigate} params={nav.params} navCount={nav.navCount} />
+      </main>
+      <BottomTabs section={nav.section} navigate={navigate} />
+      <Drawer section={nav.section} navCount={nav.navCount} {...frame} />
+      {deck && <DeckHost request={deck} onClose={closeDeck} navigate={navigate} />}
+    </div>
+  );
+}

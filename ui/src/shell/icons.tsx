@@ -1,0 +1,103 @@
+// Line icons for the frame, drawn on a 24-unit grid in the current text colour. They are
+// decoration: every control that shows one carries its own accessible name.
+
+import type { JSX } from 'preact';
+
+const paths: Record<string, JSX.Element> = {
+  dashboard: (
+    <>
+      <rect x="3.5" y="3.5" width="7" height="9" rx="1.5" />
+      <rect x="13.5" y="3.5" width="7" height="5" rx="1.5" />
+      <rect x="13.5" y="11.5" width="7" height="9" rx="1.5" />
+      <rect x="3.5" y="15.5" width="7" height="5" rx="1.5" />
+    </>
+  ),
+  transactions: (
+    <>
+      <path d="M7 7h13M7 12h13M7 17h13" />
+      <circle cx="3.8" cy="7" r=".6" />
+      <circle cx="3.8" cy="12" r=".6" />
+      <circle cx="3.8" cy="17" r=".6" />
+    </>
+  ),
+  insights: (
+    <>
+      <path d="M9 18h6M10 21h4" />
+      <path d="M12 3a6 6 0 0 0-3.6 10.8c.6.5 1.1 1.3 1.1 2.2h5c0-.9.5-1.7 1.1-2.2A6 6 0 0 0 12 3z" />
+    </>
+  ),
+  receipts: (
+    <>
+      <path d="M6 3h12v18l-3-2-3 2-3-2-3 2z" />
+      <path d="M9 8h6M9 12h6" />
+    </>
+  ),
+  investments: (
+    <>
+      <path d="M3 17l6-6 4 4 8-8" />
+      <path d="M15 7h6v6" />
+    </>
+  ),
+  loans: (
+    <>
+      <path d="M3 10l9-6 9 6" />
+      <path d="M5 10v8M9.5 10v8M14.5 10v8M19 10v8M3 20.5h18" />
+    </>
+  ),
+  budgets: (
+    <>
+      <path d="M4.5 17a8 8 0 1 1 15 0" />
+      <path d="M12 13l3.5-4" />
+      <circle cx="12" cy="13.5" r="1.2" />
+    </>
+  ),
+  reports: (
+    <>
+      <path d="M6 3h9l4 4v14H6z" />
+      <path d="M9.5 16.5l6-6" />
+      <circle cx="10" cy="11" r="1" />
+      <circle cx="15" cy="16" r="1" />
+    </>
+  ),
+  inbox: (
+    <>
+      <path d="M3.5 13l2.5-8h12l2.5 8v6h-17z" />
+      <path d="M3.5 13h5l1 2.5h5l1-2.5h5" />
+    </>
+  ),
+  settings: (
+    <>
+      <circle cx="12" cy="12" r="3" />
+      <path d="M12 2.8v2.4M12 18.8v2.4M2.8 12h2.4M18.8 12h2.4M5.5 5.5l1.7 1.7M16.8 16.8l1.7 1.7M5.5 18.5l1.7-1.7M16.8 7.2l1.7-1.7" />
+    </>
+  ),
+  unassigned: (
+    <>
+      <circle cx="12" cy="12" r="8.5" />
+      <path d="M9.6 9.6a2.5 2.5 0 1 1 3.3 2.4c-.6.3-.9.8-.9 1.4v.6M12 16.8v.1" />
+    </>
+  ),
+  sun: (
+    <>
+      <circle cx="12" cy="12" r="4" />
+      <path d="M12 2.5v2M12 19.5v2M2.5 12h2M19.5 12h2M5.3 5.3l1.4 1.4M17.3 17.3l1.4 1.4M5.3 18.7l1.4-1.4M17.3 6.7l1.4-1.4" />
+    </>
+  ),
+  moon: <path d="M20 14.5A8 8 0 0 1 9.5 4 8 8 0 1 0 20 14.5z" />,
+  more: (
+    <>
+      <circle cx="12" cy="5.5" r="1.2" />
+      <circle cx="12" cy="12" r="1.2" />
+      <circle cx="12" cy="18.5" r="1.2" />
+    </>
+  ),
+  close: <path d="M6 6l12 12M18 6L6 18" />,
+};
+
+export function Icon({ name }: { name: string }) {
+  return (
+    <svg class="icon" viewBox="0 0 24 24" aria-hidden="true" focusable="false">
+      {paths[name] ?? paths.dashboard}
+    </svg>
+  );
+}

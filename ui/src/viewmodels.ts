@@ -1,0 +1,150 @@
+// What the core answers for the page to show, one type per view model. Texts arrive formatted;
+// the page never computes a figure or a message of its own.
+
+/** The look of this device (`apply_stored_appearance`, `set_theme`, `set_style`, `set_accent`, `set_accent_hue`). */
+export interface Appearance {
+  theme: 'light' | 'dark';
+  style: string;
+  /** The body's class for the style: "style-" and its id, empty for the default style. */
+  styleClass: string;
+  /** A known accent id or a custom "h:" hue. */
+  accent: string;
+  /** The hue the accent paints with, for --accent-h. */
+  accentHue: number;
+  styles: { id: string; label: string; description: string }[];
+  accents: { id: string; label: string; hue: number }[];
+}
+
+/** The ledger owner's state (`owner_state`, `owner_undo`, `owner_redo`). */
+export interface OwnerState {
+  hydrated: boolean;
+  /** Why the ledger could not be loaded; then nothing is ever written. */
+  loadError: string | null;
+  canUndo: boolean;
+  canRedo: boolean;
+}
+
+/** Where pressing the "Unassigned" entry leads. */
+export type UnassignedPress = 'account-triage' | 'profile-triage' | 'category-deck' | 'unassigned-rows';
+
+/** The counts the shell's frame shows (`shell_state`), refreshed every two seconds. */
+export interface ShellState {
+  unassigned: {
+    /** The count as shown; null when nothing waits. */
+    badge: string | null;
+    amber: boolean;
+    tooltip: string;
+    press: UnassignedPress;
+  };
+  /** Unread notices of the inbox, as shown; null when there are none. */
+  inboxBadge: string | null;
+  /** The drawer handle's accessible name. */
+  drawerLabel: string;
+  /** True while the drawer holds something to look at. */
+  pending: boolean;
+  updateAvailable: boolean;
+}
+
+/** The Overview dashboard (`dashboard_view`): every text formatted by the core. */
+export interface DashboardView {
+  month: string;
+  flow: {
+    segments: { kind: 'neutral' | 'over' | 'spent' | 'invested' | 'saved' | 'left'; width: string; tooltip: string }[];
+    earnt: string;
+    legend: { label: string; amount: string }[];
+    overspent: string;
+  };
+  metrics: { label: string; value: string; sub: string; tone: 'normal' | 'green' | 'red' }[];
+  profiles: { name: string; color: string; balance: string; negative: boolean; sub: string }[];
+  profileTree: {
+    period: 'month' | 'fy' | 'all';
+    branches: {
+      profile: string;
+      color: string;
+      net: string;
+      negative: boolean;
+      kept: string;
+      links: { accountId: string; accountName: string; tag: string; net: string; negative: boolean; flow: string }[];
+    }[];
+    note: string;
+  };
+  categories: {
+    categories: { name: string; emoji: string; color: string; dollars: number; amount: string; exact: string; share: string }[];
+    empty: string;
+  };
+  goal: {
+    shares: string;
+    basis: string;
+    bars: { label: string; figures: string; progress: string; complete: boolean }[];
+    note: string;
+  };
+  /** Dollars per month, for the chart only. */
+  monthly: { key: string; label: string; income: number; expenses: number; invested: number; saved: number }[];
+  accounts: {
+    everyday: {
+      id: string;
+      name: string;
+      tag: string;
+      kind: string;
+      style: 'credit' | 'fill';
+      fill: string;
+      ink: string;
+      balance: string;
+      negative: boolean;
+      sub: string;
+      subTone: '' | 'paid' | 'dueSoon' | 'owing';
+    }[];
+    trading: { id: string; name: string; tag: string; color: string; balance: string; negative: boolean }[];
+  };
+  recent: {
+    id: string;
+    dateLong: string;
+    dateShort: string;
+    description: string;
+    deductible: boolean;
+    notes: string;
+    account: string;
+    category: string;
+    profile: string;
+    profileColor: string;
+    amount: string;
+    tone: 'transfer' | 'in' | 'out';
+  }[];
+  /** The rows shown, each with its cards' keys in the user's order. */
+  rows: { name: 'metrics' | 'profiles' | 'charts' | 'accounts' | 'trading'; title: string; order: string[] }[];
+}
+
+/** One profile's or account's year (`dashboard_quick_view`). */
+export interface QuickView {
+  kind: 'profile' | 'account';
+  name: string;
+  color: string;
+  years: { year: number; label: string }[];
+  year: number;
+  line: string;
+  figures: { label: string; value: string; tone: 'green' | 'red' | 'secondary' }[];
+  balanceLabel: string;
+  balance: string;
+  topSpending: { category: string; amount: string }[];
+}
+
+/** The Budget caps screen (`budget_caps_view`, and the answer of setting or removing a cap). */
+export interface CapsView {
+  categories: { value: string; label: string }[];
+  periods: { value: string; label: string }[];
+  /** "2 caps over the limit"; empty when none is over. */
+  overHeading: string;
+  overLines: { category: string; figures: string; excess: string }[];
+  cards: {
+    category: string;
+    emoji: string;
+    over: boolean;
+    spent: string;
+    of: string;
+    width: string;
+    bar: 'red' | 'amber' | 'green';
+    window: string;
+    used: string;
+  }[];
+  empty: string;
+}

@@ -1,0 +1,91 @@
+// Shared by the browser tests: `oxbel serve` on a scratch data directory, and Debian's chromium
+// driven by playwright-core (no browser is ever downloaded). Needs OXBEL_EXECUTABLE, the built
+// oxbel; ctest sets it.
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const artifacts = fileURLToPath(new URL('../../test-artifacts/', import.meta.url));
+
+const endings = new WeakMap();
+
+/** Runs `work` when `t` ends, after everything registered later (last in, first out). */
+function atEnd(t, work) {
+  let stack = endings.get(t);
+  if (!stack) {
+    stack = [];
+    endings.set(t, stack);
+    t.after(async () => {
+      while (stack.length > 0) await stack.pop()();
+    });
+  }
+  stack.push(work);
+}
+
+/** A scratch folder, removed with everything in it when `t` ends. */
+export function scratchFolder(t) {
+  const folder = mkdtempSync(join(tmpdir(), 'oxbel-browser-'));
+  atEnd(t, () => rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+/** Starts `oxbel serve` on `dataDir`; resolves with the address from its first line. Stops with `t`. */
+export function serve(t, dataDir) {
+  const oxbel = process.env.OXBEL_EXECUTABLE;
+  assert.ok(oxbel, 'OXBEL_EXECUTABLE names the oxbel to test');
+  const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', '0', '--no-open'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  atEnd(t, () => child.kill('SIGTERM'));
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('oxbel serve printed no address')), 20000);
+    child.on('error', reject);
+    createInterface({ input: child.stdout }).once('line', (line) => {
+      clearTimeout(timer);
+      const match = /^oxbel: serving at (http:\/\/127\.0\.0\.1:\d+\/\?token=[A-Za-z0-9_-]{32,})$/.exec(line);
+      if (match) resolve(match[1]);
+      else reject(new Error(`unexpected first line: ${line}`));
+    });
+  });
+}
+
+/** Debian's chromium, headless, on a fresh profile in `folder`. Closes with `t`. */
+export async function launchBrowser(t, folder, options = {}) {
+  const context = await chromium.launchPersistentContext(join(folder, 'profile'), {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1280, height: 820 },
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+    ...options,
+  });
+  atEnd(t, () => context.close());
+  return context;
+}
+
+/** Collects content-security-policy complaints of `page`. */
+export function policyViolations(page) {
+  const seen = [];
+  page.on('console', (message) => {
+    if (/Content.Security.Policy/i.test(message.text())) seen.push(message.text());
+  });
+  return seen;
+}
+
+export function artifactPath(...parts) {
+  const path = join(artifacts, ...parts);
+  mkdirSync(join(path, '..'), { recursive: true });
+  return path;
+}
