@@ -9,6 +9,8 @@ const char* const kUsage =
     "\n"
     "  oxbel                  open the window (serve in the browser when there is no display)\n"
     "  oxbel serve            serve the application to a browser on 127.0.0.1\n"
+    "  oxbel import|link-transfers|categorise|report ...\n"
+    "                         work on the ledger without a window (oxbel import --help)\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR         keep the data in DIR (default: $OXBEL_DATA_DIR, else\n"

@@ -10,6 +10,7 @@
 #include "api/commands.hpp"
 #include "app/browser_mode.hpp"
 #include "app/cli.hpp"
+#include "app/commands_cli.hpp"
 #include "app/window.hpp"
 #include "host/crash_hook.hpp"
 #include "host/data_dir.hpp"
@@ -57,12 +58,6 @@ bool runOnThreadWithStack(std::size_t stackBytes, std::function<void()> work) {
     return started;
 }
 
-// Runs once, before any command is served.
-void runSetupStep(const std::filesystem::path& dataDir) {
-    host::reportAdoption(host::adoptLegacyData(dataDir), std::cerr);
-    host::installCrashHook(dataDir / host::kLogFolder);
-}
-
 int runMode(const Configuration& configuration) {
     const Options& options = configuration.options;
     runSetupStep(configuration.dataDir);
@@ -81,8 +76,14 @@ int runMode(const Configuration& configuration) {
 
 }  // namespace
 
+void runSetupStep(const std::filesystem::path& dataDir) {
+    host::reportAdoption(host::adoptLegacyData(dataDir), std::cerr);
+    host::installCrashHook(dataDir / host::kLogFolder);
+}
+
 int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (isHeadlessCommand(args)) return runHeadless(args, std::cout, std::cerr);
     std::optional<Result<Configuration>> configuration;
     if (!runOnThreadWithStack(kConfigurationStackBytes, [&] { configuration.emplace(buildConfiguration(args)); })) {
         std::cerr << "unable to create thread with 8MiB stack\n";

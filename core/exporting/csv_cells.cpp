@@ -45,8 +45,8 @@ std::string csvCell(const json::Value& value) {
     return cell + '"';
 }
 
-std::string csvText(const std::vector<CsvRow>& rows) {
-    std::string out = "\xEF\xBB\xBF";
+std::string csvRows(const std::vector<CsvRow>& rows) {
+    std::string out;
     for (const CsvRow& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0) out += ',';
@@ -56,6 +56,8 @@ std::string csvText(const std::vector<CsvRow>& rows) {
     }
     return out;
 }
+
+std::string csvText(const std::vector<CsvRow>& rows) { return "\xEF\xBB\xBF" + csvRows(rows); }
 
 std::string_view unguardCell(std::string_view cell) {
     if (cell.size() >= 2 && cell.front() == '\'' && isGuarded(cell[1])) cell.remove_prefix(1);

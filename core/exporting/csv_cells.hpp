@@ -21,6 +21,9 @@ namespace oxbel::exporting {
 std::string csvCell(const json::Value& value);
 
 using CsvRow = std::vector<json::Value>;
+// The rows as lines ending in CR LF, without the byte-order mark (a report written to a pipe).
+std::string csvRows(const std::vector<CsvRow>& rows);
+// A file: the byte-order mark and the rows.
 std::string csvText(const std::vector<CsvRow>& rows);
 
 // A cell read back without the formula guard.

@@ -1,0 +1,47 @@
+#pragma once
+// oxbel's headless commands: importing statements, linking transfers, filing merchants and
+// reports, on the same core and ledger owner as the window, with no window and no server.
+//
+// Invariants:
+// - Every command loads the ledger through the ledger owner and changes it through `setState`,
+//   so what a command writes is exactly what the window would write (pair check, stamping, the
+//   daily backup).
+// - A change is stored whole or not at all: a statement that cannot be read, or a merchant key
+//   naming a category the ledger does not have, leaves nothing of itself behind.
+// - Exit status: 0 done; 1 something could not be read or saved (the reason on standard error);
+//   2 wrong arguments (what was wrong and the usage on standard error).
+// - Reports are CSV on standard output with one header row; text cells carry the exports' formula
+//   guard, amounts have two decimals and no grouping.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/result.hpp"
+
+namespace oxbel::app {
+
+struct HeadlessCommand {
+    enum class Kind { Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport };
+    Kind kind = Kind::Import;
+    std::optional<std::string> dataDir;
+    std::string account;             // import: the everyday account's name
+    std::vector<std::string> files;  // import: statements; categorise: the merchant key
+    int days = 3;                    // link-transfers: the matching window
+    std::string period;              // category and flow reports: a period key, "" for all time
+};
+
+extern const char* const kHeadlessUsage;
+
+// True when `args` (the arguments after the program name) name a headless command.
+bool isHeadlessCommand(const std::vector<std::string>& args);
+
+// The command `args` ask for; the error names what is wrong. The period key is checked when the
+// command runs, against today.
+Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& args);
+
+// Runs the command named by `args` on its data directory; answers the exit status.
+int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace oxbel::app

@@ -1,0 +1,174 @@
+#include "app/commands_cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/host/temp_folder.hpp"
+
+namespace oxbel::app {
+namespace {
+
+using testing::TempFolder;
+using testing::writeText;
+
+// One run of a headless command on a temporary data directory.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class Headless : public ::testing::Test {
+protected:
+    Outcome run(std::vector<std::string> args) {
+        args.push_back("--data-dir=" + (folder_ / "data").string());
+        std::ostringstream out, err;
+        const int status = runHeadless(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+    std::string file(const std::string& name, const std::string& text) {
+        writeText(folder_ / name, text);
+        return (folder_ / name).string();
+    }
+
+    TempFolder folder_;
+};
+
+TEST(HeadlessArguments, ReadCommandsAndOptions) {
+    using Kind = HeadlessCommand::Kind;
+    struct Row {
+        std::vector<std::string> args;
+        Kind kind;
+        std::string account;
+        std::vector<std::string> files;
+        int days;
+        std::string period;
+    };
+    const std::vector<Row> rows = {
+        {{"import", "--account", "CBA Everyday", "a.csv", "b.csv"}, Kind::Import, "CBA Everyday", {"a.csv", "b.csv"}, 3, ""},
+        {{"import", "a.csv", "--account=Up"}, Kind::Import, "Up", {"a.csv"}, 3, ""},
+        {{"link-transfers", "--days", "7"}, Kind::LinkTransfers, "", {}, 7, ""},
+        {{"categorise", "key.csv"}, Kind::Categorise, "", {"key.csv"}, 3, ""},
+        {{"report", "categories", "--period", "fy2024"}, Kind::CategoryReport, "", {}, 3, "fy2024"},
+        {{"report", "balances"}, Kind::BalanceReport, "", {}, 3, ""},
+        {{"report", "flows", "--period=2025-03"}, Kind::FlowReport, "", {}, 3, "2025-03"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        ASSERT_TRUE(isHeadlessCommand(row.args));
+        Result<HeadlessCommand> command = parseHeadlessCommand(row.args);
+        ASSERT_TRUE(command) << command.error();
+        EXPECT_EQ(command->kind, row.kind);
+        EXPECT_EQ(command->account, row.account);
+        EXPECT_EQ(command->files, row.files);
+        EXPECT_EQ(command->days, row.days);
+        EXPECT_EQ(command->period, row.period);
+    }
+    EXPECT_FALSE(isHeadlessCommand({"serve"}));
+    EXPECT_FALSE(isHeadlessCommand({}));
+}
+
+TEST(HeadlessArguments, NameWhatIsWrong) {
+    struct Row {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const std::vector<Row> rows = {
+        {{"import", "a.csv"}, "import needs --account NAME"},
+        {{"import", "--account", "  "}, "import needs --account NAME"},
+        {{"import", "--account", "Up"}, "import needs a statement file"},
+        {{"import", "--account"}, "option --account needs a value"},
+        {{"link-transfers", "--days", "-1"}, "--days takes a whole number of days from 0 to 366"},
+        {{"link-transfers", "--days", "3x"}, "--days takes a whole number of days from 0 to 366"},
+        {{"link-transfers", "--period", "fy2024"}, "unknown option: --period"},
+        {{"categorise"}, "categorise needs a file"},
+        {{"categorise", "a.csv", "b.csv"}, "unexpected argument: b.csv"},
+        {{"report"}, "which report? categories, balances or flows"},
+        {{"report", "--period", "ytd"}, "which report? categories, balances or flows"},
+        {{"report", "budgets"}, "unknown report: budgets"},
+        {{"report", "balances", "--period", "ytd"}, "unknown option: --period"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        Result<HeadlessCommand> command = parseHeadlessCommand(row.args);
+        ASSERT_FALSE(command);
+        EXPECT_EQ(command.error(), row.error);
+    }
+}
+
+TEST_F(Headless, WrongArgumentsGiveTheUsageAndStatusTwo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"report", "flows", "--period", "fy24"}, {"import", "a.csv"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(Headless, ImportsEachStatementOnceAndStoresNothingOfAFileItCannotRead) {
+    const std::string statement = file("everyday.csv",
+                                       "Date,Description,Amount\n"
+                                       "01/07/2024,WOOLWORTHS 1234 NEWTOWN,-45.20\n"
+                                       "02/07/2024,SALARY ACME,3000.00\n"
+                                       "3 Jux 2024,BROKEN DATE,-1.00\n");
+    const std::string unreadable = file("notes.csv", "a,b\nc,d\n");
+
+    Outcome first = run({"import", "--account", "=Everyday", statement});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, "created account =Everyday\n" + statement + ": imported 2, skipped 0 already present\n");
+    EXPECT_EQ(first.err, statement + ": left out 1 unreadable row (line 3: unreadable date)\n");
+
+    const Outcome balances = run({"report", "balances"});
+    EXPECT_NE(balances.out.find("\"'=Everyday\",2954.80\r\n"), std::string::npos) << balances.out;
+
+    // The account is found again ignoring case; the statement adds nothing the second time, and a
+    // file that is not a statement is refused with the import dialog's message.
+    Outcome again = run({"import", "--account", "=EVERYDAY", unreadable, statement});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, statement + ": imported 0, skipped 2 already present\n");
+    EXPECT_EQ(again.err, unreadable + ": Couldn't identify: date, amount. Map the columns below.\n" + statement +
+                             ": left out 1 unreadable row (line 3: unreadable date)\n");
+
+    // Into a new account, a file that cannot be read creates nothing.
+    Outcome refused = run({"import", "--account", "Saver", unreadable, (folder_ / "missing.csv").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(run({"report", "balances"}).out, balances.out);
+}
+
+TEST_F(Headless, LinksTransfersFilesMerchantsAndReportsWhatRemains) {
+    const std::string everyday = file("everyday.csv",
+                                      "Date,Description,Amount\n"
+                                      "01/07/2024,TRANSFER TO SAVER,-500.00\n"
+                                      "02/07/2024,WOOLWORTHS 1234 NEWTOWN,-45.20\n"
+                                      "03/07/2024,WOOLWORTHS 9876 NEWTOWN,-10.05\n"
+                                      "04/07/2024,BP EXPRESS GLEBE,-60.00\n");
+    const std::string saver = file("saver.csv", "Date,Description,Amount\n02/07/2024,TRANSFER FROM EVERYDAY,500.00\n");
+    ASSERT_EQ(run({"import", "--account", "Everyday", everyday}).status, 0);
+    ASSERT_EQ(run({"import", "--account", "Saver", saver}).status, 0);
+    EXPECT_EQ(run({"link-transfers"}).out, "linked 1\n");
+
+    // A key naming a category the ledger does not have files nothing.
+    const std::string wrongKey = file("wrong.csv", "merchant,category\nWOOLWORTHS,Groceries\nBP EXPRESS GLEBE,Petrol\n");
+    const Outcome refused = run({"categorise", wrongKey});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, wrongKey + ": line 3: there is no category called \"Petrol\"\n");
+
+    const std::string key = file("key.csv", "merchant,category\nWOOLWORTHS 1 NEWTOWN,groceries\n");
+    const Outcome filed = run({"categorise", key});
+    EXPECT_EQ(filed.status, 0) << filed.err;
+    EXPECT_EQ(filed.out, "categorised 2 transactions\n");
+
+    EXPECT_EQ(run({"report", "categories", "--period", "fy2024"}).out,
+              "\"category\",\"spent\"\r\n\"Groceries\",55.25\r\n\"Uncategorised\",60.00\r\n");
+    EXPECT_EQ(run({"report", "categories", "--period", "fy2023"}).out, "\"category\",\"spent\"\r\n");
+    const Outcome flows = run({"report", "flows", "--period", "2024-07"});
+    EXPECT_NE(flows.out.find("\"moneyOut\",115.25\r\n"), std::string::npos) << flows.out;
+    EXPECT_NE(flows.out.find("\"netCashFlow\",-115.25\r\n"), std::string::npos) << flows.out;
+}
+
+}  // namespace
+}  // namespace oxbel::app
