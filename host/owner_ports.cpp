@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/json/value.hpp"
 #include "host/backups.hpp"
 #include "host/exports.hpp"
 #include "host/receipts.hpp"
@@ -18,18 +17,11 @@ namespace oxbel::host {
 Result<bool> RecordStorePort::isEmpty() { return store_.isEmpty(); }
 
 Status RecordStorePort::read(ports::StoredRowReader& reader) {
-    auto text = store_.readAllText();
-    if (!text) return failure(text.error());
-    auto parsed = json::parse(*text);
-    if (!parsed) return failure(parsed.error);
-    auto optional = [](const json::Value& v) {
-        return v.isString() ? std::optional<std::string_view>(v.asString()) : std::nullopt;
-    };
-    for (const json::Value& row : (*parsed.value)["records"].asArray())
-        reader.row({row["collection"].asString(), row["id"].asString(), row["data"].asString(),
-                    optional(row["updated_at"]), optional(row["deleted_at"])});
-    for (const auto& [key, value] : (*parsed.value)["settings"].asObject()) reader.setting(key, value.asString());
-    return success();
+    return store_.readAll(
+        [&](const StoredRowText& row) {
+            reader.row({row.collection, row.id, row.data, row.updatedAt, row.deletedAt});
+        },
+        [&](std::string_view key, std::string_view valueText) { reader.setting(key, valueText); });
 }
 
 Status RecordStorePort::write(const ports::Patch& patch) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <utility>
 
 #include <system_error>
 
@@ -217,9 +218,14 @@ std::string_view columnText(sqlite3_stmt* stmt, int column) {
     return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))};
 }
 
-void appendTextOrNull(std::string& out, sqlite3_stmt* stmt, int column) {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) out += "null";
-    else json::appendQuoted(out, columnText(stmt, column));
+std::optional<std::string_view> columnTextOrNull(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::nullopt;
+    return columnText(stmt, column);
+}
+
+void appendTextOrNull(std::string& out, std::optional<std::string_view> text) {
+    if (text) json::appendQuoted(out, *text);
+    else out += "null";
 }
 
 Result<std::int64_t> countOf(sqlite3* db, const char* sql) {
@@ -370,44 +376,58 @@ Result<bool> RecordStore::isEmpty() {
     return *count == 0;
 }
 
-Result<std::string> RecordStore::readAllText() {
-    using R = Result<std::string>;
+Status RecordStore::readAll(const RowVisitor& row, const SettingVisitor& setting) {
     auto connection = open();
-    if (!connection) return R::failure(connection.error());
+    if (!connection) return failure(connection.error());
     sqlite3* db = (*connection)->db();
 
+    Statement records;
+    if (Status s = prepare(db, kSelectRecords, records); !s) return s;
+    int rc;
+    while ((rc = sqlite3_step(records.get())) == SQLITE_ROW) {
+        sqlite3_stmt* r = records.get();
+        row({columnText(r, 0), columnText(r, 1), columnText(r, 2), columnTextOrNull(r, 3), columnTextOrNull(r, 4)});
+    }
+    if (rc != SQLITE_DONE) return failure(sqlite3_errmsg(db));
+
+    Statement settings;
+    if (Status s = prepare(db, "SELECT key, value FROM settings", settings); !s) return s;
+    while ((rc = sqlite3_step(settings.get())) == SQLITE_ROW)
+        setting(columnText(settings.get(), 0), columnText(settings.get(), 1));
+    if (rc != SQLITE_DONE) return failure(sqlite3_errmsg(db));
+    return success();
+}
+
+Result<std::string> RecordStore::readAllText() {
     std::string out;
     reserveLargeText(out, textSizeEstimate());
     out += "{\"records\":[";
-    Statement records;
-    if (Status s = prepare(db, kSelectRecords, records); !s) return R::failure(s.error());
-    int rc;
-    for (bool first = true; (rc = sqlite3_step(records.get())) == SQLITE_ROW; first = false) {
-        if (!first) out += ',';
-        out += "{\"collection\":";
-        json::appendQuoted(out, columnText(records.get(), 0));
-        out += ",\"id\":";
-        json::appendQuoted(out, columnText(records.get(), 1));
-        out += ",\"data\":";
-        json::appendQuoted(out, columnText(records.get(), 2));
-        out += ",\"updated_at\":";
-        appendTextOrNull(out, records.get(), 3);
-        out += ",\"deleted_at\":";
-        appendTextOrNull(out, records.get(), 4);
-        out += '}';
-    }
-    if (rc != SQLITE_DONE) return R::failure(sqlite3_errmsg(db));
-
+    bool firstRow = true;
+    std::string settings;
+    Status read = readAll(
+        [&](const StoredRowText& row) {
+            if (!std::exchange(firstRow, false)) out += ',';
+            out += "{\"collection\":";
+            json::appendQuoted(out, row.collection);
+            out += ",\"id\":";
+            json::appendQuoted(out, row.id);
+            out += ",\"data\":";
+            json::appendQuoted(out, row.data);
+            out += ",\"updated_at\":";
+            appendTextOrNull(out, row.updatedAt);
+            out += ",\"deleted_at\":";
+            appendTextOrNull(out, row.deletedAt);
+            out += '}';
+        },
+        [&](std::string_view key, std::string_view value) {
+            if (!settings.empty()) settings += ',';
+            json::appendQuoted(settings, key);
+            settings += ':';
+            json::appendQuoted(settings, value);
+        });
+    if (!read) return Result<std::string>::failure(read.error());
     out += "],\"settings\":{";
-    Statement settings;
-    if (Status s = prepare(db, "SELECT key, value FROM settings", settings); !s) return R::failure(s.error());
-    for (bool first = true; (rc = sqlite3_step(settings.get())) == SQLITE_ROW; first = false) {
-        if (!first) out += ',';
-        json::appendQuoted(out, columnText(settings.get(), 0));
-        out += ':';
-        json::appendQuoted(out, columnText(settings.get(), 1));
-    }
-    if (rc != SQLITE_DONE) return R::failure(sqlite3_errmsg(db));
+    out += settings;
     out += "}}";
     return out;
 }

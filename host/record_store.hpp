@@ -16,6 +16,7 @@
 // - The store knows nothing of records: it never validates or rewrites the texts it is given.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,8 +55,20 @@ struct Patch {
 // member at fault and where it is ("upserts[1]: missing data").
 Result<Patch> parsePatch(std::string_view text);
 
+// One stored row as readAll hands it over; the views live only for the callback's call.
+struct StoredRowText {
+    std::string_view collection;
+    std::string_view id;
+    std::string_view data;
+    std::optional<std::string_view> updatedAt;
+    std::optional<std::string_view> deletedAt;
+};
+
 class RecordStore {
 public:
+    using RowVisitor = std::function<void(const StoredRowText& row)>;
+    using SettingVisitor = std::function<void(std::string_view key, std::string_view valueText)>;
+
     // Creates nothing yet: the data directory and the database appear at the first call.
     explicit RecordStore(std::filesystem::path dataDir);
     ~RecordStore();
@@ -66,6 +79,9 @@ public:
 
     // True when the store holds no record row and no setting.
     Result<bool> isEmpty();
+    // Hands every record row to `row`, then every setting to `setting`, straight from the
+    // database: nothing of the whole ledger is built in between.
+    Status readAll(const RowVisitor& row, const SettingVisitor& setting);
     // {"records":[{collection,id,data,updated_at,deleted_at}…],"settings":{key:value text…}}
     Result<std::string> readAllText();
     Status write(const Patch& patch);

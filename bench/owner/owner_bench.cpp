@@ -119,12 +119,17 @@ void BM_LoadLedger(benchmark::State& state) {
     }
 }
 
-// The parts of a load, to show where its time goes: the host's text of every row, and the core
+// The parts of a load, to show where its time goes: the store handing over every row, and the core
 // building the document from rows already in memory.
-void BM_LoadPartStoreText(benchmark::State& state) {
+void BM_LoadPartStoreRows(benchmark::State& state) {
     Installation& at = installation();
-    check(at.store.readAllText()->size() > 10000000, "every row read");
-    for (auto _ : state) benchmark::DoNotOptimize(at.store.readAllText());
+    auto readRows = [&] {
+        std::size_t rows = 0;
+        at.store.readAll([&](const host::StoredRowText&) { ++rows; }, [](std::string_view, std::string_view) {});
+        return rows;
+    };
+    check(readRows() >= kTransactions, "every row read");
+    for (auto _ : state) benchmark::DoNotOptimize(readRows());
 }
 
 class RowsInMemory : public ports::StoredRowReader {
@@ -250,7 +255,7 @@ void BM_DailyBackupText(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadLedger)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadPartStoreText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadPartStoreRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadPartBuildDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveOneEditedTransaction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetStateEditingOneTransaction)->Unit(benchmark::kMillisecond);

@@ -4,43 +4,35 @@ namespace oxbel::ledger {
 
 namespace {
 
-std::string text(const json::Value& data, std::string_view key) { return data[key].asString(); }
+const std::string& text(const json::Value& data, std::string_view key) { return data[key].asString(); }
 
 }  // namespace
 
 double readNumber(const json::Value& v) { return json::lenientNumber(v).value_or(0.0); }
 
-TxPtr makeTransaction(json::Value data) {
-    auto tx = std::make_shared<Transaction>();
-    tx->id = text(data, "id");
-    tx->date = text(data, "date");
-    tx->time = text(data, "time");
-    tx->tzOffset = text(data, "tzOffset");
-    tx->type = text(data, "type");
-    tx->amount = readNumber(data["amount"]);
-    tx->description = text(data, "description");
-    tx->category = text(data, "category");
-    tx->categorySource = text(data, "categorySource");
-    tx->profile = text(data, "profile");
-    tx->deductible = data["deductible"].asBool();
-    tx->notes = text(data, "notes");
-    tx->receipt = text(data, "receipt");
-    tx->account = text(data, "account");
-    tx->fromAccount = text(data, "fromAccount");
-    tx->toAccount = text(data, "toAccount");
-    tx->transferPairId = text(data, "transferPairId");
-    tx->transferPairMode = text(data, "transferPairMode");
-    tx->transferReviewIssue = text(data, "transferReviewIssue");
-    tx->upId = text(data, "upId");
-    tx->bankTxId = text(data, "bankTxId");
-    tx->status = text(data, "status");
-    tx->card = text(data, "card");
-    tx->importedFrom = text(data, "importedFrom");
-    tx->mergedFrom = text(data, "mergedFrom");
-    tx->updatedAt = text(data, "updatedAt");
-    tx->data = std::move(data);
-    return tx;
-}
+Transaction::Transaction(json::Value stored)
+    : data(std::move(stored)),
+      id(text(data, "id")),
+      date(text(data, "date")),
+      type(text(data, "type")),
+      amount(readNumber(data["amount"])),
+      description(text(data, "description")),
+      category(text(data, "category")),
+      categorySource(text(data, "categorySource")),
+      profile(text(data, "profile")),
+      deductible(data["deductible"].asBool()),
+      notes(text(data, "notes")),
+      receipt(text(data, "receipt")),
+      account(text(data, "account")),
+      fromAccount(text(data, "fromAccount")),
+      toAccount(text(data, "toAccount")),
+      transferPairId(text(data, "transferPairId")),
+      transferPairMode(text(data, "transferPairMode")),
+      transferReviewIssue(text(data, "transferReviewIssue")),
+      status(text(data, "status")),
+      updatedAt(text(data, "updatedAt")) {}
+
+TxPtr makeTransaction(json::Value data) { return std::make_shared<const Transaction>(std::move(data)); }
 
 AccountPtr makeAccount(json::Value data) {
     auto a = std::make_shared<Account>();

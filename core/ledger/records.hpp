@@ -20,34 +20,34 @@
 
 namespace oxbel::ledger {
 
+// A transaction's texts are references into its own `data`: a ledger holds a hundred thousand of
+// them, and a copy of every text would double what each one costs in memory. `data` is immutable
+// shared storage that every copy of the record holds, so the references live as long as the record.
+// A member that is absent or not a text reads as "". Members read by a rule or two only (the
+// time, the zone, the feed and statement ids, the card, the merge source) are read from `data`.
 struct Transaction {
-    json::Value data;
-    std::string id;
-    std::string date;
-    std::string time;
-    std::string tzOffset;
-    std::string type;
+    explicit Transaction(json::Value stored);
+
+    json::Value data;  // first: the references below bind into it
+    const std::string& id;
+    const std::string& date;
+    const std::string& type;
     double amount = 0;
-    std::string description;
-    std::string category;
-    std::string categorySource;
-    std::string profile;
+    const std::string& description;
+    const std::string& category;
+    const std::string& categorySource;
+    const std::string& profile;
     bool deductible = false;
-    std::string notes;
-    std::string receipt;
-    std::string account;
-    std::string fromAccount;
-    std::string toAccount;
-    std::string transferPairId;
-    std::string transferPairMode;
-    std::string transferReviewIssue;
-    std::string upId;
-    std::string bankTxId;
-    std::string status;
-    std::string card;
-    std::string importedFrom;
-    std::string mergedFrom;
-    std::string updatedAt;
+    const std::string& notes;
+    const std::string& receipt;
+    const std::string& account;
+    const std::string& fromAccount;
+    const std::string& toAccount;
+    const std::string& transferPairId;
+    const std::string& transferPairMode;
+    const std::string& transferReviewIssue;
+    const std::string& status;
+    const std::string& updatedAt;
 };
 
 struct Account {

@@ -5,8 +5,9 @@
 namespace oxbel::ledger {
 
 std::optional<std::string> bankIdentity(const Transaction& tx) {
-    if (!tx.upId.empty()) return "upId:" + tx.upId;
-    if (!tx.bankTxId.empty()) return "bankTxId:" + tx.bankTxId;
+    if (const std::string& upId = tx.data["upId"].asString(); !upId.empty()) return "upId:" + upId;
+    if (const std::string& bankTxId = tx.data["bankTxId"].asString(); !bankTxId.empty())
+        return "bankTxId:" + bankTxId;
     return std::nullopt;
 }
 

@@ -49,14 +49,15 @@ AccountMatch matchAccounts(const LedgerData& current, const LedgerData& backup) 
 std::vector<ledger::TxPtr> newTransactions(const LedgerData& current, const LedgerData& backup) {
     std::unordered_set<std::string> upIds, ids, keys;
     auto note = [&](const ledger::Transaction& tx) {
-        if (!tx.upId.empty()) upIds.insert(tx.upId);
+        if (const std::string& upId = tx.data["upId"].asString(); !upId.empty()) upIds.insert(upId);
         ids.insert(tx.id);
         keys.insert(pairing::duplicateKey(tx));
     };
     for (const auto& tx : ledger::items(current.transactions)) note(*tx);
     std::vector<ledger::TxPtr> added;
     for (const auto& tx : ledger::items(backup.transactions)) {
-        if ((!tx->upId.empty() && upIds.contains(tx->upId)) || ids.contains(tx->id) ||
+        const std::string& upId = tx->data["upId"].asString();
+        if ((!upId.empty() && upIds.contains(upId)) || ids.contains(tx->id) ||
             keys.contains(pairing::duplicateKey(*tx)))
             continue;
         note(*tx);

@@ -57,7 +57,7 @@ bool isPairable(const Transaction& a, const Transaction& b) {
 }
 
 bool isProviderRow(const Transaction& tx) {
-    return ledger::bankIdentity(tx).has_value() || !tx.importedFrom.empty();
+    return ledger::bankIdentity(tx).has_value() || !tx.data["importedFrom"].asString().empty();
 }
 
 std::optional<std::int64_t> dayGap(std::string_view a, std::string_view b) {

@@ -10,7 +10,7 @@ namespace {
 
 bool survivorKeepsPair(const ledger::LedgerData& ledger, const ledger::Transaction& removed) {
     for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
-        if (tx->mergedFrom == removed.id && tx->transferPairId == removed.transferPairId) return true;
+        if (tx->data["mergedFrom"].asString() == removed.id && tx->transferPairId == removed.transferPairId) return true;
     return false;
 }
 

@@ -52,9 +52,9 @@ TEST(Upgrade, FromVersionZeroRunsEveryStep) {
     EXPECT_EQ(up.settings["schemaVersion"].asNumber(), 5);
 
     const auto& txs = *up.transactions;
-    EXPECT_EQ(txs[0]->bankTxId, "bs-1");
+    EXPECT_EQ(txs[0]->data["bankTxId"].asString(), "bs-1");
     EXPECT_EQ(txs[0]->data.find("bsId"), nullptr);
-    EXPECT_EQ(txs[1]->bankTxId, "keep");
+    EXPECT_EQ(txs[1]->data["bankTxId"].asString(), "keep");
     EXPECT_EQ(txs[0]->account, up.accounts->at(2)->id) << "names became ids";
 
     const auto& holdings = *up.holdings;
@@ -83,7 +83,7 @@ TEST(Upgrade, FromVersionTwoRunsStepsTwoToFourOnly) {
     EXPECT_EQ(json::stringify(up.settings["merchants"]), R"({"odd":5})");
     EXPECT_EQ(up.settings.find("merchantCategories"), nullptr) << "step 1 did not run";
     EXPECT_EQ(up.holdings->at(0)->data["lots"].asArray().size(), 1u);
-    EXPECT_EQ(up.transactions->at(0)->bankTxId, "bs-1");
+    EXPECT_EQ(up.transactions->at(0)->data["bankTxId"].asString(), "bs-1");
     EXPECT_EQ(up.transactions->at(0)->account, "A");
     EXPECT_EQ(up.settings["schemaVersion"].asNumber(), 5);
 }

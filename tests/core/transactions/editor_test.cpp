@@ -112,8 +112,8 @@ TEST(EditorSave, BankLockHoldsAgainstATamperedRequest) {
     EXPECT_EQ(tx->account, "f1");
     EXPECT_EQ(tx->type, "income");
     EXPECT_EQ(tx->notes, "checked");
-    EXPECT_EQ(tx->upId, "u1");
-    EXPECT_EQ(tx->card, "1234");
+    EXPECT_EQ(tx->data["upId"].asString(), "u1");
+    EXPECT_EQ(tx->data["card"].asString(), "1234");
 }
 
 TEST(EditorSave, OneCentEditUnpairsBothLegsWithTheReviewMessage) {
