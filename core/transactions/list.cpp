@@ -4,6 +4,7 @@
 
 #include "core/analysis/flow_summary.hpp"
 #include "core/categorise/aliases.hpp"
+#include "core/categorise/pending.hpp"
 #include "core/dates/date_format.hpp"
 #include "core/dates/dates.hpp"
 #include "core/ledger/accounts.hpp"
@@ -153,7 +154,32 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
     };
 }
 
+json::Value pageView(const ListRequest& request, std::size_t end, std::size_t count) {
+    const std::string range = request.offset < end ? money::formatCount(static_cast<double>(request.offset + 1)) +
+                                                         "\u2013" + money::formatCount(static_cast<double>(end))
+                                                   : std::string("0");
+    return json::Object{
+        {"label", json::Value(range + " of " + money::formatCount(static_cast<double>(count)))},
+        {"previous", request.offset == 0 ? json::Value()
+                                         : json::Value(static_cast<double>(request.offset - std::min(request.offset, request.limit)))},
+        {"next", end < count ? json::Value(static_cast<double>(end)) : json::Value()},
+    };
+}
+
 }  // namespace
+
+json::Value categorisingBanner(const ledger::LedgerData& ledger) {
+    const categorise::PendingCount pending = categorise::countPending(ledger::items(ledger.transactions));
+    if (pending.merchants == 0) return json::Value();
+    return json::Object{{"merchants", json::Value(plural(pending.merchants, "merchant"))},
+                        {"rows", json::Value("(" + plural(pending.rows, "transaction") + ")")}};
+}
+
+ListFilters defaultFilters(std::string_view today) {
+    ListFilters f;
+    if (auto fy = periods::financialYearOf(today)) f.fy = std::to_string(*fy);
+    return f;
+}
 
 ListFilters validFilters(const ledger::LedgerData& ledger, ListFilters f) {
     if (!f.account.empty() && f.account != ledger::kUnassigned &&
@@ -271,8 +297,12 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
                                 {"netNegative", json::Value(net < 0)}}},
         {"count", json::Value(static_cast<double>(rows.size()))},
         {"offset", json::Value(static_cast<double>(request.offset))},
+        {"page", pageView(request, end, rows.size())},
         {"rows", json::Value(std::move(page))},
         {"empty", json::Value(rows.empty() ? "No transactions match." : "")},
+        {"review", json::Value(f.reviewPeriod.empty() ? std::string()
+                                                      : "Deductions without a receipt \u00b7 " +
+                                                            periods::periodLabel(f.reviewPeriod, request.today))},
     };
 }
 

@@ -43,6 +43,13 @@ struct ListRequest {
 // The screen's view model as JSON (see ui/src/viewmodels.ts, `TransactionsView`).
 json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request);
 
+// The categorising banner over every transaction: {merchants: "3 merchants", rows: "(5
+// transactions)"}, or null when nothing waits for a category.
+json::Value categorisingBanner(const ledger::LedgerData& ledger);
+
+// The filters a window starts with: the current financial year, nothing else.
+ListFilters defaultFilters(std::string_view today);
+
 // The listed rows in order (the list the view model pages through).
 std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& filters,
                                       std::string_view today);
