@@ -124,6 +124,14 @@ std::string_view amountTone(const ledger::Transaction& tx) {
     return "out";
 }
 
+// The account a row's badge names: by id, else by name or short code.
+ledger::AccountPtr badgeAccount(const ledger::Accounts& accounts, std::string_view ref) {
+    if (ledger::AccountPtr a = ledger::findAccount(accounts, ref)) return a;
+    for (const ledger::AccountPtr& a : accounts)
+        if (!ref.empty() && (a->name == ref || a->shortCode == ref)) return a;
+    return nullptr;
+}
+
 json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction& tx, std::string_view format) {
     const auto& accounts = ledger::items(ledger.accounts);
     json::Array tags;
@@ -133,6 +141,7 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
     if (!tx.transferReviewIssue.empty()) tags.push_back(json::Value("Review movement"));
     if (ledger::isDeductibleExpense(tx)) tags.push_back(json::Value("deductible"));
     const std::string& accountRef = tx.type == "transfer" ? tx.fromAccount : tx.account;
+    const ledger::AccountPtr badge = badgeAccount(accounts, accountRef);
     const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(tx.category);
     return json::Object{
         {"id", json::Value(tx.id)},
@@ -141,7 +150,11 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
         {"description", json::Value(categorise::aliasByContainment(tx.description, ledger.settings["merchants"]))},
         {"tags", json::Value(std::move(tags))},
         {"paired", json::Value(ledger::isPaired(tx))},
-        {"account", json::Value(accountRef.empty() ? "?" : ledger::accountName(accounts, accountRef))},
+        {"account", json::Value(badge && !badge->shortCode.empty() ? badge->shortCode
+                                : accountRef.empty()                 ? std::string("?")
+                                                                     : accountRef)},
+        {"accountColor", json::Value(badge && !badge->color.empty() ? std::string_view(badge->color)
+                                                                    : ledger::kNeutralColor)},
         {"accountTitle", json::Value(ledger::displayName(accounts, accountRef))},
         {"category", json::Value(builtIn && !builtIn->emoji.empty() ? std::string(builtIn->emoji) + " " + tx.category
                                                                      : tx.category)},

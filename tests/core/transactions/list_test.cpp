@@ -79,3 +79,26 @@ TEST(TransactionsList, FiltersSearchAndEmptyResult) {
 
 }  // namespace
 }  // namespace oxbel::transactions
+
+namespace oxbel::transactions {
+namespace {
+
+TEST(TransactionsList, AccountBadgeShowsTheShortCodeElseTheRawValue) {
+    auto ledger = testing::ledgerOf(R"({
+      "accounts": [{"id": "a1", "name": "Everyday", "short": "EVD", "color": "#123456"}],
+      "transactions": [
+        {"id": "1", "date": "2025-08-04", "type": "expense", "amount": 1, "account": "a1"},
+        {"id": "2", "date": "2025-08-03", "type": "expense", "amount": 1, "account": "Everyday"},
+        {"id": "3", "date": "2025-08-02", "type": "expense", "amount": 1, "account": "Old bank"},
+        {"id": "4", "date": "2025-08-01", "type": "expense", "amount": 1}]})");
+    ListRequest request;
+    request.today = "2025-09-15";
+    const json::Value v = transactionsView(*ledger, request);
+    std::vector<std::string> badges;
+    for (const json::Value& row : v["rows"].asArray())
+        badges.push_back(row["account"].asString() + " " + row["accountColor"].asString());
+    EXPECT_EQ(badges, (std::vector<std::string>{"EVD #123456", "EVD #123456", "Old bank #888", "? #888"}));
+}
+
+}  // namespace
+}  // namespace oxbel::transactions
