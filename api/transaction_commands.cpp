@@ -240,6 +240,20 @@ Reply transactionUnlink(const TransactionServices& s, const json::Value& args) {
     return json::Value(json::Object{{"toast", json::Value("Transfer link removed. Stored classifications apply again.")}});
 }
 
+// {id, profile}: files the row under the profile at once (the "Unassigned" pill's menu; no undo).
+Reply transactionSetProfile(const TransactionServices& s, const json::Value& args) {
+    auto id = textArg(args, "id");
+    if (!id) return Reply::failure(id.error());
+    auto profile = textArg(args, "profile");
+    if (!profile) return Reply::failure(profile.error());
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    auto filed = transactions::assignProfile(*state, *id, *profile);
+    if (!filed) return Reply::failure(filed.error());
+    s.owner.setState([&](const ledger::LedgerPtr&) { return *filed; });
+    return json::Value();
+}
+
 // Stores the next date format in the cycle; answers {id, tooltip}.
 Reply dateFormatNext(const TransactionServices& s, const json::Value&) {
     const std::string_view next = dates::nextDateFormat(dateFormat(s.preferences));
@@ -268,7 +282,7 @@ Reply viewStateSet(const TransactionServices& s, const json::Value& args) {
 
 using TransactionCommand = Reply (*)(const TransactionServices&, const json::Value&);
 
-constexpr std::array<std::pair<std::string_view, TransactionCommand>, 11> kCommands{{
+constexpr std::array<std::pair<std::string_view, TransactionCommand>, 12> kCommands{{
     {"transactions_view", transactionsView},
     {"transaction_detail", transactionDetail},
     {"transaction_editor", editorOpen},
@@ -277,6 +291,7 @@ constexpr std::array<std::pair<std::string_view, TransactionCommand>, 11> kComma
     {"transaction_delete", transactionDelete},
     {"transaction_link", transactionLink},
     {"transaction_unlink", transactionUnlink},
+    {"transaction_set_profile", transactionSetProfile},
     {"date_format_next", dateFormatNext},
     {"view_state_get", viewStateGet},
     {"view_state_set", viewStateSet},

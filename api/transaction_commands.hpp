@@ -33,7 +33,8 @@ struct TransactionServices {
 };
 
 // transactions_view, transaction_detail, transaction_editor, transaction_editor_update,
-// transaction_save, transaction_delete, transaction_link, transaction_unlink, date_format_next,
+// transaction_save, transaction_delete, transaction_link, transaction_unlink,
+// transaction_set_profile, date_format_next,
 // view_state_get and view_state_set over `services` as they are (the table's own owner goes
 // through the overload in commands.hpp, which adds the services' lock and the first load).
 void addTransactionCommands(CommandTable& table, const TransactionServices& services);

@@ -10,6 +10,7 @@
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
 #include "core/ledger/types.hpp"
 #include "core/money/format.hpp"
 #include "core/periods/periods.hpp"
@@ -124,6 +125,16 @@ std::string_view amountTone(const ledger::Transaction& tx) {
     return "out";
 }
 
+// The profiles the "Unassigned" pill offers, each with its colour (blue when it has none).
+json::Value profileMenu(const ledger::LedgerData& ledger) {
+    json::Array menu;
+    for (const ledger::Profile& p : ledger::profileList(ledger.settings))
+        if (p.name != ledger::kUnassigned)
+            menu.push_back(json::Object{{"name", json::Value(p.name)},
+                                        {"color", json::Value(p.color.empty() ? std::string("#3b82f6") : p.color)}});
+    return menu;
+}
+
 // The account a row's badge names: by id, else by name or short code.
 ledger::AccountPtr badgeAccount(const ledger::Accounts& accounts, std::string_view ref) {
     if (ledger::AccountPtr a = ledger::findAccount(accounts, ref)) return a;
@@ -186,6 +197,19 @@ json::Value categorisingBanner(const ledger::LedgerData& ledger) {
     if (pending.merchants == 0) return json::Value();
     return json::Object{{"merchants", json::Value(plural(pending.merchants, "merchant"))},
                         {"rows", json::Value("(" + plural(pending.rows, "transaction") + ")")}};
+}
+
+Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
+                                        std::string_view profile) {
+    const ledger::TxPtr tx = findTransaction(*ledger, id);
+    if (!tx) return Result<ledger::LedgerPtr>::failure("That transaction no longer exists.");
+    bool known = false;
+    for (const ledger::Profile& p : ledger::profileList(ledger->settings)) known = known || p.name == profile;
+    if (!known || profile == ledger::kUnassigned) return Result<ledger::LedgerPtr>::failure("Choose one of your profiles.");
+    if (tx->profile == profile) return ledger;
+    const ledger::TxPtr filed = ledger::with(tx, "profile", json::Value(profile));
+    return ledger::withCollection(ledger, &ledger::LedgerData::transactions,
+                                  ledger::mapped(ledger->transactions, [&](const ledger::TxPtr& t) { return t == tx ? filed : t; }));
 }
 
 ListFilters defaultFilters(std::string_view today) {
@@ -264,6 +288,11 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     Keyed kept = filteredRows(ledger, f, request.today);
     const std::size_t end = std::min(kept.size(), request.offset + request.limit);
     std::partial_sort(kept.begin(), kept.begin() + end, kept.end(), newerFirst);
+    // The row created last carries the guided tour's "tx-newest".
+    std::string newest;
+    std::int64_t newestTime = -1;
+    for (const auto& [time, tx] : kept)
+        if (time > newestTime) newestTime = time, newest = tx->id;
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
     for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
@@ -313,6 +342,8 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
         {"page", pageView(request, end, rows.size())},
         {"rows", json::Value(std::move(page))},
         {"empty", json::Value(rows.empty() ? "No transactions match." : "")},
+        {"newestId", json::Value(newest)},
+        {"profileMenu", profileMenu(ledger)},
         {"review", json::Value(f.reviewPeriod.empty() ? std::string()
                                                       : "Deductions without a receipt \u00b7 " +
                                                             periods::periodLabel(f.reviewPeriod, request.today))},

@@ -164,6 +164,15 @@ TEST(TransactionCommands, ViewStateKeepsFiltersResetsStaleOnesAndPages) {
     EXPECT_FALSE(rig.table.invoke("transactions_view", json::Object{{"changes", json::Object{{"fy", 2024}}}}));
 }
 
+TEST(TransactionCommands, ProfilePillFilesTheRowWithoutAnUndoEntry) {
+    TransactionsRig rig;
+    rig.call("transaction_set_profile", json::Object{{"id", "loose"}, {"profile", "Contractor"}});
+    EXPECT_EQ(rig.row("loose")->profile, "Contractor");
+    EXPECT_FALSE(rig.owner.canUndo());
+    EXPECT_EQ(rig.store.writes, 1);
+    EXPECT_FALSE(rig.table.invoke("transaction_set_profile", json::Object{{"id", "loose"}, {"profile", "x"}}));
+}
+
 TEST(TransactionCommands, DateFormatCyclesAndIsStored) {
     TransactionsRig rig;
     std::vector<std::string> seen;

@@ -74,6 +74,8 @@ export interface Commands {
   transaction_delete: { args: { id: string }; result: { toast: string } };
   transaction_link: { args: { id: string; other: string }; result: { toast: string } };
   transaction_unlink: { args: { id: string }; result: { toast: string } };
+  /** Files the row under the profile at once (the "Unassigned" pill's menu). */
+  transaction_set_profile: { args: { id: string; profile: string }; result: null };
   /** Moves to the next date format and stores it. */
   date_format_next: { args: None; result: DateFormatView };
   view_state_get: { args: { key: string }; result: string | number | boolean | null };

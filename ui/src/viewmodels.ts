@@ -204,6 +204,10 @@ export interface TransactionsView {
   /** The receipt-review strip's text, "" when the review is off. */
   review: string;
   banner: { merchants: string; rows: string } | null;
+  /** The row created last among the listed ones (the tour's "tx-newest"). */
+  newestId: string;
+  /** What the "Unassigned" pill offers. */
+  profileMenu: { name: string; color: string }[];
   dateFormat: DateFormatView;
   canUndo: boolean;
   canRedo: boolean;

@@ -1,6 +1,7 @@
 // The transactions screen and the editor in Debian's chromium against browser mode: an expense
 // added by keyboard only, edited, deleted after the confirmation and brought back by Ctrl+Z; a
-// stored filter naming a missing account resets; the date column's header cycles the format.
+// stored filter naming a missing account resets; the Unassigned pill files a row; the date
+// column's header cycles the format.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -113,6 +114,13 @@ test('the transactions screen and the editor', { timeout: 150000 }, async (t) =>
     assert.equal(await page.locator('.tx-toolbar .badge').count(), 0);
     assert.equal(await invokeIn(page, 'view_state_get', { key: 'transactions.account' }), '', 'written back');
     assert.equal(await page.locator('tr.tx-row').count(), 2);
+  });
+
+  await t.test('the Unassigned pill files the row under a profile', async () => {
+    await rowOf(page, 'Bakery run').getByRole('button', { name: 'Unassigned' }).click();
+    await page.getByRole('menuitem', { name: 'Contractor' }).click();
+    await rowOf(page, 'Bakery run').locator('.pill.profile-contractor').waitFor();
+    assert.equal(await page.getByRole('menu').count(), 0, 'the menu closed');
   });
 
   await t.test('the date column cycles the format', async () => {

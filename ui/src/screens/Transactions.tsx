@@ -4,6 +4,7 @@
 
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
+import { DeckHost } from '../shell/DeckHost';
 import { onLedgerChange } from '../shell/ledgerChanges';
 import type { NavParams, ScreenProps } from '../shell/screen';
 import { isMac } from '../shell/shortcuts';
@@ -49,7 +50,7 @@ export function AddTransactionButton({ onAdd }: { onAdd: () => void }) {
   );
 }
 
-export default function Transactions({ params, navCount }: ScreenProps) {
+export default function Transactions({ params, navCount, navigate }: ScreenProps) {
   const [view, setView] = useState<TransactionsView | null>(null);
   const [error, setError] = useState('');
   const [search, setSearch] = useState('');
@@ -57,6 +58,7 @@ export default function Transactions({ params, navCount }: ScreenProps) {
   const [offset, setOffset] = useState(0);
   const [openId, setOpenId] = useState<string | null>(null);
   const [editor, setEditor] = useState<{ id: string | null } | null>(null);
+  const [deck, setDeck] = useState(false);
   const searchTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const current = useRef({ review, offset, editorOpen: false });
   current.current = { review, offset, editorOpen: editor !== null };
@@ -117,6 +119,10 @@ export default function Transactions({ params, navCount }: ScreenProps) {
     await invoke('date_format_next', {});
     load();
   };
+  const closeDeck = useCallback(() => {
+    setDeck(false);
+    load();
+  }, [load]);
   const closeEditor = useCallback(() => {
     setEditor(null);
     load();
@@ -148,6 +154,9 @@ export default function Transactions({ params, navCount }: ScreenProps) {
               <span>
                 <strong>{view.banner.merchants}</strong> to categorise {view.banner.rows}
               </span>
+              <button type="button" class="button primary small" onClick={() => setDeck(true)}>
+                Categorise
+              </button>
             </div>
           )}
           {view.review && (
@@ -210,6 +219,7 @@ export default function Transactions({ params, navCount }: ScreenProps) {
             onEdit={(id) => setEditor({ id })}
             onDelete={remove}
             onCycleDate={cycleDate}
+            onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(() => load(), (e) => toast(String(e)))}
           />
           {(view.page.previous !== null || view.page.next !== null) && (
             <nav class="tx-pages" aria-label="Pages">
@@ -225,6 +235,7 @@ export default function Transactions({ params, navCount }: ScreenProps) {
         </>
       )}
       {editor && <TxModal editId={editor.id} onClose={closeEditor} />}
+      {deck && <DeckHost request="category-deck" onClose={closeDeck} navigate={navigate} />}
     </section>
   );
 }

@@ -4,6 +4,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import type { TransactionsView, TxDetailView, TxRowView } from '../../viewmodels';
 import { HoldToDelete } from './HoldToDelete';
+import { ProfileMenu } from './ProfileMenu';
 
 interface Props {
   view: TransactionsView;
@@ -12,9 +13,16 @@ interface Props {
   onEdit: (id: string) => void;
   onDelete: (id: string, from: 'row' | 'detail') => Promise<void>;
   onCycleDate: () => void;
+  onProfile: (id: string, profile: string) => void;
 }
 
 const lockTitle = 'Synced from your bank, so it can’t be deleted here. Remove the account in Settings to remove it.';
+
+function profileClass(profile: string): string {
+  if (profile === 'Business') return 'profile-business';
+  if (profile === 'Contractor' || profile === 'Employee') return 'profile-contractor';
+  return 'profile-personal';
+}
 
 function groups(rows: TxRowView[]): TxRowView[][] {
   const out: TxRowView[][] = [];
@@ -52,13 +60,14 @@ function Detail({ id, onEdit, onDelete }: { id: string; onEdit: () => void; onDe
   );
 }
 
-function Row({ row, open, props }: { row: TxRowView; open: boolean; props: Props }) {
+function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props: Props; first: boolean }) {
   const toggle = () => props.onToggle(row.id);
   return (
     <>
       <tr
         class={`tx-row ${open ? 'open' : ''}`}
         data-id={row.id}
+        data-tour={row.id === props.view.newestId ? 'tx-newest' : first ? 'tx-first-row' : undefined}
         tabIndex={0}
         aria-expanded={open}
         onClick={toggle}
@@ -94,10 +103,12 @@ function Row({ row, open, props }: { row: TxRowView; open: boolean; props: Props
             {row.category}
           </span>
         </td>
-        <td>
-          <span class={`pill profile-${row.profile === 'Unassigned' ? 'unassigned' : row.profile === 'Business' ? 'business' : ['Contractor', 'Employee'].includes(row.profile) ? 'contractor' : 'personal'}`}>
-            {row.profile}
-          </span>
+        <td onClick={(e) => e.stopPropagation()}>
+          {row.profile === 'Unassigned' ? (
+            <ProfileMenu profiles={props.view.profileMenu} onChoose={(profile) => props.onProfile(row.id, profile)} />
+          ) : (
+            <span class={`pill ${profileClass(row.profile)}`}>{row.profile}</span>
+          )}
         </td>
         <td class={`tx-amount-cell tone-${row.tone}`}>{row.amount}</td>
         <td class="tx-receipt" onClick={(e) => e.stopPropagation()}>
@@ -159,8 +170,8 @@ export function TxRows(props: Props) {
               </thead>
             )}
             <tbody>
-              {rows.map((row) => (
-                <Row key={row.id} row={row} open={props.openId === row.id} props={props} />
+              {rows.map((row, j) => (
+                <Row key={row.id} row={row} open={props.openId === row.id} props={props} first={i === 0 && j === 0} />
               ))}
             </tbody>
           </table>
