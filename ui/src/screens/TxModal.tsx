@@ -11,6 +11,7 @@ import { Field, FieldGroup } from '../widgets/Field';
 import { Select, backdropClickSwallowed } from '../widgets/Select';
 import { AccountFieldsView } from './transactions/AccountFields';
 import { LinkArea } from './transactions/LinkArea';
+import './transactions/transactions.css';
 
 interface Props {
   /** The row to edit; null adds a new one. */
@@ -154,7 +155,7 @@ export function TxModal({ editId, onClose }: Props) {
             </FieldGroup>
             <AccountFieldsView fields={view.accounts} form={form} onChange={set} />
             <div class="tx-pair">
-              <Field label="Profile">
+              <Field label="Profile" tour="tx-profile">
                 <Select value={form.profile} options={view.profiles} name="profile" onChange={(e) => set({ profile: e.target.value })} />
               </Field>
               <label class="check" data-tour="tx-deductible">
@@ -168,7 +169,7 @@ export function TxModal({ editId, onClose }: Props) {
               </label>
             </div>
             {view.categories && (
-              <Field label="Category">
+              <Field label="Category" tour="tx-category">
                 <Select value={form.category} options={view.categories} name="category" onChange={(e) => update({ category: e.target.value })} />
               </Field>
             )}

@@ -11,13 +11,15 @@ interface Props {
   hint?: string;
   children: VNode;
   class?: string;
+  /** The guided tour's target name for this group. */
+  tour?: string;
 }
 
-export function Field({ label, hint, children, class: extra }: Props) {
+export function Field({ label, hint, children, class: extra, tour }: Props) {
   const id = useId();
   const hintId = hint ? `${id}-hint` : undefined;
   return (
-    <div class={`field ${extra ?? ''}`}>
+    <div class={`field ${extra ?? ''}`} data-tour={tour}>
       <label for={id}>{label}</label>
       {cloneElement(children, { id, 'aria-describedby': hintId })}
       {hint && (
