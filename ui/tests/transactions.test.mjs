@@ -70,6 +70,7 @@ test('the transactions screen and the editor', { timeout: 150000 }, async (t) =>
     await page.keyboard.type('12.34');
     await tabTo(page, page.getByPlaceholder('e.g. Woolworths, Salary...'));
     await page.keyboard.type('Bakery run');
+    await page.screenshot({ path: artifactPath('transactions', 'editor.png') });
     await page.keyboard.press('Control+Enter');
     await rowOf(page, 'Bakery run').waitFor();
     assert.equal(await page.locator('.tx-modal').count(), 0, 'the editor closed');
