@@ -19,12 +19,29 @@ interface Props {
   onClose: () => void;
 }
 
+// Tab and Shift+Tab go round the editor's own controls instead of leaving for the page beneath.
+function keepFocusIn(box: HTMLElement, event: KeyboardEvent) {
+  const stops = [...box.querySelectorAll<HTMLElement>('button:not([disabled]), input:not([disabled])')];
+  if (stops.length === 0) return;
+  const first = stops[0];
+  const last = stops[stops.length - 1];
+  const inside = box.contains(document.activeElement);
+  if (event.shiftKey && (!inside || document.activeElement === first)) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && (!inside || document.activeElement === last)) {
+    event.preventDefault();
+    first.focus();
+  }
+}
+
 export function TxModal({ editId, onClose }: Props) {
   const [view, setView] = useState<EditorView | null>(null);
   const [form, setForm] = useState<TxFormValues | null>(null);
   const [error, setError] = useState('');
   const [confirming, setConfirming] = useState(false);
   const amount = useRef<HTMLInputElement>(null);
+  const box = useRef<HTMLDivElement>(null);
   const saving = useRef(false);
   const primary = isMac() ? 'Cmd' : 'Ctrl';
 
@@ -80,6 +97,7 @@ export function TxModal({ editId, onClose }: Props) {
         onClose();
         return;
       }
+      if (event.key === 'Tab' && !event.ctrlKey && !latest.current.confirming && box.current) keepFocusIn(box.current, event);
       if (event.key !== 'Enter' || !(event.ctrlKey || event.metaKey) || latest.current.confirming) return;
       event.preventDefault();
       latest.current.save(event.shiftKey && latest.current.adding);
@@ -104,7 +122,7 @@ export function TxModal({ editId, onClose }: Props) {
   const locked = view.locked;
   return (
     <div class="modal-overlay open" onClick={(e) => e.target === e.currentTarget && !backdropClickSwallowed() && onClose()}>
-      <div class="modal tx-modal" role="dialog" aria-modal="true" aria-labelledby="tx-modal-title">
+      <div ref={box} class="modal tx-modal" role="dialog" aria-modal="true" aria-labelledby="tx-modal-title">
         <header class="modal-head tx-modal-head">
           <h2 id="tx-modal-title">{view.title}</h2>
           <button type="button" class="icon-button" aria-label="Close" onClick={onClose}>
