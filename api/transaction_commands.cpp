@@ -300,16 +300,20 @@ constexpr std::array<std::pair<std::string_view, TransactionCommand>, 12> kComma
 }  // namespace
 
 void addTransactionCommands(CommandTable& table, const TransactionServices& services) {
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), [services, command](const json::Value& args) { return command(services, args); });
+    for (const auto& entry : kCommands) {
+        const TransactionCommand command = entry.second;
+        table.add(std::string(entry.first), [services, command](const json::Value& args) { return command(services, args); });
+    }
 }
 
 void addTransactionCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
     auto viewState = std::make_shared<ViewState>();
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), withOwner(host, [command, viewState](OwnerHost& h, const json::Value& args) {
+    for (const auto& entry : kCommands) {
+        const TransactionCommand command = entry.second;
+        table.add(std::string(entry.first), withOwner(host, [command, viewState](OwnerHost& h, const json::Value& args) {
                       return command({h.owner, h.clock, h.preferences, h.random, *viewState}, args);
                   }));
+    }
 }
 
 }  // namespace oxbel::api
