@@ -51,6 +51,10 @@ std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& 
 // The Overview's and the Budget caps screen's view models and actions, through `host`'s owner.
 void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
 
+// The transactions screen's and the editor's view models and actions, through `host`'s owner,
+// with a view-state store of their own.
+void addTransactionCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
+
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);

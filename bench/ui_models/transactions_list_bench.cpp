@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "core/categorise/pending.hpp"
+#include "core/ledger/document.hpp"
 #include "core/transactions/list.hpp"
 
 namespace {
@@ -70,6 +72,29 @@ void BM_TransactionsView(benchmark::State& state, std::string search) {
 BENCHMARK_CAPTURE(BM_TransactionsView, financial_year, std::string())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TransactionsView, financial_year_and_search, std::string("coffee"))
     ->Unit(benchmark::kMillisecond);
+
+// The categorising banner runs with every view of the screen, over every transaction; here every
+// row is a machine guess, so each expense costs a merchant key (the worst case).
+ledger::LedgerPtr guessedLedger(std::size_t count) {
+    auto ledger = std::make_shared<ledger::LedgerData>(*generatedLedger(count));
+    ledger->transactions = ledger::mapped(ledger->transactions, [](const ledger::TxPtr& tx) {
+        return ledger::with(tx, "categorySource", json::Value("auto"));
+    });
+    return ledger;
+}
+
+void BM_CategorisingBanner(benchmark::State& state) {
+    static const ledger::LedgerPtr ledger = guessedLedger(100000);
+    const auto pending = categorise::countPending(ledger::items(ledger->transactions));
+    const json::Value banner = transactions::categorisingBanner(*ledger);
+    if (pending.merchants == 0 || banner.isNull()) {
+        std::fprintf(stderr, "categorising banner answer is wrong\n");
+        std::abort();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(transactions::categorisingBanner(*ledger));
+}
+
+BENCHMARK(BM_CategorisingBanner)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

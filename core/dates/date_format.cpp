@@ -36,6 +36,21 @@ std::string_view dateFormatOrDefault(std::string_view id) {
     return "iso";
 }
 
+std::string_view nextDateFormat(std::string_view id) {
+    const std::string_view current = dateFormatOrDefault(id);
+    for (std::size_t i = 0; i < kFormats.size(); ++i)
+        if (kFormats[i].id == current) return kFormats[(i + 1) % kFormats.size()].id;
+    return kFormats.front().id;
+}
+
+std::string dateFormatTooltip(std::string_view id) {
+    const std::string_view current = dateFormatOrDefault(id);
+    for (const DateFormat& f : kFormats)
+        if (f.id == current)
+            return "Date format: " + std::string(f.label) + " (" + std::string(f.hint) + "). Click to change.";
+    return {};
+}
+
 std::string formatDate(std::string_view text, std::string_view format) {
     auto d = parseIsoDate(text);
     if (!d) return std::string(text);

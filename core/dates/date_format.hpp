@@ -22,6 +22,10 @@ struct DateFormat {
 std::span<const DateFormat> dateFormats();
 // `id` when it is one of the four, else "iso".
 std::string_view dateFormatOrDefault(std::string_view id);
+// The format after `id` in the cycle (after the last comes the first).
+std::string_view nextDateFormat(std::string_view id);
+// "Date format: {label} ({hint}). Click to change." for the date column's header.
+std::string dateFormatTooltip(std::string_view id);
 
 // 5 Jul 2024, Jul 5, 2024, 05/07/2024, or the text unchanged for "iso".
 std::string formatDate(std::string_view text, std::string_view format);

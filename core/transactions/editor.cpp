@@ -285,6 +285,18 @@ Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std
     return saved;
 }
 
+TxForm anotherForm(const ledger::LedgerData& ledger, const TxForm& saved) {
+    TxForm next;
+    next.type = saved.type;
+    next.date = saved.date;
+    next.account = saved.account;
+    next.fromAccount = saved.fromAccount;
+    next.toAccount = saved.toAccount;
+    next.profile = saved.profile;
+    next.category = saved.type == "expense" ? defaultExpenseCategory(ledger.settings) : saved.category;
+    return next;
+}
+
 std::string savedToast(const TxForm& form, const Saved& saved, bool another) {
     if (form.editId.empty() && another) return "Transaction added. Next one.";
     if (saved.unpaired)

@@ -83,6 +83,11 @@ struct Saved {
 // that is no longer there is refused too.
 Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& form, std::string_view newId);
 
+// The form after "Save and add another": type, date, account and profile stay; amount,
+// description, notes, receipt and deductible are cleared; an expense goes back to the default
+// expense category.
+TxForm anotherForm(const ledger::LedgerData& ledger, const TxForm& saved);
+
 // The toast after a save (`another`: "Save and add another" on a new row).
 std::string savedToast(const TxForm& form, const Saved& saved, bool another);
 

@@ -4,11 +4,13 @@
 
 #include "core/analysis/flow_summary.hpp"
 #include "core/categorise/aliases.hpp"
+#include "core/categorise/pending.hpp"
 #include "core/dates/date_format.hpp"
 #include "core/dates/dates.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
 #include "core/ledger/types.hpp"
 #include "core/money/format.hpp"
 #include "core/periods/periods.hpp"
@@ -123,6 +125,24 @@ std::string_view amountTone(const ledger::Transaction& tx) {
     return "out";
 }
 
+// The profiles the "Unassigned" pill offers, each with its colour (blue when it has none).
+json::Value profileMenu(const ledger::LedgerData& ledger) {
+    json::Array menu;
+    for (const ledger::Profile& p : ledger::profileList(ledger.settings))
+        if (p.name != ledger::kUnassigned)
+            menu.push_back(json::Object{{"name", json::Value(p.name)},
+                                        {"color", json::Value(p.color.empty() ? std::string("#3b82f6") : p.color)}});
+    return menu;
+}
+
+// The account a row's badge names: by id, else by name or short code.
+ledger::AccountPtr badgeAccount(const ledger::Accounts& accounts, std::string_view ref) {
+    if (ledger::AccountPtr a = ledger::findAccount(accounts, ref)) return a;
+    for (const ledger::AccountPtr& a : accounts)
+        if (!ref.empty() && (a->name == ref || a->shortCode == ref)) return a;
+    return nullptr;
+}
+
 json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction& tx, std::string_view format) {
     const auto& accounts = ledger::items(ledger.accounts);
     json::Array tags;
@@ -132,6 +152,7 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
     if (!tx.transferReviewIssue.empty()) tags.push_back(json::Value("Review movement"));
     if (ledger::isDeductibleExpense(tx)) tags.push_back(json::Value("deductible"));
     const std::string& accountRef = tx.type == "transfer" ? tx.fromAccount : tx.account;
+    const ledger::AccountPtr badge = badgeAccount(accounts, accountRef);
     const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(tx.category);
     return json::Object{
         {"id", json::Value(tx.id)},
@@ -140,7 +161,11 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
         {"description", json::Value(categorise::aliasByContainment(tx.description, ledger.settings["merchants"]))},
         {"tags", json::Value(std::move(tags))},
         {"paired", json::Value(ledger::isPaired(tx))},
-        {"account", json::Value(accountRef.empty() ? "?" : ledger::accountName(accounts, accountRef))},
+        {"account", json::Value(badge && !badge->shortCode.empty() ? badge->shortCode
+                                : accountRef.empty()                 ? std::string("?")
+                                                                     : accountRef)},
+        {"accountColor", json::Value(badge && !badge->color.empty() ? std::string_view(badge->color)
+                                                                    : ledger::kNeutralColor)},
         {"accountTitle", json::Value(ledger::displayName(accounts, accountRef))},
         {"category", json::Value(builtIn && !builtIn->emoji.empty() ? std::string(builtIn->emoji) + " " + tx.category
                                                                      : tx.category)},
@@ -153,7 +178,45 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
     };
 }
 
+json::Value pageView(const ListRequest& request, std::size_t end, std::size_t count) {
+    const std::string range = request.offset < end ? money::formatCount(static_cast<double>(request.offset + 1)) +
+                                                         "\u2013" + money::formatCount(static_cast<double>(end))
+                                                   : std::string("0");
+    return json::Object{
+        {"label", json::Value(range + " of " + money::formatCount(static_cast<double>(count)))},
+        {"previous", request.offset == 0 ? json::Value()
+                                         : json::Value(static_cast<double>(request.offset - std::min(request.offset, request.limit)))},
+        {"next", end < count ? json::Value(static_cast<double>(end)) : json::Value()},
+    };
+}
+
 }  // namespace
+
+json::Value categorisingBanner(const ledger::LedgerData& ledger) {
+    const categorise::PendingCount pending = categorise::countPending(ledger::items(ledger.transactions));
+    if (pending.merchants == 0) return json::Value();
+    return json::Object{{"merchants", json::Value(plural(pending.merchants, "merchant"))},
+                        {"rows", json::Value("(" + plural(pending.rows, "transaction") + ")")}};
+}
+
+Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
+                                        std::string_view profile) {
+    const ledger::TxPtr tx = findTransaction(*ledger, id);
+    if (!tx) return Result<ledger::LedgerPtr>::failure("That transaction no longer exists.");
+    bool known = false;
+    for (const ledger::Profile& p : ledger::profileList(ledger->settings)) known = known || p.name == profile;
+    if (!known || profile == ledger::kUnassigned) return Result<ledger::LedgerPtr>::failure("Choose one of your profiles.");
+    if (tx->profile == profile) return ledger;
+    const ledger::TxPtr filed = ledger::with(tx, "profile", json::Value(profile));
+    return ledger::withCollection(ledger, &ledger::LedgerData::transactions,
+                                  ledger::mapped(ledger->transactions, [&](const ledger::TxPtr& t) { return t == tx ? filed : t; }));
+}
+
+ListFilters defaultFilters(std::string_view today) {
+    ListFilters f;
+    if (auto fy = periods::financialYearOf(today)) f.fy = std::to_string(*fy);
+    return f;
+}
 
 ListFilters validFilters(const ledger::LedgerData& ledger, ListFilters f) {
     if (!f.account.empty() && f.account != ledger::kUnassigned &&
@@ -225,6 +288,11 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     Keyed kept = filteredRows(ledger, f, request.today);
     const std::size_t end = std::min(kept.size(), request.offset + request.limit);
     std::partial_sort(kept.begin(), kept.begin() + end, kept.end(), newerFirst);
+    // The row created last carries the guided tour's "tx-newest".
+    std::string newest;
+    std::int64_t newestTime = -1;
+    for (const auto& [time, tx] : kept)
+        if (time > newestTime) newestTime = time, newest = tx->id;
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
     for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
@@ -271,8 +339,14 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
                                 {"netNegative", json::Value(net < 0)}}},
         {"count", json::Value(static_cast<double>(rows.size()))},
         {"offset", json::Value(static_cast<double>(request.offset))},
+        {"page", pageView(request, end, rows.size())},
         {"rows", json::Value(std::move(page))},
         {"empty", json::Value(rows.empty() ? "No transactions match." : "")},
+        {"newestId", json::Value(newest)},
+        {"profileMenu", profileMenu(ledger)},
+        {"review", json::Value(f.reviewPeriod.empty() ? std::string()
+                                                      : "Deductions without a receipt \u00b7 " +
+                                                            periods::periodLabel(f.reviewPeriod, request.today))},
     };
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/result.hpp"
 #include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
 
@@ -42,6 +43,19 @@ struct ListRequest {
 
 // The screen's view model as JSON (see ui/src/viewmodels.ts, `TransactionsView`).
 json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request);
+
+// The categorising banner over every transaction: {merchants: "3 merchants", rows: "(5
+// transactions)"}, or null when nothing waits for a category.
+json::Value categorisingBanner(const ledger::LedgerData& ledger);
+
+// The row `id` filed under `profile` at once (the "Unassigned" pill's menu). Refused when the
+// row is gone or the profile is not one of the ledger's (nor "Unassigned"); the same document
+// when nothing changes.
+Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
+                                        std::string_view profile);
+
+// The filters a window starts with: the current financial year, nothing else.
+ListFilters defaultFilters(std::string_view today);
 
 // The listed rows in order (the list the view model pages through).
 std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& filters,

@@ -1,6 +1,7 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
 import type { Appearance, CapsView, DashboardView, OwnerState, QuickView, ShellState } from './viewmodels';
+import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
 export type PrefKey = `oxbel_${string}`;
@@ -58,6 +59,27 @@ export interface Commands {
   /** `limit` as typed; fails with the reason when it is refused. */
   budget_cap_set: { args: { category: string; limit: string; period: string }; result: CapsView };
   budget_cap_remove: { args: { category: string }; result: CapsView };
+  /** Changes go to the view-state store first; stale filters come back reset. `review`: a period key. */
+  transactions_view: {
+    args: { changes?: Partial<TxFilters> & { filtersOpen?: boolean }; review?: string; offset?: number; limit?: number };
+    result: TransactionsView;
+  };
+  transaction_detail: { args: { id: string }; result: TxDetailView };
+  /** No id (or "") opens a new transaction. */
+  transaction_editor: { args: { id?: string }; result: EditorView };
+  /** The form after choosing a type or a category, or as it is. */
+  transaction_editor_update: { args: { form: TxFormValues; type?: string; category?: string }; result: EditorView };
+  transaction_save: { args: { form: TxFormValues; another?: boolean }; result: SaveResult };
+  /** `toast` is "" unless the row was one side of a transfer. */
+  transaction_delete: { args: { id: string }; result: { toast: string } };
+  transaction_link: { args: { id: string; other: string }; result: { toast: string } };
+  transaction_unlink: { args: { id: string }; result: { toast: string } };
+  /** Files the row under the profile at once (the "Unassigned" pill's menu). */
+  transaction_set_profile: { args: { id: string; profile: string }; result: null };
+  /** Moves to the next date format and stores it. */
+  date_format_next: { args: None; result: DateFormatView };
+  view_state_get: { args: { key: string }; result: string | number | boolean | null };
+  view_state_set: { args: { key: string; value: string | number | boolean | null }; result: null };
 }
 
 export type CommandName = keyof Commands;

@@ -148,3 +148,130 @@ export interface CapsView {
   }[];
   empty: string;
 }
+
+/** A choice of a filter or form list: the value sent back and the label shown. */
+export interface Choice {
+  value: string;
+  label: string;
+}
+
+/** One listed transaction (`transactions_view`). */
+export interface TxRowView {
+  id: string;
+  dateFull: string;
+  dateShort: string;
+  description: string;
+  tags: string[];
+  paired: boolean;
+  /** The account's short code, else the stored value, else "?". */
+  account: string;
+  accountColor: string;
+  accountTitle: string;
+  category: string;
+  categoryColor: string;
+  profile: string;
+  amount: string;
+  tone: 'transfer' | 'in' | 'out' | 'invest' | 'save';
+  receipt: boolean;
+  mayDelete: boolean;
+  month: string;
+  monthHeading: string;
+}
+
+export interface TxFilters {
+  search: string;
+  fy: string;
+  month: string;
+  account: string;
+  category: string;
+  profile: string;
+  type: string;
+}
+
+/** The transactions screen: filters as kept (stale ones reset), totals over every listed row, one page of rows. */
+export interface TransactionsView {
+  filters: TxFilters;
+  filtersOpen: boolean;
+  options: Record<keyof Omit<TxFilters, 'search'>, Choice[]>;
+  badge: number;
+  subtitle: string;
+  totals: { caption: string; in: string; out: string; net: string; netNegative: boolean };
+  count: number;
+  offset: number;
+  page: { label: string; previous: number | null; next: number | null };
+  rows: TxRowView[];
+  empty: string;
+  /** The receipt-review strip's text, "" when the review is off. */
+  review: string;
+  banner: { merchants: string; rows: string } | null;
+  /** The row created last among the listed ones (the tour's "tx-newest"). */
+  newestId: string;
+  /** What the "Unassigned" pill offers. */
+  profileMenu: { name: string; color: string }[];
+  dateFormat: DateFormatView;
+  canUndo: boolean;
+  canRedo: boolean;
+}
+
+export interface DateFormatView {
+  id: string;
+  tooltip: string;
+}
+
+/** A row's detail (`transaction_detail`). */
+export interface TxDetailView {
+  pairs: { label: string; value: string; code: boolean; title: string }[];
+  mayDelete: boolean;
+  lockNote: string;
+}
+
+/** The editor's form as typed; the core reads it back. */
+export interface TxFormValues {
+  editId: string;
+  type: string;
+  amount: string;
+  date: string;
+  description: string;
+  category: string;
+  profile: string;
+  deductible: boolean;
+  notes: string;
+  receipt: string;
+  account: string;
+  fromAccount: string;
+  toAccount: string;
+}
+
+export interface FormList {
+  label: string;
+  options: Choice[];
+  fixed: boolean;
+}
+
+export type AccountFields =
+  | { kind: 'destination' | 'transfer'; from: FormList; to: FormList }
+  | { kind: 'grid'; label: string; fixed: boolean; accounts: { id: string; name: string; color: string }[] };
+
+/** The transaction editor (`transaction_editor`, `transaction_editor_update`). */
+export interface EditorView {
+  form: TxFormValues;
+  title: string;
+  editing: boolean;
+  locked: boolean;
+  lockNote: string;
+  reviewIssue: string;
+  types: { type: string; label: string; color: string }[];
+  typeHelp: string;
+  accounts: AccountFields;
+  profiles: Choice[];
+  deductibleDisabled: boolean;
+  /** Null when the type has no category of its own choosing. */
+  categories: Choice[] | null;
+  ambiguity: string;
+  saveLabel: string;
+  mayDelete: boolean;
+  link: { paired: true; text: string } | { paired: false; text: string; choices: Choice[] } | null;
+}
+
+/** What a save answers: the refusal, or the toast and, after "Save and add another", the next form. */
+export type SaveResult = { error: string } | { error?: undefined; toast: string; id: string; next: EditorView | null };

@@ -119,6 +119,10 @@ test('the shell', { timeout: 110000 }, async (t) => {
     assert.equal(await sectionOf(page), 'dashboard');
     await page.keyboard.press('Meta+Enter');
     assert.equal(await navCountOf(page), before + 1, 'Cmd is not the primary key here');
+    const editor = page.getByRole('dialog', { name: 'Add transaction' });
+    await editor.waitFor();
+    await page.keyboard.press('Escape');
+    await editor.waitFor({ state: 'detached' });
   });
 
   await t.test('on a Mac the primary key is Cmd, and Ctrl+Tab still changes section', async () => {

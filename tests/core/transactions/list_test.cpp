@@ -79,3 +79,46 @@ TEST(TransactionsList, FiltersSearchAndEmptyResult) {
 
 }  // namespace
 }  // namespace oxbel::transactions
+
+namespace oxbel::transactions {
+namespace {
+
+TEST(TransactionsList, AccountBadgeShowsTheShortCodeElseTheRawValue) {
+    auto ledger = testing::ledgerOf(R"({
+      "accounts": [{"id": "a1", "name": "Everyday", "short": "EVD", "color": "#123456"}],
+      "transactions": [
+        {"id": "1", "date": "2025-08-04", "type": "expense", "amount": 1, "account": "a1"},
+        {"id": "2", "date": "2025-08-03", "type": "expense", "amount": 1, "account": "Everyday"},
+        {"id": "3", "date": "2025-08-02", "type": "expense", "amount": 1, "account": "Old bank"},
+        {"id": "4", "date": "2025-08-01", "type": "expense", "amount": 1}]})");
+    ListRequest request;
+    request.today = "2025-09-15";
+    const json::Value v = transactionsView(*ledger, request);
+    std::vector<std::string> badges;
+    for (const json::Value& row : v["rows"].asArray())
+        badges.push_back(row["account"].asString() + " " + row["accountColor"].asString());
+    EXPECT_EQ(badges, (std::vector<std::string>{"EVD #123456", "EVD #123456", "Old bank #888", "? #888"}));
+}
+
+}  // namespace
+}  // namespace oxbel::transactions
+
+namespace oxbel::transactions {
+namespace {
+
+TEST(TransactionsList, AssignProfileFilesOnlyThatRowUnderAKnownProfile) {
+    auto ledger = testing::ledgerOf(R"({"transactions": [
+        {"id": "1", "date": "2025-08-04", "type": "expense", "amount": 1, "profile": "Unassigned"},
+        {"id": "2", "date": "2025-08-03", "type": "expense", "amount": 1, "profile": "Unassigned"}]})");
+    auto filed = assignProfile(ledger, "2", "Contractor");
+    ASSERT_TRUE(filed);
+    EXPECT_EQ((*(*filed)->transactions)[1]->profile, "Contractor");
+    EXPECT_EQ((*(*filed)->transactions)[0], (*ledger->transactions)[0]) << "other rows are the same objects";
+    EXPECT_EQ(*assignProfile(*filed, "2", "Contractor"), *filed) << "no change, same document";
+    EXPECT_FALSE(assignProfile(ledger, "2", "Nobody"));
+    EXPECT_FALSE(assignProfile(ledger, "2", "Unassigned"));
+    EXPECT_FALSE(assignProfile(ledger, "9", "Contractor"));
+}
+
+}  // namespace
+}  // namespace oxbel::transactions

@@ -21,6 +21,7 @@ import {
 import { usePref, writePref } from './overview/prefs';
 import { QuickView, type QuickTarget } from './overview/QuickView';
 import { Reorderable } from './overview/Reorderable';
+import { TxModal } from './TxModal';
 import './overview/overview.css';
 
 const PROFILE_VIEWS = ['tree', 'cards'] as const;
@@ -42,8 +43,18 @@ function useDashboard(navCount: number) {
   return { view, error, refresh };
 }
 
-export default function Overview({ navigate, navCount }: ScreenProps) {
+export default function Overview({ navigate, navCount, params }: ScreenProps) {
   const { view, error, refresh } = useDashboard(navCount);
+  // The shell's "new transaction" shortcut arrives as `new`.
+  const [adding, setAdding] = useState(false);
+  useEffect(() => {
+    if (params?.new === true) setAdding(true);
+  }, [navCount]);
+  const closeEditor = useCallback(() => {
+    setAdding(false);
+    refresh();
+  }, [refresh]);
+  const editor = adding && <TxModal editId={null} onClose={closeEditor} />;
   const [profileView, setProfileView] = usePref('oxbel_profile_view', PROFILE_VIEWS, 'cards');
   const [quick, setQuick] = useState<QuickTarget | null>(null);
   const open: Open = (kind, key) => setQuick({ kind, key });
@@ -52,6 +63,7 @@ export default function Overview({ navigate, navCount }: ScreenProps) {
     return (
       <section class="screen overview">
         <p class="muted">{error || 'Loading…'}</p>
+        {editor}
       </section>
     );
   }
@@ -136,6 +148,7 @@ export default function Overview({ navigate, navCount }: ScreenProps) {
       {view.rows.map(row)}
       <RecentCard rows={view.recent} seeAll={() => navigate('transactions')} />
       {quick && <QuickView target={quick} onClose={() => setQuick(null)} />}
+      {editor}
     </section>
   );
 }

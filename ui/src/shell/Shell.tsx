@@ -13,6 +13,7 @@ import { installReveal } from './reveal';
 import { ScreenHost } from './ScreenHost';
 import { preloadScreens } from './screenLoader';
 import { cycleSection, preloadOrder } from './sections';
+import { announceLedgerChange } from './ledgerChanges';
 import { listenForShortcuts, type Shortcut } from './shortcuts';
 import { Sidebar } from './Sidebar';
 import { installTooltips } from './tooltips';
@@ -57,7 +58,10 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
           case 'undo':
           case 'redo':
             invoke(shortcut === 'undo' ? 'owner_undo' : 'owner_redo', {})
-              .then(refreshState)
+              .then(() => {
+                refreshState();
+                announceLedgerChange();
+              })
               .catch(() => undefined);
             return true;
         }

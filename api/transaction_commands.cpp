@@ -1,0 +1,319 @@
+// The transactions screen's and the editor's commands: parse, ask the core, answer its view
+// model as JSON. Every change is one setState of the ledger owner, after its undo snapshot.
+
+#include "api/transaction_commands.hpp"
+
+#include <array>
+
+#include "api/owner_host.hpp"
+#include "core/dates/date_format.hpp"
+#include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
+#include "core/ledger/ids.hpp"
+#include "core/pairing/transfer_pairing.hpp"
+#include "core/records/versions.hpp"
+#include "core/transactions/deletion.hpp"
+#include "core/transactions/detail.hpp"
+#include "core/transactions/editor.hpp"
+#include "core/transactions/editor_view.hpp"
+#include "core/transactions/list.hpp"
+
+namespace oxbel::api {
+
+namespace {
+
+constexpr std::string_view kNotLoaded = "The ledger has not loaded yet.";
+constexpr std::string_view kNoSuchRow = "That transaction no longer exists.";
+constexpr std::string_view kLocked =
+    "Synced from your bank, so it can\u2019t be deleted here. Remove the account in Settings to remove it.";
+constexpr std::string_view kPairedDeleted = "Transaction deleted. The other side is now Received or Sent. Undo restores both.";
+constexpr std::string_view kDateFormatKey = "oxbel_date_format";
+constexpr std::size_t kMostRowsPerPage = 500;
+
+// The screen's view-state keys; "filtersOpen" is the only one that is not a text.
+constexpr std::string_view kPrefix = "transactions.";
+constexpr std::array<std::string_view, 7> kFilterKeys{"search", "fy", "month", "account", "category", "profile", "type"};
+constexpr std::string_view kFiltersOpen = "transactions.filtersOpen";
+
+Result<ledger::LedgerPtr> loaded(owner::LedgerOwner& owner) {
+    if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
+    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure(std::string(kNotLoaded));
+    return owner.state();
+}
+
+std::string dateFormat(ports::DevicePreferences& preferences) {
+    return std::string(dates::dateFormatOrDefault(preferences.get(kDateFormatKey).value_or("")));
+}
+
+json::Value dateFormatJson(std::string_view id) {
+    return json::Object{{"id", json::Value(id)}, {"tooltip", json::Value(dates::dateFormatTooltip(id))}};
+}
+
+std::string* filterField(transactions::ListFilters& f, std::string_view key) {
+    if (key == "search") return &f.search;
+    if (key == "fy") return &f.fy;
+    if (key == "month") return &f.month;
+    if (key == "account") return &f.account;
+    if (key == "category") return &f.category;
+    if (key == "profile") return &f.profile;
+    if (key == "type") return &f.type;
+    return nullptr;
+}
+
+std::string viewKey(std::string_view key) { return std::string(kPrefix) + std::string(key); }
+
+// Applies {key: text} changes of the screen's filters; choosing a financial year clears the month.
+Status applyChanges(ViewState& state, const json::Value& changes) {
+    if (changes.isNull()) return success();
+    if (!changes.isObject()) return Status::failure("argument changes must be an object");
+    for (const auto& [key, value] : changes.asObject()) {
+        if (key == "filtersOpen") {
+            if (!value.isBool()) return Status::failure("filtersOpen must be true or false");
+            state.values[std::string(kFiltersOpen)] = value;
+            continue;
+        }
+        transactions::ListFilters probe;
+        if (!filterField(probe, key)) return Status::failure("unknown filter " + key);
+        if (!value.isString()) return Status::failure("filter " + key + " must be a text");
+        state.values[viewKey(key)] = value;
+        if (key == "fy" && !changes["month"].isString()) state.values[viewKey("month")] = json::Value("");
+    }
+    return success();
+}
+
+// The stored filters (defaults for keys never set), with stale values reset in the store too.
+transactions::ListFilters storedFilters(ViewState& state, const ledger::LedgerData& ledger, std::string_view today) {
+    transactions::ListFilters f = transactions::defaultFilters(today);
+    for (std::string_view key : kFilterKeys)
+        if (auto it = state.values.find(viewKey(key)); it != state.values.end() && it->second.isString())
+            *filterField(f, key) = it->second.asString();
+    transactions::ListFilters valid = transactions::validFilters(ledger, f);
+    for (std::string_view key : kFilterKeys)
+        state.values[viewKey(key)] = json::Value(*filterField(valid, key));
+    return valid;
+}
+
+std::size_t countArg(const json::Value& args, std::string_view name, std::size_t fallback, std::size_t most) {
+    const json::Value& v = args[name];
+    if (!v.isNumber() || !(v.asNumber() >= 0)) return fallback;
+    return static_cast<std::size_t>(std::min(v.asNumber(), static_cast<double>(most)));
+}
+
+// {changes?: {search, fy, month, account, category, profile, type, filtersOpen}, review?: a
+// period key (the receipt review, set by navigation), offset?, limit?}
+Reply transactionsView(const TransactionServices& s, const json::Value& args) {
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    if (Status changed = applyChanges(s.viewState, args["changes"]); !changed) return Reply::failure(changed.error());
+    const std::string today = s.clock.today();
+    transactions::ListRequest request;
+    request.filters = storedFilters(s.viewState, **state, today);
+    if (args["review"].isString()) request.filters.reviewPeriod = args["review"].asString();
+    request.today = today;
+    request.dateFormat = dateFormat(s.preferences);
+    request.offset = countArg(args, "offset", 0, SIZE_MAX / 2);
+    request.limit = countArg(args, "limit", 100, kMostRowsPerPage);
+    json::Value view = transactions::transactionsView(**state, request);
+    const json::Value& open = s.viewState.values[std::string(kFiltersOpen)];
+    view = json::withMember(view, "filtersOpen", json::Value(open.isBool() && open.asBool()));
+    view = json::withMember(view, "banner", transactions::categorisingBanner(**state));
+    view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
+    view = json::withMember(view, "canUndo", json::Value(s.owner.canUndo()));
+    view = json::withMember(view, "canRedo", json::Value(s.owner.canRedo()));
+    return view;
+}
+
+// {id}
+Reply transactionDetail(const TransactionServices& s, const json::Value& args) {
+    auto id = textArg(args, "id");
+    if (!id) return Reply::failure(id.error());
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    if (!tx) return Reply::failure(std::string(kNoSuchRow));
+    return transactions::detailView(**state, *tx);
+}
+
+// {id?}: the form of that row, or of a new one when there is none.
+Reply editorOpen(const TransactionServices& s, const json::Value& args) {
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    const std::string id = args["id"].isString() ? args["id"].asString() : std::string();
+    if (id.empty()) return transactions::editorView(**state, transactions::newForm(**state, s.clock.today()));
+    auto form = transactions::editForm(**state, id);
+    if (!form) return Reply::failure(std::string(kNoSuchRow));
+    return transactions::editorView(**state, *form);
+}
+
+Result<transactions::TxForm> formArg(const json::Value& args) {
+    if (!args["form"].isObject()) return Result<transactions::TxForm>::failure("argument form must be an object");
+    return transactions::formFromJson(args["form"]);
+}
+
+// {form, type?, category?}: the form after a change of type or category, or as it is.
+Reply editorUpdate(const TransactionServices& s, const json::Value& args) {
+    auto form = formArg(args);
+    if (!form) return Reply::failure(form.error());
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    transactions::TxForm next = *form;
+    if (args["type"].isString()) next = transactions::changeType(**state, next, args["type"].asString());
+    if (args["category"].isString()) next = transactions::changeCategory(next, args["category"].asString());
+    return transactions::editorView(**state, next);
+}
+
+json::Value merchantCategoriesSnapshot(const ledger::LedgerData& ledger) {
+    return json::Object{{"merchantCategories", ledger.settings["merchantCategories"]}};
+}
+
+// {form, another?}: {error} when refused; else {toast, id, next: the editor for the next row
+// after "Save and add another", else null}.
+Reply transactionSave(const TransactionServices& s, const json::Value& args) {
+    auto form = formArg(args);
+    if (!form) return Reply::failure(form.error());
+    const bool another = args["another"].isBool() && args["another"].asBool() && form->editId.empty();
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    auto saved = transactions::saveForm(*state, *form, ledger::newId(s.clock.nowMs(), s.random));
+    if (!saved) return json::Value(json::Object{{"error", json::Value(saved.error())}});
+    s.owner.pushUndo((*state)->transactions, merchantCategoriesSnapshot(**state));
+    s.owner.setState([&](const ledger::LedgerPtr&) { return saved->document; });
+    const ledger::LedgerPtr& now = s.owner.state();
+    return json::Value(json::Object{
+        {"toast", json::Value(transactions::savedToast(*form, *saved, another))},
+        {"id", json::Value(saved->id)},
+        {"next", another ? transactions::editorView(*now, transactions::anotherForm(*now, *form)) : json::Value()},
+    });
+}
+
+// {id}: {toast}, the pair's toast when the row was one side of a transfer, else "".
+Reply transactionDelete(const TransactionServices& s, const json::Value& args) {
+    auto id = textArg(args, "id");
+    if (!id) return Reply::failure(id.error());
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    if (!tx) return Reply::failure(std::string(kNoSuchRow));
+    if (!transactions::mayDelete(**state, *tx)) return Reply::failure(std::string(kLocked));
+    s.owner.pushUndo((*state)->transactions);
+    const std::string now = records::isoTime(s.clock.nowMs());
+    s.owner.setState([&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
+    return json::Value(json::Object{{"toast", json::Value(ledger::isPaired(*tx) ? kPairedDeleted : "")}});
+}
+
+// {id, other}: links the two rows as a transfer by hand.
+Reply transactionLink(const TransactionServices& s, const json::Value& args) {
+    auto id = textArg(args, "id");
+    if (!id) return Reply::failure(id.error());
+    auto other = textArg(args, "other");
+    if (!other) return Reply::failure(other.error());
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    const ledger::TxPtr a = transactions::findTransaction(**state, *id);
+    const ledger::TxPtr b = transactions::findTransaction(**state, *other);
+    if (!a || !b) return Reply::failure(std::string(kNoSuchRow));
+    if (!pairing::isPairable(*a, *b))
+        return Reply::failure("These two cannot be one transfer: they need the same amount, in different accounts, "
+                              "one in and one out.");
+    s.owner.pushUndo((*state)->transactions);
+    s.owner.setState([&](const ledger::LedgerPtr& current) {
+        return ledger::withCollection(current, &ledger::LedgerData::transactions,
+                                      pairing::linkManually(current->transactions, *id, *other));
+    });
+    return json::Value(json::Object{{"toast", json::Value("Linked as a transfer, so it is left out of income and spending.")}});
+}
+
+// {id}: both sides of the row's pair lose the link.
+Reply transactionUnlink(const TransactionServices& s, const json::Value& args) {
+    auto id = textArg(args, "id");
+    if (!id) return Reply::failure(id.error());
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    if (!tx) return Reply::failure(std::string(kNoSuchRow));
+    if (!ledger::isPaired(*tx)) return Reply::failure("This transaction is not linked as a transfer.");
+    s.owner.pushUndo((*state)->transactions);
+    s.owner.setState([&](const ledger::LedgerPtr& current) {
+        return ledger::withCollection(current, &ledger::LedgerData::transactions,
+                                      pairing::unlink(current->transactions, tx->transferPairId));
+    });
+    return json::Value(json::Object{{"toast", json::Value("Transfer link removed. Stored classifications apply again.")}});
+}
+
+// {id, profile}: files the row under the profile at once (the "Unassigned" pill's menu; no undo).
+Reply transactionSetProfile(const TransactionServices& s, const json::Value& args) {
+    auto id = textArg(args, "id");
+    if (!id) return Reply::failure(id.error());
+    auto profile = textArg(args, "profile");
+    if (!profile) return Reply::failure(profile.error());
+    auto state = loaded(s.owner);
+    if (!state) return Reply::failure(state.error());
+    auto filed = transactions::assignProfile(*state, *id, *profile);
+    if (!filed) return Reply::failure(filed.error());
+    s.owner.setState([&](const ledger::LedgerPtr&) { return *filed; });
+    return json::Value();
+}
+
+// Stores the next date format in the cycle; answers {id, tooltip}.
+Reply dateFormatNext(const TransactionServices& s, const json::Value&) {
+    const std::string_view next = dates::nextDateFormat(dateFormat(s.preferences));
+    s.preferences.set(kDateFormatKey, std::string(next));
+    return dateFormatJson(next);
+}
+
+// {key}: the stored value, null when never set.
+Reply viewStateGet(const TransactionServices& s, const json::Value& args) {
+    auto key = textArg(args, "key");
+    if (!key) return Reply::failure(key.error());
+    auto it = s.viewState.values.find(*key);
+    return it == s.viewState.values.end() ? json::Value() : it->second;
+}
+
+// {key, value}: a text, number, true or false; null forgets the key.
+Reply viewStateSet(const TransactionServices& s, const json::Value& args) {
+    auto key = textArg(args, "key");
+    if (!key) return Reply::failure(key.error());
+    const json::Value& value = args["value"];
+    if (value.isNull()) s.viewState.values.erase(*key);
+    else if (value.isString() || value.isNumber() || value.isBool()) s.viewState.values[*key] = value;
+    else return Reply::failure("argument value must be a text, a number, true or false");
+    return json::Value();
+}
+
+using TransactionCommand = Reply (*)(const TransactionServices&, const json::Value&);
+
+constexpr std::array<std::pair<std::string_view, TransactionCommand>, 12> kCommands{{
+    {"transactions_view", transactionsView},
+    {"transaction_detail", transactionDetail},
+    {"transaction_editor", editorOpen},
+    {"transaction_editor_update", editorUpdate},
+    {"transaction_save", transactionSave},
+    {"transaction_delete", transactionDelete},
+    {"transaction_link", transactionLink},
+    {"transaction_unlink", transactionUnlink},
+    {"transaction_set_profile", transactionSetProfile},
+    {"date_format_next", dateFormatNext},
+    {"view_state_get", viewStateGet},
+    {"view_state_set", viewStateSet},
+}};
+
+}  // namespace
+
+void addTransactionCommands(CommandTable& table, const TransactionServices& services) {
+    for (const auto& entry : kCommands) {
+        const TransactionCommand command = entry.second;
+        table.add(std::string(entry.first), [services, command](const json::Value& args) { return command(services, args); });
+    }
+}
+
+void addTransactionCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
+    auto viewState = std::make_shared<ViewState>();
+    for (const auto& entry : kCommands) {
+        const TransactionCommand command = entry.second;
+        table.add(std::string(entry.first), withOwner(host, [command, viewState](OwnerHost& h, const json::Value& args) {
+                      return command({h.owner, h.clock, h.preferences, h.random, *viewState}, args);
+                  }));
+    }
+}
+
+}  // namespace oxbel::api

@@ -1,0 +1,182 @@
+// The listed rows grouped in month cards, each row with its open detail (at most one).
+
+import { useEffect, useState } from 'preact/hooks';
+import { invoke } from '../../bridge';
+import type { TransactionsView, TxDetailView, TxRowView } from '../../viewmodels';
+import { HoldToDelete } from './HoldToDelete';
+import { ProfileMenu } from './ProfileMenu';
+
+interface Props {
+  view: TransactionsView;
+  openId: string | null;
+  onToggle: (id: string) => void;
+  onEdit: (id: string) => void;
+  onDelete: (id: string, from: 'row' | 'detail') => Promise<void>;
+  onCycleDate: () => void;
+  onProfile: (id: string, profile: string) => void;
+}
+
+const lockTitle = 'Synced from your bank, so it can’t be deleted here. Remove the account in Settings to remove it.';
+
+function profileClass(profile: string): string {
+  if (profile === 'Business') return 'profile-business';
+  if (profile === 'Contractor' || profile === 'Employee') return 'profile-contractor';
+  return 'profile-personal';
+}
+
+function groups(rows: TxRowView[]): TxRowView[][] {
+  const out: TxRowView[][] = [];
+  for (const row of rows) {
+    const last = out[out.length - 1];
+    if (last && last[0].month === row.month) last.push(row);
+    else out.push([row]);
+  }
+  return out;
+}
+
+function Detail({ id, onEdit, onDelete }: { id: string; onEdit: () => void; onDelete: () => Promise<void> }) {
+  const [detail, setDetail] = useState<TxDetailView | null>(null);
+  useEffect(() => {
+    invoke('transaction_detail', { id }).then(setDetail, () => setDetail(null));
+  }, [id]);
+  if (!detail) return null;
+  return (
+    <div class="tx-detail">
+      <dl>
+        {detail.pairs.map((p) => (
+          <div key={p.label} title={p.title || undefined}>
+            <dt>{p.label}</dt>
+            <dd>{p.code ? <code>{p.value}</code> : p.value}</dd>
+          </div>
+        ))}
+      </dl>
+      <div class="tx-detail-actions">
+        <button type="button" class="button" onClick={onEdit}>
+          Edit
+        </button>
+        {detail.mayDelete ? <HoldToDelete onDelete={onDelete} /> : <p class="muted">{detail.lockNote}</p>}
+      </div>
+    </div>
+  );
+}
+
+function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props: Props; first: boolean }) {
+  const toggle = () => props.onToggle(row.id);
+  return (
+    <>
+      <tr
+        class={`tx-row ${open ? 'open' : ''}`}
+        data-id={row.id}
+        data-tour={row.id === props.view.newestId ? 'tx-newest' : first ? 'tx-first-row' : undefined}
+        tabIndex={0}
+        aria-expanded={open}
+        onClick={toggle}
+        onKeyDown={(e) => e.target === e.currentTarget && (e.key === 'Enter' || e.key === ' ') && (e.preventDefault(), toggle())}
+      >
+        <td class="tx-date">
+          <span class="full">{row.dateFull}</span>
+          <span class="short">{row.dateShort}</span>
+        </td>
+        <td class="tx-desc">
+          <span class="desc-text">{row.description}</span>
+          {row.tags.map((t) => (
+            <span key={t} class="tag">
+              {t}
+            </span>
+          ))}
+          {row.paired && (
+            <span class="tag grey" title="Matched with the other side of this transfer. Excluded from income and spending totals">
+              transfer
+            </span>
+          )}
+        </td>
+        <td>
+          <span class="account-badge" title={row.accountTitle} style={{ background: `${row.accountColor}33`, borderColor: row.accountColor }}>
+            {row.account}
+          </span>
+        </td>
+        <td>
+          <span
+            class="pill"
+            style={row.categoryColor ? { background: `${row.categoryColor}1a`, borderColor: `${row.categoryColor}33` } : undefined}
+          >
+            {row.category}
+          </span>
+        </td>
+        <td onClick={(e) => e.stopPropagation()}>
+          {row.profile === 'Unassigned' ? (
+            <ProfileMenu profiles={props.view.profileMenu} onChoose={(profile) => props.onProfile(row.id, profile)} />
+          ) : (
+            <span class={`pill ${profileClass(row.profile)}`}>{row.profile}</span>
+          )}
+        </td>
+        <td class={`tx-amount-cell tone-${row.tone}`}>{row.amount}</td>
+        <td class="tx-receipt" onClick={(e) => e.stopPropagation()}>
+          {row.receipt ? <span title="Receipt attached">🧾</span> : '—'}
+        </td>
+        <td class="tx-actions" onClick={(e) => e.stopPropagation()}>
+          <button type="button" class="button small" onClick={() => props.onEdit(row.id)}>
+            Edit
+          </button>
+          {row.mayDelete ? (
+            <HoldToDelete onDelete={() => props.onDelete(row.id, 'row')} />
+          ) : (
+            <span class="lock" title={lockTitle} aria-label={lockTitle}>
+              🔒
+            </span>
+          )}
+        </td>
+      </tr>
+      {open && (
+        <tr class="tx-detail-row">
+          <td colSpan={8}>
+            <Detail id={row.id} onEdit={() => props.onEdit(row.id)} onDelete={() => props.onDelete(row.id, 'detail')} />
+          </td>
+        </tr>
+      )}
+    </>
+  );
+}
+
+export function TxRows(props: Props) {
+  const { view } = props;
+  if (view.rows.length === 0) return <div class="card tx-empty">{view.empty}</div>;
+  return (
+    <div data-tour="tx-table">
+      {groups(view.rows).map((rows, i) => (
+        <section key={`${rows[0].month}-${i}`} class="card month-card">
+          <h3>{rows[0].monthHeading}</h3>
+          <table class="tx-table">
+            {i === 0 && (
+              <thead>
+                <tr>
+                  <th>
+                    <button type="button" class="date-head" title={view.dateFormat.tooltip} onClick={props.onCycleDate}>
+                      Date
+                    </button>
+                  </th>
+                  <th>Description</th>
+                  <th>Account</th>
+                  <th>Category</th>
+                  <th>Profile</th>
+                  <th>Amount</th>
+                  <th>
+                    <span class="sr-only">Receipt</span>
+                  </th>
+                  <th>
+                    <span class="sr-only">Actions</span>
+                  </th>
+                </tr>
+              </thead>
+            )}
+            <tbody>
+              {rows.map((row, j) => (
+                <Row key={row.id} row={row} open={props.openId === row.id} props={props} first={i === 0 && j === 0} />
+              ))}
+            </tbody>
+          </table>
+        </section>
+      ))}
+    </div>
+  );
+}
