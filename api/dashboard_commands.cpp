@@ -303,13 +303,13 @@ constexpr std::array<std::pair<std::string_view, LedgerCommand>, 5> kCommands{{
 
 void addDashboardCommands(CommandTable& table, const LedgerServices& services) {
     for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), [services, command](const json::Value& args) { return command(services, args); });
+        table.add(std::string(name), [services, run = command](const json::Value& args) { return run(services, args); });
 }
 
 void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
     for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), withOwner(host, [command](OwnerHost& h, const json::Value& args) {
-                      return command({h.owner, h.clock, h.preferences}, args);
+        table.add(std::string(name), withOwner(host, [run = command](OwnerHost& h, const json::Value& args) {
+                      return run({h.owner, h.clock, h.preferences}, args);
                   }));
 }
 

@@ -111,7 +111,8 @@ json::Value detailView(const ledger::LedgerData& ledger, const ledger::Transacti
     if (const TimeText time = timeText(tx.data["time"].asString(), tx.data["tzOffset"].asString()); !time.text.empty())
         pairs.push_back(pair("Time", time.text, false, time.tooltip));
     pairs.push_back(pair(ledger::bankIdentity(tx) ? "Bank" : "Account", accountText(tx, accounts)));
-    if (isCardDigits(tx.card)) pairs.push_back(pair("Card", "\u2022\u2022\u2022\u2022 " + tx.card));
+    if (const std::string& card = tx.data["card"].asString(); isCardDigits(card))
+        pairs.push_back(pair("Card", "\u2022\u2022\u2022\u2022 " + card));
     pairs.push_back(pair("Type", capitalised(ledger::effectiveType(tx)) +
                                      (ledger::isDeductibleExpense(tx) ? " \u00b7 deductible" : "")));
     const bool deletable = mayDelete(ledger, tx);

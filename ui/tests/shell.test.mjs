@@ -284,16 +284,30 @@ test('two toasts in quick succession show only the second, for 3200 ms from it',
     const body = text ? `retry: 1000\ndata: ${JSON.stringify({ type: 'toast', data: { text } })}\n\n` : 'retry: 600000\n\n';
     return route.fulfill({ status: 200, headers: { 'Content-Type': 'text/event-stream' }, body });
   });
+  // The page notes, on its own clock, when each text is shown and when the box hides, so a busy
+  // machine that wakes the test late cannot move the figures.
+  await page.addInitScript(() => {
+    window.__toastTimes = [];
+    new MutationObserver(() => {
+      const box = document.getElementById('oxbel-toast');
+      if (!box) return;
+      const last = window.__toastTimes.at(-1);
+      const now = { text: box.textContent, shown: box.classList.contains('show'), at: performance.now() };
+      if (!last || last.text !== now.text || last.shown !== now.shown) window.__toastTimes.push(now);
+    }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['class'] });
+  });
   await open(page, address);
-  const toast = page.locator('#oxbel-toast');
-  await page.waitForFunction(() => document.getElementById('oxbel-toast')?.textContent === 'Second toast', null, { timeout: 10000 });
-  const shownAt = Date.now();
+  await page.waitForFunction(() => window.__toastTimes.some((e) => e.text === 'Second toast' && !e.shown), null, { timeout: 20000 });
   assert.equal(await page.locator('#oxbel-toast').count(), 1, 'one box, reused');
-  await page.waitForTimeout(2600);
-  assert.equal(await toast.textContent(), 'Second toast');
-  assert.ok(await toast.isVisible(), 'still shown 2.6 s after the second, though the first is 3.6 s old');
-  await toast.waitFor({ state: 'hidden', timeout: 3000 });
-  assert.ok(Date.now() - shownAt >= 2900, 'hidden about 3.2 s after the second');
+  const times = await page.evaluate(() => window.__toastTimes);
+  const first = times.find((e) => e.text === 'First toast' && e.shown);
+  const second = times.find((e) => e.text === 'Second toast' && e.shown);
+  const hidden = times.find((e) => e.text === 'Second toast' && !e.shown && e.at > second.at);
+  assert.ok(first && second && hidden, JSON.stringify(times));
+  assert.ok(!times.some((e) => !e.shown && e.at > first.at && e.at < second.at && e.text === 'First toast'),
+            'the first toast is not hidden on its own before the second replaces it');
+  assert.ok(hidden.at - second.at >= 3190, `hidden ${Math.round(hidden.at - second.at)} ms after the second, not before 3200`);
+  assert.ok(hidden.at - first.at > 3200 + 500, 'the second restarted the time rather than inheriting the first\'s');
 });
 
 test('a drawing error shows the crash screen and writes a log line', { timeout: 60000 }, async (t) => {
