@@ -17,6 +17,7 @@ CommandTable makeCommandTable(const Context& context) {
     std::shared_ptr<OwnerHost> owner = addOwnerCommands(table, shared);
     addShellCommands(table, shared, std::shared_ptr<const owner::LedgerOwner>(owner, &owner->owner));
     addDashboardCommands(table, owner);
+    addImportCommands(table, owner);
     return table;
 }
 

@@ -51,6 +51,9 @@ std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& 
 // The Overview's and the Budget caps screen's view models and actions, through `host`'s owner.
 void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
 
+// The statement import dialog and the transfer review, through `host`'s owner.
+void addImportCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
+
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);
