@@ -57,8 +57,6 @@ std::string hiddenPairsNote(std::size_t hidden) {
            " transactions you typed or imported before 0.7.2. Oxbel cannot tell those came from your bank.";
 }
 
-std::string linkAction(std::size_t selected) { return "Link " + transfers(selected); }
-
 std::string linkToast(std::size_t linked) {
     return "Linked " + transfers(linked) + " · excluded from income and spending";
 }

@@ -46,8 +46,6 @@ ReviewLine reviewLine(const Candidate& candidate, const std::vector<ledger::Acco
 // The note when nothing is offered but `hidden` pairs would be with typed rows counted.
 std::string hiddenPairsNote(std::size_t hidden);
 
-// "Link 2 transfers".
-std::string linkAction(std::size_t selected);
 // "Linked 2 transfers · excluded from income and spending".
 std::string linkToast(std::size_t linked);
 

@@ -1,6 +1,18 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
-import type { Appearance, CapsView, DashboardView, OwnerState, QuickView, ShellState } from './viewmodels';
+import type {
+  Appearance,
+  CapsView,
+  DashboardView,
+  ImportColumns,
+  ImportDone,
+  ImportFile,
+  ImportPreview,
+  OwnerState,
+  QuickView,
+  ShellState,
+  TransferReviewView,
+} from './viewmodels';
 
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
 export type PrefKey = `oxbel_${string}`;
@@ -58,6 +70,24 @@ export interface Commands {
   /** `limit` as typed; fails with the reason when it is refused. */
   budget_cap_set: { args: { category: string; limit: string; period: string }; result: CapsView };
   budget_cap_remove: { args: { category: string }; result: CapsView };
+  /** Reads the chosen file (its bytes in base64) once; a file that cannot be read fails with the message. */
+  import_open: { args: { name: string; type: string; bytes: string }; result: ImportFile };
+  import_preview: { args: ImportChoice; result: ImportPreview };
+  /** Adds the fresh rows in one undoable step. */
+  import_confirm: { args: ImportChoice; result: ImportDone };
+  import_close: { args: None; result: null };
+  transfer_review: { args: { window: number; includeTyped: boolean; newIds?: string[] }; result: TransferReviewView };
+  /** Links the pairs in one undoable step; answers the toast (null when none were given). */
+  transfer_link: { args: { pairs: { out: string; in: string }[] }; result: string | null };
+}
+
+/** What the import dialog sends for its preview and its import: an account id, or a new account's name. */
+export interface ImportChoice {
+  hasHeader: boolean;
+  columns: ImportColumns;
+  account?: string;
+  newAccountName?: string;
+  profile: string;
 }
 
 export type CommandName = keyof Commands;

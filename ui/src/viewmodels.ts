@@ -148,3 +148,56 @@ export interface CapsView {
   }[];
   empty: string;
 }
+
+/** The statement import dialog's view of a chosen file (`import_open`). */
+export type ImportFile = { kind: 'backup' } | ImportCsv;
+
+export interface ImportColumns {
+  date: number;
+  description: number;
+  amount: number;
+  debit: number;
+  credit: number;
+}
+
+export interface ImportCsv {
+  kind: 'csv';
+  /** "Couldn't identify: …" when detection left roles open; null otherwise. */
+  message: string | null;
+  hasHeader: boolean;
+  columns: ImportColumns;
+  /** "None" (-1) and every column ("1. Date", or "Column 1"). */
+  choices: { value: number; label: string }[];
+  targets: { accounts: { id: string; name: string }[]; profiles: string[] };
+}
+
+/** The preview box (`import_preview`), texts ready to show. */
+export interface ImportPreview {
+  preview: {
+    fresh: number;
+    duplicates: number;
+    unreadable: number;
+    /** "01/03/2025 to 31/03/2025", empty when nothing is fresh. */
+    dateRange: string;
+    in: string;
+    out: string;
+    first: { date: string; description: string; amount: string; moneyIn: boolean }[];
+    /** "Import 3", or "Import" when nothing can be imported. */
+    action: string;
+  };
+  accountProblem: string | null;
+}
+
+export interface ImportDone {
+  toast: string;
+  newIds: string[];
+  /** The transfer review has pairs to offer for the new rows. */
+  transfersFound: boolean;
+}
+
+/** The transfer review (`transfer_review`). */
+export interface TransferReviewView {
+  candidates: { out: string; in: string; outLine: string; inLine: string; gap: string }[];
+  /** Set when nothing is offered but pairs with typed rows would be. */
+  hiddenNote: string | null;
+}

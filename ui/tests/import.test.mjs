@@ -1,0 +1,105 @@
+// The statement import dialog in Debian's chromium against browser mode: a CSV whose description
+// column the detection cannot find is mapped by hand and imported; the other leg of a transfer,
+// imported from a second file into another account, opens the transfer review with the pair, and
+// linking it takes both legs out of spending and income. Screenshots in test-artifacts/import/.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { artifactPath, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
+
+async function invokeIn(page, name, args = {}) {
+  const reply = await page.evaluate(
+    async ([name, args]) => {
+      const response = await fetch(`/invoke/${name}`, { method: 'POST', body: JSON.stringify(args) });
+      return { ok: response.ok, body: await response.json() };
+    },
+    [name, args],
+  );
+  if (!reply.ok) throw new Error(`${name}: ${reply.body.error}`);
+  return reply.body;
+}
+
+/** Day `day` of this month on this machine (the host's clock), as DD/MM/YYYY. */
+function thisMonthDay(day) {
+  const now = new Date();
+  return `${day}/${String(now.getMonth() + 1).padStart(2, '0')}/${now.getFullYear()}`;
+}
+
+const backup = JSON.stringify({
+  accounts: [
+    { id: 'everyday', name: 'Everyday', short: 'EVD', type: 'bank' },
+    { id: 'saver', name: 'Saver', short: 'SAV', type: 'bank' },
+  ],
+  transactions: [],
+});
+
+const metric = async (page, label) => {
+  const view = await invokeIn(page, 'dashboard_view');
+  return view.metrics.find((m) => m.label === label)?.value;
+};
+
+async function chooseFile(page, name, text) {
+  await page.locator('.modal input[type=file]').setInputFiles({ name, mimeType: 'text/csv', buffer: Buffer.from(text) });
+}
+
+test('a statement imported through the dialog, and its transfer linked', { timeout: 150000 }, async (t) => {
+  const scratch = scratchFolder(t);
+  const address = await serve(t, join(scratch, 'data'));
+  const context = await launchBrowser(t, scratch);
+  const page = context.pages()[0] ?? (await context.newPage());
+  const violations = policyViolations(page);
+
+  await page.goto(address);
+  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
+  await invokeIn(page, 'owner_restore', { text: backup });
+  await page.reload();
+  await page.locator('.sidebar').getByText('Settings').click();
+
+  await t.test('a column the detection missed is mapped by hand, then the rows import', async () => {
+    await page.getByRole('button', { name: 'Import', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Import' });
+    await dialog.waitFor();
+    // The references hold no letters, so nothing reads as a description.
+    await chooseFile(page, 'everyday.csv', `Date,Amount,Ref\r\n${thisMonthDay('01')},-120.00,#4471\r\n${thisMonthDay('01')},-4.50,#4472\r\n`);
+    await dialog.locator('.import-message').filter({ hasText: "Couldn't identify: description" }).waitFor();
+    assert.equal(await dialog.locator('select[name=description]').inputValue(), '-1');
+    await dialog.locator('select[name=description]').selectOption({ label: '3. Ref' });
+    await dialog.locator('select').first().selectOption({ label: 'Everyday' });
+    await dialog.locator('.fresh-count').filter({ hasText: '2' }).waitFor();
+    assert.match(await dialog.locator('.import-preview').textContent(), /Out \$124\.50/);
+    await page.screenshot({ path: artifactPath('import', 'dialog-mapped.png') });
+    await dialog.getByRole('button', { name: 'Import 2' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await page.locator('#oxbel-toast').filter({ hasText: 'Imported 2 transactions' }).waitFor();
+    const recent = (await invokeIn(page, 'dashboard_view')).recent.map((r) => r.description).sort();
+    assert.deepEqual(recent, ['#4471', '#4472']);
+    assert.equal(await metric(page, 'Spent'), '$125');
+  });
+
+  await t.test('the other leg in a second file opens the transfer review with the pair', async () => {
+    await page.getByRole('button', { name: 'Import', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Import' });
+    await chooseFile(page, 'saver.csv', `Date,Description,Amount\n${thisMonthDay('02')},From everyday,120.00\n`);
+    await dialog.locator('select').first().selectOption({ label: 'Saver' });
+    await dialog.getByRole('button', { name: 'Import 1' }).click();
+
+    const review = page.getByRole('dialog', { name: 'Transfers between your accounts' });
+    await review.waitFor();
+    const pairs = review.locator('.review-pair');
+    await pairs.first().waitFor();
+    assert.equal(await pairs.count(), 1);
+    assert.match(await pairs.locator('.review-out').textContent(), /^Out: Expense · .* · Everyday · #4471 · −\$120\.00$/);
+    assert.match(await pairs.locator('.review-in').textContent(), /^In: Income · .* · Saver · From everyday · \+\$120\.00$/);
+    assert.equal(await pairs.locator('.review-gap').textContent(), '1d apart');
+    await page.screenshot({ path: artifactPath('import', 'transfer-review.png') });
+
+    await review.getByRole('button', { name: 'Link 1 transfer' }).click();
+    await review.waitFor({ state: 'detached' });
+    await page.locator('#oxbel-toast').filter({ hasText: 'Linked 1 transfer · excluded from income and spending' }).waitFor();
+    assert.equal(await metric(page, 'Spent'), '$5');
+    assert.equal(await metric(page, 'Income'), '$0');
+  });
+
+  assert.deepEqual(violations, []);
+});
