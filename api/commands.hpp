@@ -53,6 +53,8 @@ void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
 
 // The statement import dialog and the transfer review, through `host`'s owner.
 void addImportCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
+// The triage deck and the categorising deck, through `host`'s owner.
+void addReviewCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
 
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.

@@ -45,11 +45,6 @@ json::Value arrayOf(const std::vector<T>& items, F toJson) {
     return array;
 }
 
-std::string dateFormat(ports::DevicePreferences& preferences) {
-    auto stored = preferences.get("oxbel_date_format");
-    return std::string(dates::dateFormatOrDefault(stored ? *stored : ""));
-}
-
 json::Value columnsJson(const import::ColumnMap& c) {
     return json::Object{{"date", c.date}, {"description", c.description}, {"amount", c.amount},
                         {"debit", c.debit}, {"credit", c.credit}};
@@ -139,7 +134,7 @@ Result<Choice> choiceOf(const json::Value& args, const ImportSession& session, c
     return choice;
 }
 
-Result<ledger::LedgerPtr> openedWith(const ImportServices& services, const ImportSession& session) {
+Result<ledger::LedgerPtr> openedWith(const PageServices& services, const ImportSession& session) {
     if (session.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(kNoFile));
     return loadedLedger(services.owner);
 }
@@ -147,7 +142,7 @@ Result<ledger::LedgerPtr> openedWith(const ImportServices& services, const Impor
 // {name, type, bytes}: the file's name, its media type and its bytes in base64. Answers the
 // detection, the column choices and the targets; a file that cannot be read fails with the
 // message line's text.
-Reply openFile(const ImportServices& services, ImportSession& session, const json::Value& args) {
+Reply openFile(const PageServices& services, ImportSession& session, const json::Value& args) {
     auto name = textArg(args, "name");
     if (!name) return Reply::failure(name.error());
     auto type = textArg(args, "type");
@@ -186,7 +181,7 @@ Reply openFile(const ImportServices& services, ImportSession& session, const jso
 
 // {hasHeader, columns, account | newAccountName, profile}: the preview box and the new account's
 // name problem.
-Reply preview(const ImportServices& services, ImportSession& session, const json::Value& args) {
+Reply preview(const PageServices& services, ImportSession& session, const json::Value& args) {
     auto state = openedWith(services, session);
     if (!state) return Reply::failure(state.error());
     auto choice = choiceOf(args, session, **state);
@@ -201,7 +196,7 @@ Reply preview(const ImportServices& services, ImportSession& session, const json
 
 // As import_preview; adds the rows in one undoable step and answers the toast, the new ids and
 // whether the transfer review has pairs to offer for them.
-Reply confirm(const ImportServices& services, ImportSession& session, const json::Value& args) {
+Reply confirm(const PageServices& services, ImportSession& session, const json::Value& args) {
     auto state = openedWith(services, session);
     if (!state) return Reply::failure(state.error());
     auto choice = choiceOf(args, session, **state);
@@ -220,7 +215,7 @@ Reply confirm(const ImportServices& services, ImportSession& session, const json
     });
 }
 
-Reply closeFile(const ImportServices&, ImportSession& session, const json::Value&) {
+Reply closeFile(const PageServices&, ImportSession& session, const json::Value&) {
     session = ImportSession{};
     return json::Value();
 }
@@ -247,7 +242,7 @@ Result<pairing::ReviewOptions> reviewOptionsOf(const json::Value& args) {
 
 // The candidates for the window and the box, each with its two lines; when none, how many the
 // box would bring in.
-Reply transferReview(const ImportServices& services, ImportSession&, const json::Value& args) {
+Reply transferReview(const PageServices& services, ImportSession&, const json::Value& args) {
     auto options = reviewOptionsOf(args);
     if (!options) return Reply::failure(options.error());
     auto state = loadedLedger(services.owner);
@@ -262,7 +257,7 @@ Reply transferReview(const ImportServices& services, ImportSession&, const json:
         const std::size_t n = pairing::reviewCandidates(transactions, wider).size();
         if (n > 0) hidden = pairing::hiddenPairsNote(n);
     }
-    const std::string format = dateFormat(services.preferences);
+    const std::string format = userDateFormat(services.preferences);
     return json::Value(json::Object{
         {"candidates", arrayOf(candidates, [&](const pairing::Candidate& c) {
              const pairing::ReviewLine line = pairing::reviewLine(c, accounts, format);
@@ -274,7 +269,7 @@ Reply transferReview(const ImportServices& services, ImportSession&, const json:
 }
 
 // {pairs: [{out, in}]}: the selected pairs linked in one undoable step; answers the toast.
-Reply transferLink(const ImportServices& services, ImportSession&, const json::Value& args) {
+Reply transferLink(const PageServices& services, ImportSession&, const json::Value& args) {
     const json::Value& pairs = args["pairs"];
     if (!pairs.isArray()) return Reply::failure("missing argument: pairs");
     auto state = loadedLedger(services.owner);
@@ -307,7 +302,7 @@ Reply transferLink(const ImportServices& services, ImportSession&, const json::V
     return json::Value(pairing::linkToast(legs / 2));
 }
 
-using ImportCommand = Reply (*)(const ImportServices&, ImportSession&, const json::Value&);
+using ImportCommand = Reply (*)(const PageServices&, ImportSession&, const json::Value&);
 
 constexpr std::array<std::pair<std::string_view, ImportCommand>, 6> kCommands{{
     {"import_open", openFile},
@@ -320,7 +315,12 @@ constexpr std::array<std::pair<std::string_view, ImportCommand>, 6> kCommands{{
 
 }  // namespace
 
-void addImportCommands(CommandTable& table, const ImportServices& services) {
+std::string userDateFormat(ports::DevicePreferences& preferences) {
+    auto stored = preferences.get("oxbel_date_format");
+    return std::string(dates::dateFormatOrDefault(stored ? *stored : ""));
+}
+
+void addImportCommands(CommandTable& table, const PageServices& services) {
     auto session = std::make_shared<ImportSession>();
     for (const auto& [name, command] : kCommands)
         table.add(std::string(name), [services, session, command](const json::Value& args) {
