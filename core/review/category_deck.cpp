@@ -108,7 +108,8 @@ std::optional<CategoryChange> chooseCategory(CategoryDeck& deck, const ledger::L
     if (deck.index >= deck.cards.size() || !isChoice(ledger.settings, category)) return std::nullopt;
     CategoryCard& card = deck.cards[deck.index];
     const bool open = !card.left.empty();
-    const bool justFirst = open && deck.justFirst;
+    // The scope switch shows only while more than one row is left; a last row is the whole card.
+    const bool justFirst = open && deck.justFirst && card.left.size() > 1;
     std::vector<std::string> ids;
     if (!open) for (const ledger::TxPtr& tx : card.group.rows) ids.push_back(tx->id);
     else if (justFirst) ids.push_back(card.left.front());
