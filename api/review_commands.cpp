@@ -45,7 +45,7 @@ json::Value triageJson(const review::TriageView& v) {
         {"choices", arrayOf(v.choices, [](const review::TriageChoice& c) {
              return json::Value(json::Object{{"value", c.value}, {"label", c.label}, {"color", c.color}});
          })},
-        {"decided", static_cast<double>(v.decided)}, {"apply", v.apply}, {"endTitle", v.endTitle},
+        {"decided", static_cast<double>(v.decided)}, {"canBack", v.canBack}, {"apply", v.apply}, {"endTitle", v.endTitle},
         {"endBody", v.endBody},
     };
 }

@@ -206,6 +206,7 @@ TriageView triageView(const TriageDeck& deck, const ledger::LedgerData& ledger, 
     view.position = total == 0 ? "Nothing to assign" : countText(position) + " of " + countText(total);
     view.progress = total == 0 ? 0 : static_cast<double>(position) / static_cast<double>(total);
     view.decided = decisions.size();
+    view.canBack = deck.index > 0;
     view.tally = countText(view.decided) + (account ? " filed" : " assigned") + " · " +
                  countText(skippedCount(deck)) + " skipped";
     view.choices = triageChoices(deck.kind, ledger, deck.created);

@@ -114,6 +114,7 @@ struct TriageView {
     std::optional<std::string> decision;      // the current card's decision, when it has one
     std::vector<TriageChoice> choices;
     std::size_t decided = 0;
+    bool canBack = false;
     std::string apply;  // "Apply 3", or "Apply" when nothing is decided
     std::string endTitle;
     std::string endBody;

@@ -12,6 +12,8 @@ import type {
   QuickView,
   ShellState,
   TransferReviewView,
+  TriageView,
+  CategoryDeckView,
 } from './viewmodels';
 
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
@@ -79,6 +81,20 @@ export interface Commands {
   transfer_review: { args: { window: number; includeTyped: boolean; newIds?: string[] }; result: TransferReviewView };
   /** Links the pairs in one undoable step; answers the toast (null when none were given). */
   transfer_link: { args: { pairs: { out: string; in: string }[] }; result: string | null };
+  /** Opens the triage deck over the rows waiting for an account or a profile. */
+  triage_open: { args: { kind: 'account' | 'profile' }; result: TriageView };
+  triage_act: { args: { action: 'choose'; value: string } | { action: 'skip' | 'back' | 'undo' }; result: TriageView };
+  /** Makes an account for the deck, chosen for the current card at once; a refused name fails with the message. */
+  triage_new_account: { args: { name: string }; result: TriageView };
+  /** Applies the opening's decisions in one undoable step and closes it; answers the toast, null when nothing was decided. */
+  triage_apply: { args: None; result: string | null };
+  category_deck_open: { args: None; result: CategoryDeckView };
+  category_deck_act: {
+    args: { action: 'choose'; category: string } | { action: 'skip' | 'back' } | { action: 'scope'; justFirst: boolean };
+    result: CategoryDeckView;
+  };
+  /** Closes the opening; answers the toast, null when nothing was categorised. */
+  category_deck_close: { args: None; result: string | null };
 }
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */

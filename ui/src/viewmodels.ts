@@ -201,3 +201,46 @@ export interface TransferReviewView {
   /** Set when nothing is offered but pairs with typed rows would be. */
   hiddenNote: string | null;
 }
+
+/** The triage deck after each step (`triage_open`, `triage_act`, `triage_new_account`). */
+export interface TriageView {
+  title: string;
+  position: string;
+  progress: number;
+  tally: string;
+  /** Null once every card is behind. */
+  card: { id: string; when: string; description: string; amount: string; moneyIn: boolean; category: string } | null;
+  suggested: string | null;
+  /** Follows the suggested profile in the hint (" · 3 of 4 on Everyday"). */
+  suggestionDetail: string;
+  decision: string | null;
+  choices: { value: string; label: string; color: string }[];
+  decided: number;
+  canBack: boolean;
+  apply: string;
+  endTitle: string;
+  endBody: string;
+}
+
+/** The categorising deck after each step (`category_deck_open`, `category_deck_act`). */
+export interface CategoryDeckView {
+  position: string;
+  progress: number;
+  tally: string;
+  finished: boolean;
+  hasCards: boolean;
+  name: string;
+  summary: string;
+  rows: { when: string; amount: string; description: string }[];
+  more: string;
+  suggestion: string | null;
+  suggestionFrom: string;
+  /** "All 4" when the scope switch shows, else empty. */
+  scopeAll: string;
+  justFirst: boolean;
+  canBack: boolean;
+  choices: { name: string; emoji: string }[];
+  endMark: string;
+  endTitle: string;
+  endBody: string;
+}

@@ -101,5 +101,29 @@ test('a statement imported through the dialog, and its transfer linked', { timeo
     assert.equal(await metric(page, 'Income'), '$0');
   });
 
+  await t.test('a merchant waiting for a category opens the categorising deck from the Unassigned entry', async () => {
+    await page.getByRole('button', { name: 'Import', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Import' });
+    await chooseFile(page, 'cafe.csv', `Date,Description,Amount\n${thisMonthDay('03')},CAFE LUNA 12,-3.00\n${thisMonthDay('04')},CAFE LUNA 12,-3.00\n`);
+    await dialog.locator('select').first().selectOption({ label: 'Everyday' });
+    await dialog.getByRole('button', { name: 'Import 2' }).click();
+    await dialog.waitFor({ state: 'detached' });
+
+    const entry = page.locator('.sidebar').getByRole('button', { name: /Unassigned/ });
+    await entry.locator('.badge').waitFor();
+    await entry.click();
+    const deck = page.getByRole('dialog', { name: 'Categorise by merchant' });
+    await deck.locator('.deck-summary').filter({ hasText: '2 transactions · $6.00' }).waitFor();
+    assert.match(await deck.locator('.deck-count').textContent(), /^1 of 1 merchant\s*$/);
+    await page.screenshot({ path: artifactPath('import', 'category-deck.png') });
+    await page.keyboard.press('1');
+    await deck.locator('.deck-end').waitFor();
+    assert.equal(await deck.locator('.deck-end h3').textContent(), '1 merchant sorted');
+    await page.keyboard.press('Escape');
+    await deck.waitFor({ state: 'detached' });
+    await page.locator('#oxbel-toast').filter({ hasText: '2 transactions categorised. Undo is available.' }).waitFor();
+    await entry.locator('.badge').waitFor({ state: 'detached' });
+  });
+
   assert.deepEqual(violations, []);
 });

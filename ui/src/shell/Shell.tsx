@@ -81,10 +81,16 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
     },
     [navigate],
   );
-  const closeDeck = useCallback(() => setDeck(null), []);
+  const closeDeck = useCallback(() => {
+    setDeck(null);
+    refreshState();
+  }, [refreshState]);
   const openImport = useCallback(() => setImporting(true), []);
   const closeImport = useCallback(() => setImporting(false), []);
-  const closeReview = useCallback(() => setReview(null), []);
+  const closeReview = useCallback(() => {
+    setReview(null);
+    refreshState();
+  }, [refreshState]);
   const importProps = {
     onClose: closeImport,
     onDone: (done: { toast: string }) => {
