@@ -21,21 +21,22 @@ interface Props {
 
 export function Dialog({ title, onClose, children, width, closeTitle, actions, onKey }: Props) {
   const box = useRef<HTMLDivElement>(null);
-  const handler = useRef(onKey);
-  handler.current = onKey;
+  // The latest handlers, so the focus is taken and given back once per opening, not per drawing.
+  const handlers = useRef({ onKey, onClose });
+  handlers.current = { onKey, onClose };
   useEffect(() => {
     const before = document.activeElement;
     box.current?.focus();
     const listen = (event: KeyboardEvent) => {
-      if (handler.current?.(event)) return;
-      if (event.key === 'Escape') onClose();
+      if (handlers.current.onKey?.(event)) return;
+      if (event.key === 'Escape') handlers.current.onClose();
     };
     document.addEventListener('keydown', listen);
     return () => {
       document.removeEventListener('keydown', listen);
       if (before instanceof HTMLElement) before.focus();
     };
-  }, [onClose]);
+  }, []);
   return (
     <div class="modal-overlay open" onClick={(event) => event.target === event.currentTarget && onClose()}>
       <div
