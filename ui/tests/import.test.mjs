@@ -125,5 +125,29 @@ test('a statement imported through the dialog, and its transfer linked', { timeo
     await entry.locator('.badge').waitFor({ state: 'detached' });
   });
 
+  await t.test('rows without an account are filed into a new account made in the triage deck', async () => {
+    const row = (id, day) => ({ id, date: thisMonthDay(day).split('/').reverse().join('-'), type: 'expense', amount: 7,
+      account: 'Unassigned', profile: 'Personal', description: `Market ${id}` });
+    await invokeIn(page, 'owner_restore', { text: JSON.stringify({ transactions: [row('u1', '05'), row('u2', '06')] }) });
+    const entry = page.locator('.sidebar').getByRole('button', { name: /Unassigned/ });
+    await entry.locator('.badge.amber').waitFor();
+    await entry.click();
+    const deck = page.getByRole('dialog', { name: 'File into accounts' });
+    await deck.locator('.deck-count').filter({ hasText: /^1 of 2/ }).waitFor();
+    await deck.getByRole('button', { name: '+ New account' }).click();
+    await deck.getByPlaceholder('Account name').pressSequentially('Everyday');
+    await deck.getByRole('button', { name: 'Add', exact: true }).click();
+    await deck.locator('.warn').filter({ hasText: 'There is already an account called "Everyday".' }).waitFor();
+    await deck.getByPlaceholder('Account name').fill('Cash tin');
+    await deck.getByRole('button', { name: 'Add', exact: true }).click();
+    await deck.locator('.deck-count').filter({ hasText: /^2 of 2/ }).waitFor();
+    await page.keyboard.press('s');
+    await deck.locator('.deck-end h3').filter({ hasText: '1 ready to file' }).waitFor();
+    await page.screenshot({ path: artifactPath('import', 'triage-deck.png') });
+    await page.keyboard.press('Escape');
+    await deck.waitFor({ state: 'detached' });
+    await page.locator('#oxbel-toast').filter({ hasText: '1 transaction filed. Undo is available.' }).waitFor();
+  });
+
   assert.deepEqual(violations, []);
 });
