@@ -5,7 +5,9 @@
 #include "api/import_commands.hpp"
 
 #include <array>
+#include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "api/owner_host.hpp"
@@ -89,7 +91,8 @@ Result<int> columnOf(const json::Value& columns, std::string_view role, std::siz
     const json::Value& v = columns[role];
     if (v.isNull()) return -1;
     const double n = v.isNumber() ? v.asNumber() : -2;
-    if (n != static_cast<int>(n) || n < -1 || n >= static_cast<double>(width))
+    // Range first: only a number within the file's columns may become an int.
+    if (!(n >= -1 && n < static_cast<double>(width)) || n != std::floor(n))
         return Result<int>::failure("The " + std::string(role) + " column is not one of this file's columns.");
     return static_cast<int>(n);
 }
@@ -224,7 +227,9 @@ Reply closeFile(const PageServices&, ImportSession& session, const json::Value&)
 Result<pairing::ReviewOptions> reviewOptionsOf(const json::Value& args) {
     auto window = numberArg(args, "window");
     if (!window) return Result<pairing::ReviewOptions>::failure(window.error());
-    if (!pairing::isReviewWindow(static_cast<int>(*window)) || *window != static_cast<int>(*window))
+    // Range first: only a small whole number may become an int.
+    if (!(*window >= 0 && *window <= 366) || *window != std::floor(*window) ||
+        !pairing::isReviewWindow(static_cast<int>(*window)))
         return Result<pairing::ReviewOptions>::failure("Match within 3, 7, 14 or 30 days.");
     auto includeTyped = boolArg(args, "includeTyped");
     if (!includeTyped) return Result<pairing::ReviewOptions>::failure(includeTyped.error());
@@ -275,11 +280,12 @@ Reply transferLink(const PageServices& services, ImportSession&, const json::Val
     auto state = loadedLedger(services.owner);
     if (!state) return Reply::failure(state.error());
     const auto& transactions = ledger::items((*state)->transactions);
+    std::unordered_map<std::string_view, ledger::TxPtr> index;
+    for (const ledger::TxPtr& tx : transactions) index.emplace(tx->id, tx);
     auto byId = [&](const json::Value& id) -> ledger::TxPtr {
         if (!id.isString()) return nullptr;
-        for (const ledger::TxPtr& tx : transactions)
-            if (tx->id == id.asString()) return tx;
-        return nullptr;
+        auto it = index.find(id.asString());
+        return it == index.end() ? nullptr : it->second;
     };
     std::vector<pairing::Candidate> chosen;
     for (const json::Value& pair : pairs.asArray()) {
