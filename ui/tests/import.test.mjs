@@ -1,7 +1,9 @@
-// The statement import dialog in Debian's chromium against browser mode: a CSV whose description
-// column the detection cannot find is mapped by hand and imported; the other leg of a transfer,
-// imported from a second file into another account, opens the transfer review with the pair, and
-// linking it takes both legs out of spending and income. Screenshots in test-artifacts/import/.
+// The statement import dialog and the review decks in Debian's chromium against browser mode: a
+// CSV whose description column the detection cannot find is mapped by hand and imported; the other
+// leg of a transfer, imported from a second file into another account, opens the transfer review
+// with the pair, and linking it takes both legs out of spending and income; the "Unassigned" entry
+// then opens the categorising deck for a merchant just imported, and the triage deck for rows
+// without an account. Screenshots in test-artifacts/import/.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
