@@ -1,19 +1,14 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
+import type { Appearance, CapsView, DashboardView, OwnerState, QuickView, ShellState } from './viewmodels';
 import type {
-  Appearance,
-  CapsView,
-  DashboardView,
+  CategoryDeckView,
   ImportColumns,
   ImportDone,
   ImportFile,
   ImportPreview,
-  OwnerState,
-  QuickView,
-  ShellState,
   TransferReviewView,
   TriageView,
-  CategoryDeckView,
 } from './viewmodels';
 
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
