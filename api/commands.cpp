@@ -18,6 +18,8 @@ CommandTable makeCommandTable(const Context& context) {
     addShellCommands(table, shared, std::shared_ptr<const owner::LedgerOwner>(owner, &owner->owner));
     addDashboardCommands(table, owner);
     addTransactionCommands(table, owner);
+    addImportCommands(table, owner);
+    addReviewCommands(table, owner);
     return table;
 }
 

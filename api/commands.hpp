@@ -54,6 +54,10 @@ void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
 // The transactions screen's and the editor's view models and actions, through `host`'s owner,
 // with a view-state store of their own.
 void addTransactionCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
+// The statement import dialog and the transfer review, through `host`'s owner.
+void addImportCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
+// The triage deck and the categorising deck, through `host`'s owner.
+void addReviewCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
 
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.

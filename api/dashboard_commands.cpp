@@ -18,7 +18,6 @@ namespace oxbel::api {
 
 namespace {
 
-constexpr std::string_view kNotLoaded = "The ledger has not loaded yet.";
 constexpr std::array<std::string_view, 5> kRowNames{"metrics", "profiles", "charts", "accounts", "trading"};
 
 template <typename T, typename F>
@@ -203,13 +202,6 @@ json::Value savedOrders(ports::DevicePreferences& preferences) {
     return orders;
 }
 
-// The document ready to read, or why it is not.
-Result<ledger::LedgerPtr> loaded(owner::LedgerOwner& owner) {
-    if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
-    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure(std::string(kNotLoaded));
-    return owner.state();
-}
-
 // One setState that replaces the settings blob.
 void setSettings(owner::LedgerOwner& owner, json::Value settings) {
     owner.setState([&](const ledger::LedgerPtr& current) {
@@ -228,13 +220,13 @@ void recordGoalRollover(owner::LedgerOwner& owner, std::string_view today) {
 }
 
 Reply capsView(const LedgerServices& ledger) {
-    auto state = loaded(ledger.owner);
+    auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
     return capsJson(analysis::capsScreen(**state, ledger.clock.today()));
 }
 
 Reply dashboardView(const LedgerServices& ledger, const json::Value&) {
-    if (auto state = loaded(ledger.owner); !state) return Reply::failure(state.error());
+    if (auto state = loadedLedger(ledger.owner); !state) return Reply::failure(state.error());
     const std::string today = ledger.clock.today();
     recordGoalRollover(ledger.owner, today);
     analysis::DashboardRequest request{
@@ -256,7 +248,7 @@ Reply quickView(const LedgerServices& ledger, const json::Value& args) {
     if (!key) return Reply::failure(key.error());
     std::optional<int> year;
     if (args["year"].isNumber()) year = static_cast<int>(args["year"].asNumber());
-    auto state = loaded(ledger.owner);
+    auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
     auto view = analysis::quickView(**state, *kind, *key, year, ledger.clock.today());
     if (!view) return Reply::failure("That account no longer exists.");
@@ -271,7 +263,7 @@ Reply setCap(const LedgerServices& ledger, const json::Value& args) {
     if (!limit) return Reply::failure(limit.error());
     auto period = textArg(args, "period");
     if (!period) return Reply::failure(period.error());
-    auto state = loaded(ledger.owner);
+    auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
     auto settings = analysis::withCap((*state)->settings, *category, *limit, *period, ledger.clock.today());
     if (!settings) return Reply::failure(settings.error());
@@ -283,7 +275,7 @@ Reply setCap(const LedgerServices& ledger, const json::Value& args) {
 Reply removeCap(const LedgerServices& ledger, const json::Value& args) {
     auto category = textArg(args, "category");
     if (!category) return Reply::failure(category.error());
-    auto state = loaded(ledger.owner);
+    auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
     setSettings(ledger.owner, analysis::withoutCap((*state)->settings, *category));
     return capsView(ledger);

@@ -31,6 +31,12 @@ json::Value ownerState(const owner::LedgerOwner& owner) {
 
 }  // namespace
 
+Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner) {
+    if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
+    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure("The ledger has not loaded yet.");
+    return owner.state();
+}
+
 Handler withOwner(std::shared_ptr<OwnerHost> host, OwnerBody body) {
     return [host = std::move(host), body = std::move(body)](const json::Value& args) {
         std::lock_guard<std::mutex> held(host->services->lock);

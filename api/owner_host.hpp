@@ -55,6 +55,9 @@ struct OwnerHost {
     bool loaded = false;
 };
 
+// The owner's document ready to read, or why it is not (a failed load, or not loaded yet).
+Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner);
+
 using OwnerBody = std::function<Reply(OwnerHost& host, const json::Value& args)>;
 
 // A handler that runs `body` with the owner loaded, under the services' lock.

@@ -1,6 +1,7 @@
 // The shell's commands: the version, the counts of the frame's badges, and error reports.
 
 #include "api/commands.hpp"
+#include "core/categorise/pending.hpp"
 #include "core/records/versions.hpp"
 #include "core/shell/error_entry.hpp"
 #include "core/shell/waiting.hpp"
@@ -59,12 +60,15 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
 
     add("app_version", [](const json::Value&) -> Reply { return json::Value(settings::kVersion); });
 
-    // Rows waiting come from the ledger once it has loaded. Merchants waiting for a category, the
-    // inbox's unread notices and the update check count into this as their rules arrive; until
-    // then they count nothing.
+    // Rows and merchants waiting come from the ledger once it has loaded. The inbox's unread
+    // notices and the update check count into this as their rules arrive; until then they count
+    // nothing.
     add("shell_state", [owner](const json::Value&) -> Reply {
         shell::Waiting waiting;
-        if (owner && owner->hydrated()) waiting = shell::waitingRows(*owner->state());
+        if (owner && owner->hydrated()) {
+            waiting = shell::waitingRows(*owner->state());
+            waiting.merchants = categorise::countPending(ledger::items(owner->state()->transactions)).merchants;
+        }
         return shellState(waiting, 0, false);
     });
 

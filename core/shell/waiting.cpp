@@ -8,14 +8,6 @@ namespace oxbel::shell {
 
 namespace {
 
-bool awaitsAccount(const ledger::Transaction& tx) {
-    return tx.account == ledger::kUnassigned || tx.fromAccount == ledger::kUnassigned;
-}
-
-bool awaitsProfile(const ledger::Transaction& tx) {
-    return tx.profile == ledger::kUnassigned && (ledger::isEarnedIncome(tx) || ledger::isSpendingExpense(tx));
-}
-
 std::string countText(std::size_t n) { return money::formatCount(static_cast<double>(n)); }
 
 std::optional<std::string> countBadge(std::size_t n) {
@@ -24,6 +16,14 @@ std::optional<std::string> countBadge(std::size_t n) {
 }
 
 }  // namespace
+
+bool awaitsAccount(const ledger::Transaction& tx) {
+    return tx.account == ledger::kUnassigned || tx.fromAccount == ledger::kUnassigned;
+}
+
+bool awaitsProfile(const ledger::Transaction& tx) {
+    return tx.profile == ledger::kUnassigned && (ledger::isEarnedIncome(tx) || ledger::isSpendingExpense(tx));
+}
 
 Waiting waitingRows(const ledger::LedgerData& ledger) {
     Waiting waiting;

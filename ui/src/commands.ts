@@ -2,6 +2,15 @@
 
 import type { Appearance, CapsView, DashboardView, OwnerState, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
+import type {
+  CategoryDeckView,
+  ImportColumns,
+  ImportDone,
+  ImportFile,
+  ImportPreview,
+  TransferReviewView,
+  TriageView,
+} from './viewmodels';
 
 /** A device preference key ("oxbel_theme", "oxbel_date_format", ...). */
 export type PrefKey = `oxbel_${string}`;
@@ -80,6 +89,38 @@ export interface Commands {
   date_format_next: { args: None; result: DateFormatView };
   view_state_get: { args: { key: string }; result: string | number | boolean | null };
   view_state_set: { args: { key: string; value: string | number | boolean | null }; result: null };
+  /** Reads the chosen file (its bytes in base64) once; a file that cannot be read fails with the message. */
+  import_open: { args: { name: string; type: string; bytes: string }; result: ImportFile };
+  import_preview: { args: ImportChoice; result: ImportPreview };
+  /** Adds the fresh rows in one undoable step. */
+  import_confirm: { args: ImportChoice; result: ImportDone };
+  import_close: { args: None; result: null };
+  transfer_review: { args: { window: number; includeTyped: boolean; newIds?: string[] }; result: TransferReviewView };
+  /** Links the pairs in one undoable step; answers the toast (null when none were given). */
+  transfer_link: { args: { pairs: { out: string; in: string }[] }; result: string | null };
+  /** Opens the triage deck over the rows waiting for an account or a profile. */
+  triage_open: { args: { kind: 'account' | 'profile' }; result: TriageView };
+  triage_act: { args: { action: 'choose'; value: string } | { action: 'skip' | 'back' | 'undo' }; result: TriageView };
+  /** Makes an account for the deck, chosen for the current card at once; a refused name fails with the message. */
+  triage_new_account: { args: { name: string }; result: TriageView };
+  /** Applies the opening's decisions in one undoable step and closes it; answers the toast, null when nothing was decided. */
+  triage_apply: { args: None; result: string | null };
+  category_deck_open: { args: None; result: CategoryDeckView };
+  category_deck_act: {
+    args: { action: 'choose'; category: string } | { action: 'skip' | 'back' } | { action: 'scope'; justFirst: boolean };
+    result: CategoryDeckView;
+  };
+  /** Closes the opening; answers the toast, null when nothing was categorised. */
+  category_deck_close: { args: None; result: string | null };
+}
+
+/** What the import dialog sends for its preview and its import: an account id, or a new account's name. */
+export interface ImportChoice {
+  hasHeader: boolean;
+  columns: ImportColumns;
+  account?: string;
+  newAccountName?: string;
+  profile: string;
 }
 
 export type CommandName = keyof Commands;

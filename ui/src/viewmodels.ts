@@ -275,3 +275,98 @@ export interface EditorView {
 
 /** What a save answers: the refusal, or the toast and, after "Save and add another", the next form. */
 export type SaveResult = { error: string } | { error?: undefined; toast: string; id: string; next: EditorView | null };
+/** The statement import dialog's view of a chosen file (`import_open`). */
+export type ImportFile = { kind: 'backup' } | ImportCsv;
+
+export interface ImportColumns {
+  date: number;
+  description: number;
+  amount: number;
+  debit: number;
+  credit: number;
+}
+
+export interface ImportCsv {
+  kind: 'csv';
+  /** "Couldn't identify: …" when detection left roles open; null otherwise. */
+  message: string | null;
+  hasHeader: boolean;
+  columns: ImportColumns;
+  /** "None" (-1) and every column ("1. Date", or "Column 1"). */
+  choices: { value: number; label: string }[];
+  targets: { accounts: { id: string; name: string }[]; profiles: string[] };
+}
+
+/** The preview box (`import_preview`), texts ready to show. */
+export interface ImportPreview {
+  preview: {
+    fresh: number;
+    duplicates: number;
+    unreadable: number;
+    /** "01/03/2025 to 31/03/2025", empty when nothing is fresh. */
+    dateRange: string;
+    in: string;
+    out: string;
+    first: { date: string; description: string; amount: string; moneyIn: boolean }[];
+    /** "Import 3", or "Import" when nothing can be imported. */
+    action: string;
+  };
+  accountProblem: string | null;
+}
+
+export interface ImportDone {
+  toast: string;
+  newIds: string[];
+  /** The transfer review has pairs to offer for the new rows. */
+  transfersFound: boolean;
+}
+
+/** The transfer review (`transfer_review`). */
+export interface TransferReviewView {
+  candidates: { out: string; in: string; outLine: string; inLine: string; gap: string }[];
+  /** Set when nothing is offered but pairs with typed rows would be. */
+  hiddenNote: string | null;
+}
+
+/** The triage deck after each step (`triage_open`, `triage_act`, `triage_new_account`). */
+export interface TriageView {
+  title: string;
+  position: string;
+  progress: number;
+  tally: string;
+  /** Null once every card is behind. */
+  card: { id: string; when: string; description: string; amount: string; moneyIn: boolean; category: string } | null;
+  suggested: string | null;
+  /** Follows the suggested profile in the hint (" · 3 of 4 on Everyday"). */
+  suggestionDetail: string;
+  decision: string | null;
+  choices: { value: string; label: string; color: string }[];
+  decided: number;
+  canBack: boolean;
+  apply: string;
+  endTitle: string;
+  endBody: string;
+}
+
+/** The categorising deck after each step (`category_deck_open`, `category_deck_act`). */
+export interface CategoryDeckView {
+  position: string;
+  progress: number;
+  tally: string;
+  finished: boolean;
+  hasCards: boolean;
+  name: string;
+  summary: string;
+  rows: { when: string; amount: string; description: string }[];
+  more: string;
+  suggestion: string | null;
+  suggestionFrom: string;
+  /** "All 4" when the scope switch shows, else empty. */
+  scopeAll: string;
+  justFirst: boolean;
+  canBack: boolean;
+  choices: { name: string; emoji: string }[];
+  endMark: string;
+  endTitle: string;
+  endBody: string;
+}

@@ -17,9 +17,16 @@ import { announceLedgerChange } from './ledgerChanges';
 import { listenForShortcuts, type Shortcut } from './shortcuts';
 import { Sidebar } from './Sidebar';
 import { installTooltips } from './tooltips';
+import { LazyDialog } from './LazyDialog';
+import { toast } from './toast';
 import { type Theme, useNavigation, useShellState, useTheme, useVersion } from './useShell';
 
 const newTransactionSections = new Set(['dashboard', 'transactions']);
+const loadImport = () => import('../dialogs/ImportDialog');
+const loadReview = () => import('../dialogs/TransferReview');
+
+/** The transfer review is open: for the new rows of an import, or (no ids) for every row. */
+type Review = { newIds?: string[] } | null;
 
 export function App() {
   const [theme, toggleTheme] = useTheme();
@@ -35,6 +42,8 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   const version = useVersion();
   const [state, refreshState] = useShellState();
   const [deck, setDeck] = useState<DeckRequest | null>(null);
+  const [importing, setImporting] = useState(false);
+  const [review, setReview] = useState<Review>(null);
   const main = useRef<HTMLElement>(null);
   const section = useRef(nav.section);
   section.current = nav.section;
@@ -76,7 +85,24 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
     },
     [navigate],
   );
-  const closeDeck = useCallback(() => setDeck(null), []);
+  const closeDeck = useCallback(() => {
+    setDeck(null);
+    refreshState();
+  }, [refreshState]);
+  const openImport = useCallback(() => setImporting(true), []);
+  const closeImport = useCallback(() => setImporting(false), []);
+  const closeReview = useCallback(() => {
+    setReview(null);
+    refreshState();
+  }, [refreshState]);
+  const importProps = {
+    onClose: closeImport,
+    onDone: (done: { toast: string }) => {
+      toast(done.toast);
+      refreshState();
+    },
+    onTransfersFound: (newIds: string[]) => setReview({ newIds }),
+  };
 
   const frame = { navigate, theme, onToggleTheme: toggleTheme, version, state, onUnassigned };
   return (
@@ -86,11 +112,19 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
       </a>
       <Sidebar section={nav.section} {...frame} />
       <main ref={main} id="main" class="main" tabIndex={-1} data-section={nav.section} data-nav-count={nav.navCount}>
-        <ScreenHost section={nav.section} navigate={navigate} params={nav.params} navCount={nav.navCount} />
+        <ScreenHost
+          section={nav.section}
+          navigate={navigate}
+          params={nav.params}
+          navCount={nav.navCount}
+          onImportCsv={openImport}
+        />
       </main>
       <BottomTabs section={nav.section} navigate={navigate} />
       <Drawer section={nav.section} navCount={nav.navCount} {...frame} />
       {deck && <DeckHost request={deck} onClose={closeDeck} navigate={navigate} />}
+      {importing && <LazyDialog load={loadImport} props={importProps} />}
+      {review && <LazyDialog load={loadReview} props={{ onClose: closeReview, newIds: review.newIds }} />}
     </div>
   );
 }

@@ -12,6 +12,8 @@ export interface ScreenProps {
   params: NavParams;
   /** Grows with every navigation, so a screen can tell it was opened again with the same section. */
   navCount: number;
+  /** Opens the statement import dialog. */
+  onImportCsv: () => void;
 }
 
 export type Screen = ComponentType<ScreenProps>;

@@ -1,0 +1,345 @@
+// The import dialog's and the transfer review's commands: parse, ask the core, answer what the
+// page draws. The chosen file is read once (import_open) and kept until the dialog closes, so
+// mapping a column or choosing an account never sends the file again.
+
+#include "api/import_commands.hpp"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "api/owner_host.hpp"
+#include "core/dates/date_format.hpp"
+#include "core/import/import_view.hpp"
+#include "core/import/statement_import.hpp"
+#include "core/ledger/accounts.hpp"
+#include "core/ledger/categories.hpp"
+#include "core/ledger/ids.hpp"
+#include "core/pairing/transfer_review.hpp"
+#include "core/text/base64.hpp"
+
+namespace oxbel::api {
+
+namespace {
+
+constexpr std::string_view kPdfNotYet =
+    "PDF statements cannot be read here yet. Try the CSV from your internet banking instead.";
+constexpr std::string_view kNoFile = "Choose a file first.";
+
+// The file the open dialog read, and the id its new account would get.
+struct ImportSession {
+    import::Rows rows;
+    import::Detection detection;
+    std::size_t width = 0;
+    std::string reservedId;
+};
+using Session = std::shared_ptr<ImportSession>;
+
+json::Value count(std::size_t n) { return static_cast<double>(n); }
+
+template <typename T, typename F>
+json::Value arrayOf(const std::vector<T>& items, F toJson) {
+    json::Array array;
+    array.reserve(items.size());
+    for (const T& item : items) array.push_back(toJson(item));
+    return array;
+}
+
+json::Value columnsJson(const import::ColumnMap& c) {
+    return json::Object{{"date", c.date}, {"description", c.description}, {"amount", c.amount},
+                        {"debit", c.debit}, {"credit", c.credit}};
+}
+
+json::Value previewJson(const import::PreviewView& p) {
+    return json::Object{
+        {"fresh", count(p.fresh)},
+        {"duplicates", count(p.duplicates)},
+        {"unreadable", count(p.unreadable)},
+        {"dateRange", p.dateRange},
+        {"in", p.in},
+        {"out", p.out},
+        {"first", arrayOf(p.first, [](const import::PreviewLine& l) {
+             return json::Value(json::Object{{"date", l.date}, {"description", l.description},
+                                             {"amount", l.amount}, {"moneyIn", l.moneyIn}});
+         })},
+        {"action", p.action},
+    };
+}
+
+// The accounts a statement may go into and the profiles, with the first of each as the default.
+json::Value targetsJson(const ledger::LedgerData& ledger) {
+    const auto& accounts = ledger::items(ledger.accounts);
+    json::Array targets;
+    for (const ledger::AccountPtr& a : import::importTargets(accounts))
+        targets.push_back(json::Object{{"id", a->id}, {"name", ledger::displayName(accounts, a->id)}});
+    json::Array profiles;
+    for (const ledger::Profile& p : ledger::profileList(ledger.settings)) profiles.push_back(p.name);
+    return json::Object{{"accounts", std::move(targets)}, {"profiles", std::move(profiles)}};
+}
+
+// What the user chose in the dialog, checked against the file and the ledger.
+struct Choice {
+    bool hasHeader = false;
+    import::ColumnMap columns;
+    import::Target target;
+    std::optional<std::string> newAccountName;
+};
+
+Result<int> columnOf(const json::Value& columns, std::string_view role, std::size_t width) {
+    const json::Value& v = columns[role];
+    if (v.isNull()) return -1;
+    const double n = v.isNumber() ? v.asNumber() : -2;
+    // Range first: only a number within the file's columns may become an int.
+    if (!(n >= -1 && n < static_cast<double>(width)) || n != std::floor(n))
+        return Result<int>::failure("The " + std::string(role) + " column is not one of this file's columns.");
+    return static_cast<int>(n);
+}
+
+Result<import::ColumnMap> columnMapOf(const json::Value& args, const ImportSession& session) {
+    const json::Value& given = args["columns"];
+    if (!given.isObject()) return Result<import::ColumnMap>::failure("missing argument: columns");
+    import::ColumnMap map = session.detection.columns;  // balance and type stay as detected
+    for (auto [role, slot] : {std::pair{"date", &map.date}, {"description", &map.description}, {"amount", &map.amount},
+                              {"debit", &map.debit}, {"credit", &map.credit}}) {
+        auto column = columnOf(given, role, session.width);
+        if (!column) return Result<import::ColumnMap>::failure(column.error());
+        *slot = *column;
+    }
+    return map;
+}
+
+Result<Choice> choiceOf(const json::Value& args, const ImportSession& session, const ledger::LedgerData& ledger) {
+    Choice choice;
+    auto hasHeader = boolArg(args, "hasHeader");
+    if (!hasHeader) return Result<Choice>::failure(hasHeader.error());
+    choice.hasHeader = *hasHeader;
+    auto columns = columnMapOf(args, session);
+    if (!columns) return Result<Choice>::failure(columns.error());
+    choice.columns = *columns;
+    auto profile = textArg(args, "profile");
+    if (!profile) return Result<Choice>::failure(profile.error());
+    const auto profiles = ledger::profileList(ledger.settings);
+    if (std::none_of(profiles.begin(), profiles.end(), [&](const ledger::Profile& p) { return p.name == *profile; }))
+        return Result<Choice>::failure("Choose a profile from the list.");
+    choice.target.profile = *profile;
+    if (args["newAccountName"].isString()) {
+        choice.newAccountName = args["newAccountName"].asString();
+        choice.target.account = session.reservedId;
+        return choice;
+    }
+    auto account = textArg(args, "account");
+    if (!account) return Result<Choice>::failure(account.error());
+    if (!ledger::findAccount(import::importTargets(ledger::items(ledger.accounts)), *account))
+        return Result<Choice>::failure("Choose the account to import into.");
+    choice.target.account = *account;
+    return choice;
+}
+
+Result<ledger::LedgerPtr> openedWith(const PageServices& services, const ImportSession& session) {
+    if (session.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(kNoFile));
+    return loadedLedger(services.owner);
+}
+
+// {name, type, bytes}: the file's name, its media type and its bytes in base64. Answers the
+// detection, the column choices and the targets; a file that cannot be read fails with the
+// message line's text.
+Reply openFile(const PageServices& services, ImportSession& session, const json::Value& args) {
+    auto name = textArg(args, "name");
+    if (!name) return Reply::failure(name.error());
+    auto type = textArg(args, "type");
+    if (!type) return Reply::failure(type.error());
+    auto encoded = textArg(args, "bytes");
+    if (!encoded) return Reply::failure(encoded.error());
+    auto state = loadedLedger(services.owner);
+    if (!state) return Reply::failure(state.error());
+    session = ImportSession{};
+    const import::FileKind kind = import::fileKindOf(*name, *type);
+    if (kind == import::FileKind::Backup) return json::Value(json::Object{{"kind", "backup"}});
+    if (kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
+    auto bytes = text::decodeBase64(*encoded);
+    if (!bytes) return Reply::failure("Could not read that file: " + bytes.error());
+    auto rows = import::readCsv(*bytes);
+    if (!rows) return Reply::failure(rows.error());
+    auto detected = import::detectStatement(*rows);
+    if (!detected) return Reply::failure(detected.error());
+    session.rows = std::move(*rows);
+    session.detection = std::move(*detected);
+    session.width = import::columnCount(session.rows);
+    session.reservedId = ledger::newId(services.clock.nowMs(), services.random);
+    const std::string missing = import::missingRolesMessage(session.detection);
+    return json::Value(json::Object{
+        {"kind", "csv"},
+        {"message", missing.empty() ? json::Value() : json::Value(missing)},
+        {"hasHeader", session.detection.hasHeader},
+        {"columns", columnsJson(session.detection.columns)},
+        {"choices", arrayOf(import::columnChoices(session.detection.header, session.width),
+                            [](const import::ColumnChoice& c) {
+                                return json::Value(json::Object{{"value", c.value}, {"label", c.label}});
+                            })},
+        {"targets", targetsJson(**state)},
+    });
+}
+
+// {hasHeader, columns, account | newAccountName, profile}: the preview box and the new account's
+// name problem.
+Reply preview(const PageServices& services, ImportSession& session, const json::Value& args) {
+    auto state = openedWith(services, session);
+    if (!state) return Reply::failure(state.error());
+    auto choice = choiceOf(args, session, **state);
+    if (!choice) return Reply::failure(choice.error());
+    const import::Preview p = import::previewCsv(session.rows, choice->hasHeader, choice->columns, choice->target, **state);
+    std::optional<std::string> problem;
+    if (choice->newAccountName)
+        problem = import::newAccountProblem(*choice->newAccountName, ledger::items((*state)->accounts));
+    return json::Value(json::Object{{"preview", previewJson(import::previewView(p))},
+                                    {"accountProblem", problem ? json::Value(*problem) : json::Value()}});
+}
+
+// As import_preview; adds the rows in one undoable step and answers the toast, the new ids and
+// whether the transfer review has pairs to offer for them.
+Reply confirm(const PageServices& services, ImportSession& session, const json::Value& args) {
+    auto state = openedWith(services, session);
+    if (!state) return Reply::failure(state.error());
+    auto choice = choiceOf(args, session, **state);
+    if (!choice) return Reply::failure(choice.error());
+    const import::Preview p = import::previewCsv(session.rows, choice->hasHeader, choice->columns, choice->target, **state);
+    auto nextId = [&] { return ledger::newId(services.clock.nowMs(), services.random); };
+    auto outcome = import::importStatement(*state, p, {"csv", choice->target.account, choice->newAccountName}, nextId);
+    if (!outcome) return Reply::failure(outcome.error());
+    services.owner.pushUndo((*state)->transactions);
+    services.owner.setState([&](const ledger::LedgerPtr&) { return outcome->ledger; });
+    session = ImportSession{};
+    return json::Value(json::Object{
+        {"toast", outcome->toast},
+        {"newIds", arrayOf(outcome->newIds, [](const std::string& id) { return json::Value(id); })},
+        {"transfersFound", outcome->transfersFound},
+    });
+}
+
+Reply closeFile(const PageServices&, ImportSession& session, const json::Value&) {
+    session = ImportSession{};
+    return json::Value();
+}
+
+// {window, includeTyped, newIds?}
+Result<pairing::ReviewOptions> reviewOptionsOf(const json::Value& args) {
+    auto window = numberArg(args, "window");
+    if (!window) return Result<pairing::ReviewOptions>::failure(window.error());
+    // Range first: only a small whole number may become an int.
+    if (!(*window >= 0 && *window <= 366) || *window != std::floor(*window) ||
+        !pairing::isReviewWindow(static_cast<int>(*window)))
+        return Result<pairing::ReviewOptions>::failure("Match within 3, 7, 14 or 30 days.");
+    auto includeTyped = boolArg(args, "includeTyped");
+    if (!includeTyped) return Result<pairing::ReviewOptions>::failure(includeTyped.error());
+    pairing::ReviewOptions options{static_cast<int>(*window), *includeTyped, {}};
+    const json::Value& ids = args["newIds"];
+    if (!ids.isNull() && !ids.isArray())
+        return Result<pairing::ReviewOptions>::failure("argument newIds must be a list of ids");
+    if (ids.isArray())
+        for (const json::Value& id : ids.asArray()) {
+            if (!id.isString()) return Result<pairing::ReviewOptions>::failure("argument newIds must be a list of ids");
+            options.newIds.insert(id.asString());
+        }
+    return options;
+}
+
+// The candidates for the window and the box, each with its two lines; when none, how many the
+// box would bring in.
+Reply transferReview(const PageServices& services, ImportSession&, const json::Value& args) {
+    auto options = reviewOptionsOf(args);
+    if (!options) return Reply::failure(options.error());
+    auto state = loadedLedger(services.owner);
+    if (!state) return Reply::failure(state.error());
+    const auto& transactions = ledger::items((*state)->transactions);
+    const auto& accounts = ledger::items((*state)->accounts);
+    const auto candidates = pairing::reviewCandidates(transactions, *options);
+    json::Value hidden;
+    if (candidates.empty() && !options->includeTyped) {
+        pairing::ReviewOptions wider = *options;
+        wider.includeTyped = true;
+        const std::size_t n = pairing::reviewCandidates(transactions, wider).size();
+        if (n > 0) hidden = pairing::hiddenPairsNote(n);
+    }
+    const std::string format = userDateFormat(services.preferences);
+    return json::Value(json::Object{
+        {"candidates", arrayOf(candidates, [&](const pairing::Candidate& c) {
+             const pairing::ReviewLine line = pairing::reviewLine(c, accounts, format);
+             return json::Value(json::Object{{"out", c.out->id}, {"in", c.in->id}, {"outLine", line.out},
+                                             {"inLine", line.in}, {"gap", line.gap}});
+         })},
+        {"hiddenNote", std::move(hidden)},
+    });
+}
+
+// {pairs: [{out, in}]}: the selected pairs linked in one undoable step; answers the toast.
+Reply transferLink(const PageServices& services, ImportSession&, const json::Value& args) {
+    const json::Value& pairs = args["pairs"];
+    if (!pairs.isArray()) return Reply::failure("missing argument: pairs");
+    auto state = loadedLedger(services.owner);
+    if (!state) return Reply::failure(state.error());
+    const auto& transactions = ledger::items((*state)->transactions);
+    std::unordered_map<std::string_view, ledger::TxPtr> index;
+    for (const ledger::TxPtr& tx : transactions) index.emplace(tx->id, tx);
+    auto byId = [&](const json::Value& id) -> ledger::TxPtr {
+        if (!id.isString()) return nullptr;
+        auto it = index.find(id.asString());
+        return it == index.end() ? nullptr : it->second;
+    };
+    std::vector<pairing::Candidate> chosen;
+    for (const json::Value& pair : pairs.asArray()) {
+        ledger::TxPtr out = byId(pair["out"]);
+        ledger::TxPtr in = byId(pair["in"]);
+        if (!out || !in) return Reply::failure("That transaction no longer exists.");
+        chosen.push_back({out, in, 0});
+    }
+    if (chosen.empty()) return json::Value();
+    const auto linked = pairing::markPairs((*state)->transactions, chosen);
+    std::size_t legs = 0;
+    for (std::size_t i = 0; i < transactions.size(); ++i) legs += ledger::items(linked)[i] != transactions[i];
+    if (legs == 0) return Reply::failure("Those transactions can no longer be linked.");
+    services.owner.pushUndo((*state)->transactions);
+    services.owner.setState([&](const ledger::LedgerPtr& current) {
+        auto next = std::make_shared<ledger::LedgerData>(*current);
+        next->transactions = linked;
+        return ledger::LedgerPtr(std::move(next));
+    });
+    return json::Value(pairing::linkToast(legs / 2));
+}
+
+using ImportCommand = Reply (*)(const PageServices&, ImportSession&, const json::Value&);
+
+constexpr std::array<std::pair<std::string_view, ImportCommand>, 6> kCommands{{
+    {"import_open", openFile},
+    {"import_preview", preview},
+    {"import_confirm", confirm},
+    {"import_close", closeFile},
+    {"transfer_review", transferReview},
+    {"transfer_link", transferLink},
+}};
+
+}  // namespace
+
+std::string userDateFormat(ports::DevicePreferences& preferences) {
+    auto stored = preferences.get("oxbel_date_format");
+    return std::string(dates::dateFormatOrDefault(stored ? *stored : ""));
+}
+
+void addImportCommands(CommandTable& table, const PageServices& services) {
+    auto session = std::make_shared<ImportSession>();
+    for (const auto& [name, command] : kCommands)
+        table.add(std::string(name), [services, session, command](const json::Value& args) {
+            return command(services, *session, args);
+        });
+}
+
+void addImportCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
+    auto session = std::make_shared<ImportSession>();
+    for (const auto& [name, command] : kCommands)
+        table.add(std::string(name), withOwner(host, [session, command](OwnerHost& h, const json::Value& args) {
+                      return command({h.owner, h.clock, h.preferences, h.random}, *session, args);
+                  }));
+}
+
+}  // namespace oxbel::api

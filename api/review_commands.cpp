@@ -1,0 +1,231 @@
+// The review decks' commands. An opening of a deck lives here between commands; the core moves
+// it on and draws it, and every answer is the deck's view after the step.
+
+#include <array>
+#include <memory>
+
+#include "api/import_commands.hpp"
+#include "api/owner_host.hpp"
+#include "core/ledger/ids.hpp"
+#include "core/review/category_deck.hpp"
+#include "core/review/triage.hpp"
+
+namespace oxbel::api {
+
+namespace {
+
+constexpr std::string_view kNotOpen = "The deck is not open.";
+
+// The decks' openings: at most one of each at a time.
+struct Decks {
+    std::optional<review::TriageDeck> triage;
+    std::optional<review::CategoryDeck> category;
+    bool categoryUndoPushed = false;
+};
+
+template <typename T, typename F>
+json::Value arrayOf(const std::vector<T>& items, F toJson) {
+    json::Array array;
+    array.reserve(items.size());
+    for (const T& item : items) array.push_back(toJson(item));
+    return array;
+}
+
+json::Value textOrNull(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
+
+json::Value triageJson(const review::TriageView& v) {
+    json::Value card;
+    if (v.card)
+        card = json::Object{{"id", v.card->id}, {"when", v.card->when}, {"description", v.card->description},
+                            {"amount", v.card->amount}, {"moneyIn", v.card->moneyIn}, {"category", v.card->category}};
+    return json::Object{
+        {"title", v.title}, {"position", v.position}, {"progress", v.progress}, {"tally", v.tally},
+        {"card", std::move(card)}, {"suggested", textOrNull(v.suggested)},
+        {"suggestionDetail", v.suggestionDetail}, {"decision", textOrNull(v.decision)},
+        {"choices", arrayOf(v.choices, [](const review::TriageChoice& c) {
+             return json::Value(json::Object{{"value", c.value}, {"label", c.label}, {"color", c.color}});
+         })},
+        {"decided", static_cast<double>(v.decided)}, {"canBack", v.canBack}, {"apply", v.apply}, {"endTitle", v.endTitle},
+        {"endBody", v.endBody},
+    };
+}
+
+json::Value categoryJson(const review::CategoryView& v) {
+    return json::Object{
+        {"position", v.position}, {"progress", v.progress}, {"tally", v.tally}, {"finished", v.finished},
+        {"hasCards", v.hasCards}, {"name", v.name}, {"summary", v.summary},
+        {"rows", arrayOf(v.rows, [](const review::CategoryRowView& r) {
+             return json::Value(json::Object{{"when", r.when}, {"amount", r.amount}, {"description", r.description}});
+         })},
+        {"more", v.more}, {"suggestion", textOrNull(v.suggestion)}, {"suggestionFrom", v.suggestionFrom},
+        {"scopeAll", v.scopeAll}, {"justFirst", v.justFirst}, {"canBack", v.canBack},
+        {"choices", arrayOf(v.choices, [](const review::CategoryChoice& c) {
+             return json::Value(json::Object{{"name", c.name}, {"emoji", c.emoji}});
+         })},
+        {"endMark", v.endMark}, {"endTitle", v.endTitle}, {"endBody", v.endBody},
+    };
+}
+
+Reply triageReply(const PageServices& services, const review::TriageDeck& deck) {
+    return triageJson(review::triageView(deck, *services.owner.state(), userDateFormat(services.preferences)));
+}
+
+Reply categoryReply(const PageServices& services, const review::CategoryDeck& deck) {
+    return categoryJson(review::categoryView(deck, *services.owner.state(), userDateFormat(services.preferences)));
+}
+
+// {kind: "account" | "profile"}
+Reply triageOpen(const PageServices& services, Decks& decks, const json::Value& args) {
+    auto kind = textArg(args, "kind");
+    if (!kind) return Reply::failure(kind.error());
+    if (*kind != "account" && *kind != "profile") return Reply::failure("argument kind must be account or profile");
+    auto state = loadedLedger(services.owner);
+    if (!state) return Reply::failure(state.error());
+    decks.triage = review::openTriage(*kind == "account" ? review::TriageKind::Account : review::TriageKind::Profile,
+                                      **state);
+    return triageReply(services, *decks.triage);
+}
+
+// {action: "choose" (with value) | "skip" | "back" | "undo"}
+Reply triageAct(const PageServices& services, Decks& decks, const json::Value& args) {
+    if (!decks.triage) return Reply::failure(std::string(kNotOpen));
+    auto action = textArg(args, "action");
+    if (!action) return Reply::failure(action.error());
+    review::TriageDeck& deck = *decks.triage;
+    if (*action == "choose") {
+        auto value = textArg(args, "value");
+        if (!value) return Reply::failure(value.error());
+        const auto choices = review::triageChoices(deck.kind, *services.owner.state(), deck.created);
+        if (std::none_of(choices.begin(), choices.end(), [&](const review::TriageChoice& c) { return c.value == *value; }))
+            return Reply::failure("That is not one of the choices.");
+        review::decide(deck, *value);
+    } else if (*action == "skip") {
+        review::decide(deck, std::nullopt);
+    } else if (*action == "back") {
+        review::back(deck);
+    } else if (*action == "undo") {
+        review::undoThisOne(deck);
+    } else {
+        return Reply::failure("unknown action: " + *action);
+    }
+    return triageReply(services, deck);
+}
+
+// {name}: a new account, chosen for the current card at once.
+Reply triageNewAccount(const PageServices& services, Decks& decks, const json::Value& args) {
+    if (!decks.triage || decks.triage->kind != review::TriageKind::Account) return Reply::failure(std::string(kNotOpen));
+    auto name = textArg(args, "name");
+    if (!name) return Reply::failure(name.error());
+    review::TriageDeck& deck = *decks.triage;
+    auto account = review::deckAccount(*name, ledger::newId(services.clock.nowMs(), services.random),
+                                       *services.owner.state(), deck.created);
+    if (!account) return Reply::failure(account.error());
+    deck.created.push_back(*account);
+    review::decide(deck, (*account)->id);
+    return triageReply(services, deck);
+}
+
+// Applies the opening's decisions in one undoable step and closes it; answers the toast, or null
+// when nothing was decided.
+Reply triageApply(const PageServices& services, Decks& decks, const json::Value&) {
+    if (!decks.triage) return json::Value();
+    const review::TriageDeck deck = std::move(*decks.triage);
+    decks.triage.reset();
+    const ledger::LedgerPtr state = services.owner.state();
+    auto outcome = review::applyTriage(state, deck.kind, review::chosen(deck), deck.created);
+    if (!outcome) return json::Value();
+    services.owner.pushUndo(state->transactions);
+    services.owner.setState([&](const ledger::LedgerPtr&) { return outcome->ledger; });
+    return json::Value(outcome->toast);
+}
+
+Reply categoryOpen(const PageServices& services, Decks& decks, const json::Value&) {
+    auto state = loadedLedger(services.owner);
+    if (!state) return Reply::failure(state.error());
+    decks.category = review::openCategoryDeck(**state);
+    decks.categoryUndoPushed = false;
+    return categoryReply(services, *decks.category);
+}
+
+// One undo per opening: the first change remembers the transactions and merchantCategories.
+void applyCategoryChange(const PageServices& services, Decks& decks, const review::CategoryChange& change) {
+    const ledger::LedgerPtr state = services.owner.state();
+    if (!decks.categoryUndoPushed) {
+        services.owner.pushUndo(state->transactions,
+                                json::Object{{"merchantCategories", state->settings["merchantCategories"]}});
+        decks.categoryUndoPushed = true;
+    }
+    services.owner.setState([&](const ledger::LedgerPtr& current) {
+        auto next = std::make_shared<ledger::LedgerData>(*current);
+        next->transactions = change.transactions;
+        if (change.merchantCategories) next->settings = json::withMember(current->settings, "merchantCategories", *change.merchantCategories);
+        return ledger::LedgerPtr(std::move(next));
+    });
+}
+
+// {action: "choose" (with category) | "skip" | "back" | "scope" (with justFirst)}
+Reply categoryAct(const PageServices& services, Decks& decks, const json::Value& args) {
+    if (!decks.category) return Reply::failure(std::string(kNotOpen));
+    auto action = textArg(args, "action");
+    if (!action) return Reply::failure(action.error());
+    review::CategoryDeck& deck = *decks.category;
+    if (*action == "choose") {
+        auto category = textArg(args, "category");
+        if (!category) return Reply::failure(category.error());
+        auto change = review::chooseCategory(deck, *services.owner.state(), *category);
+        if (!change) return Reply::failure("That is not one of the choices.");
+        applyCategoryChange(services, decks, *change);
+    } else if (*action == "skip") {
+        review::skipCard(deck);
+    } else if (*action == "back") {
+        review::backCard(deck);
+    } else if (*action == "scope") {
+        auto justFirst = boolArg(args, "justFirst");
+        if (!justFirst) return Reply::failure(justFirst.error());
+        deck.justFirst = *justFirst;
+    } else {
+        return Reply::failure("unknown action: " + *action);
+    }
+    return categoryReply(services, deck);
+}
+
+// Closes the opening; answers the closing toast, or null when nothing was categorised.
+Reply categoryClose(const PageServices& services, Decks& decks, const json::Value&) {
+    if (!decks.category) return json::Value();
+    const review::CategoryView view =
+        review::categoryView(*decks.category, *services.owner.state(), userDateFormat(services.preferences));
+    decks.category.reset();
+    return view.closingToast.empty() ? json::Value() : json::Value(view.closingToast);
+}
+
+using DeckCommand = Reply (*)(const PageServices&, Decks&, const json::Value&);
+
+constexpr std::array<std::pair<std::string_view, DeckCommand>, 7> kCommands{{
+    {"triage_open", triageOpen},
+    {"triage_act", triageAct},
+    {"triage_new_account", triageNewAccount},
+    {"triage_apply", triageApply},
+    {"category_deck_open", categoryOpen},
+    {"category_deck_act", categoryAct},
+    {"category_deck_close", categoryClose},
+}};
+
+}  // namespace
+
+void addReviewCommands(CommandTable& table, const PageServices& services) {
+    auto decks = std::make_shared<Decks>();
+    for (const auto& [name, command] : kCommands)
+        table.add(std::string(name), [services, decks, command](const json::Value& args) {
+            return command(services, *decks, args);
+        });
+}
+
+void addReviewCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
+    auto decks = std::make_shared<Decks>();
+    for (const auto& [name, command] : kCommands)
+        table.add(std::string(name), withOwner(host, [decks, command](OwnerHost& h, const json::Value& args) {
+                      return command({h.owner, h.clock, h.preferences, h.random}, *decks, args);
+                  }));
+}
+
+}  // namespace oxbel::api

@@ -1,0 +1,174 @@
+#include "api/import_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/text/base64.hpp"
+#include "tests/core/owner/fakes.hpp"
+
+namespace oxbel::api {
+namespace {
+
+// An owner with two everyday accounts behind the import dialog's commands.
+struct ImportRig : testing::OwnerRig {
+    CommandTable table;
+
+    ImportRig() {
+        store.putRecord("accounts", "E", R"({"id":"E","name":"Everyday","short":"EVD","type":"bank"})");
+        store.putRecord("accounts", "S", R"({"id":"S","name":"Saver","short":"SAV","type":"bank"})");
+        store.putRecord("transactions", "old", R"({"id":"old","date":"2025-03-01","type":"expense","amount":4.5,"account":"E","description":"Bakery","importedFrom":"csv"})");
+        owner.load();
+        addImportCommands(table, {owner, clock, preferences, random});
+    }
+
+    Reply open(std::string_view csv, std::string_view name = "statement.csv") {
+        return table.invoke("import_open", json::Object{{"name", name}, {"type", "text/csv"},
+                                                        {"bytes", text::encodeBase64(csv)}});
+    }
+
+    static json::Value choice(std::string_view account, json::Value columns, bool hasHeader) {
+        return json::Object{{"hasHeader", hasHeader}, {"columns", std::move(columns)}, {"account", account},
+                            {"profile", "Personal"}};
+    }
+
+    std::size_t rows() const { return ledger::items(owner.state()->transactions).size(); }
+};
+
+json::Value columns(int date, int description, int amount) {
+    return json::Object{{"date", date}, {"description", description}, {"amount", amount}, {"debit", -1}, {"credit", -1}};
+}
+
+TEST(ImportCommands, AColumnDetectionMissesIsMappedByHandAndTheImportIsOneUndoableStep) {
+    ImportRig rig;
+    // Descriptions that are all numbers leave the description role unfound.
+    auto opened = rig.open("Date,Amount,Ref\n01/03/2025,-4.50,1001\n02/03/2025,-20.00,1002\n02/03/2025,-20.00,1002\n");
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ((*opened)["message"].asString(), "Couldn't identify: description. Map the columns below.");
+    EXPECT_EQ((*opened)["choices"].asArray()[3]["label"].asString(), "3. Ref");
+    EXPECT_EQ((*opened)["targets"]["accounts"].asArray().size(), 2u);
+
+    auto preview = rig.table.invoke("import_preview", ImportRig::choice("E", columns(0, 2, 1), true));
+    ASSERT_TRUE(preview) << preview.error();
+    const json::Value& box = (*preview)["preview"];
+    EXPECT_EQ(box["fresh"].asNumber(), 3);
+    EXPECT_EQ(box["dateRange"].asString(), "01/03/2025 to 02/03/2025");
+    EXPECT_EQ(box["out"].asString(), "44.50");
+    EXPECT_EQ(box["first"].asArray()[0]["amount"].asString(), "-4.50");
+    EXPECT_EQ(box["action"].asString(), "Import 3");
+
+    auto done = rig.table.invoke("import_confirm", ImportRig::choice("E", columns(0, 2, 1), true));
+    ASSERT_TRUE(done) << done.error();
+    EXPECT_EQ((*done)["toast"].asString(), "Imported 3 transactions");
+    EXPECT_EQ(rig.rows(), 4u);
+    EXPECT_EQ(ledger::items(rig.owner.state()->transactions)[0]->importedFrom, "csv");
+    rig.owner.undo();
+    EXPECT_EQ(rig.rows(), 1u) << "one undo takes the whole import back";
+}
+
+TEST(ImportCommands, TheSameFileTwiceAddsNothingTheSecondTime) {
+    ImportRig rig;
+    const std::string csv = "Date,Description,Amount\n01/03/2025,Coffee,-4.50\n01/03/2025,Coffee,-4.50\n";
+    ASSERT_TRUE(rig.open(csv));
+    ASSERT_TRUE(rig.table.invoke("import_confirm", ImportRig::choice("E", columns(0, 1, 2), true)));
+    ASSERT_TRUE(rig.open(csv));
+    auto again = rig.table.invoke("import_preview", ImportRig::choice("E", columns(0, 1, 2), true));
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["preview"]["fresh"].asNumber(), 0);
+    EXPECT_EQ((*again)["preview"]["duplicates"].asNumber(), 2);
+    EXPECT_EQ((*again)["preview"]["action"].asString(), "Import");
+    EXPECT_FALSE(rig.table.invoke("import_confirm", ImportRig::choice("E", columns(0, 1, 2), true)));
+    EXPECT_EQ(rig.rows(), 3u);
+}
+
+TEST(ImportCommands, TwoLegsInTwoFilesAreOfferedAsOnePairAndLinkedInOneStep) {
+    ImportRig rig;
+    ASSERT_TRUE(rig.open("Date,Description,Amount\n03/03/2025,To saver,-120.00\n"));
+    auto first = rig.table.invoke("import_confirm", ImportRig::choice("E", columns(0, 1, 2), true));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE((*first)["transfersFound"].asBool());
+    ASSERT_TRUE(rig.open("Date,Description,Amount\n04/03/2025,From everyday,120.00\n"));
+    auto second = rig.table.invoke("import_confirm", ImportRig::choice("S", columns(0, 1, 2), true));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE((*second)["transfersFound"].asBool());
+
+    auto review = rig.table.invoke("transfer_review", json::Object{{"window", 3}, {"includeTyped", true},
+                                                                   {"newIds", (*second)["newIds"]}});
+    ASSERT_TRUE(review) << review.error();
+    const auto& candidates = (*review)["candidates"].asArray();
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0]["outLine"].asString(), "Out: Expense · 2025-03-03 · Everyday · To saver · −$120.00");
+    EXPECT_EQ(candidates[0]["gap"].asString(), "1d apart");
+
+    auto linked = rig.table.invoke(
+        "transfer_link",
+        json::Object{{"pairs", json::Array{json::Object{{"out", candidates[0]["out"]}, {"in", candidates[0]["in"]}}}}});
+    ASSERT_TRUE(linked) << linked.error();
+    EXPECT_EQ(linked->asString(), "Linked 1 transfer · excluded from income and spending");
+    for (const auto& tx : ledger::items(rig.owner.state()->transactions))
+        if (tx->id != "old") {
+            EXPECT_FALSE(tx->transferPairId.empty()) << tx->description;
+        }
+    rig.owner.undo();
+    for (const auto& tx : ledger::items(rig.owner.state()->transactions))
+        EXPECT_TRUE(tx->transferPairId.empty()) << "one undo unpairs both legs";
+}
+
+TEST(ImportCommands, BadInputGetsAClearMessageAndChangesNothing) {
+    ImportRig rig;
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* args;
+        const char* error;  // null: any message
+    };
+    ASSERT_TRUE(rig.open("Date,Description,Amount\n01/03/2025,Coffee,-4.50\n"));
+    const char* columns = R"("columns":{"date":0,"description":1,"amount":2})";
+    const std::string outside = std::string(R"({"hasHeader":true,"profile":"Personal","account":"E","columns":{"date":0,"description":7}})");
+    const std::string unknown = std::string(R"({"hasHeader":true,"profile":"Personal","account":"nope",)") + columns + "}";
+    const std::string profile = std::string(R"({"hasHeader":true,"profile":"Nobody","account":"E",)") + columns + "}";
+    const Case cases[] = {
+        {"column outside the file", "import_preview", outside.c_str(),
+         "The description column is not one of this file's columns."},
+        {"unknown account", "import_confirm", unknown.c_str(), "Choose the account to import into."},
+        {"unknown profile", "import_confirm", profile.c_str(), "Choose a profile from the list."},
+        {"bad window", "transfer_review", R"({"window":5,"includeTyped":false})", "Match within 3, 7, 14 or 30 days."},
+        {"huge window", "transfer_review", R"({"window":1e300,"includeTyped":false})", "Match within 3, 7, 14 or 30 days."},
+        {"huge column", "import_preview", R"({"hasHeader":true,"profile":"Personal","account":"E","columns":{"date":1e300}})",
+         "The date column is not one of this file's columns."},
+        {"unknown leg", "transfer_link", R"({"pairs":[{"out":"x","in":"old"}]})", "That transaction no longer exists."},
+        {"not base64", "import_open", R"({"name":"a.csv","type":"","bytes":"%%%"})", nullptr},
+        {"empty file", "import_open", R"({"name":"a.csv","type":"","bytes":""})", "File is empty."},
+        {"after the open failed", "import_confirm", unknown.c_str(), "Choose a file first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply reply = rig.table.invokeText(c.command, c.args);
+        ASSERT_FALSE(reply);
+        if (c.error) {
+            EXPECT_EQ(reply.error(), c.error);
+        }
+    }
+    EXPECT_EQ(rig.rows(), 1u);
+}
+
+TEST(ImportCommands, ANewAccountIsCheckedAndCreatedWithTheImport) {
+    ImportRig rig;
+    ASSERT_TRUE(rig.open("Date,Description,Amount\n01/03/2025,Coffee,-4.50\n"));
+    auto withName = [](std::string_view name) {
+        return json::Value(json::Object{{"hasHeader", true}, {"columns", columns(0, 1, 2)},
+                                        {"newAccountName", name}, {"profile", "Personal"}});
+    };
+    auto taken = rig.table.invoke("import_preview", withName(" everyday "));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ((*taken)["accountProblem"].asString(),
+              "There is already an account called \"everyday\". Choose it from the list, or name this one differently.");
+    const std::size_t before = ledger::items(rig.owner.state()->accounts).size();
+    auto fine = rig.table.invoke("import_confirm", withName("CBA Everyday"));
+    ASSERT_TRUE(fine) << fine.error();
+    const auto& accounts = ledger::items(rig.owner.state()->accounts);
+    ASSERT_EQ(accounts.size(), before + 1);
+    EXPECT_EQ(accounts.back()->name, "CBA Everyday");
+    EXPECT_EQ(ledger::items(rig.owner.state()->transactions)[0]->account, accounts.back()->id);
+}
+
+}  // namespace
+}  // namespace oxbel::api
