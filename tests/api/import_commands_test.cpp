@@ -59,7 +59,7 @@ TEST(ImportCommands, AColumnDetectionMissesIsMappedByHandAndTheImportIsOneUndoab
     ASSERT_TRUE(done) << done.error();
     EXPECT_EQ((*done)["toast"].asString(), "Imported 3 transactions");
     EXPECT_EQ(rig.rows(), 4u);
-    EXPECT_EQ(ledger::items(rig.owner.state()->transactions)[0]->importedFrom, "csv");
+    EXPECT_EQ(ledger::items(rig.owner.state()->transactions)[0]->data["importedFrom"].asString(), "csv");
     rig.owner.undo();
     EXPECT_EQ(rig.rows(), 1u) << "one undo takes the whole import back";
 }

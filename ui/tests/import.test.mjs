@@ -1,9 +1,10 @@
 // The statement import dialog and the review decks in Debian's chromium against browser mode: a
-// CSV whose description column the detection cannot find is mapped by hand and imported; the other
-// leg of a transfer, imported from a second file into another account, opens the transfer review
-// with the pair, and linking it takes both legs out of spending and income; the "Unassigned" entry
-// then opens the categorising deck for a merchant just imported, and the triage deck for rows
-// without an account. Screenshots in test-artifacts/import/.
+// CSV whose description column the detection cannot find is mapped by hand and imported, and its
+// rows show on the transactions screen; the other leg of a transfer, imported from a second file
+// into another account, opens the transfer review with the pair, and linking it takes both legs
+// out of spending and income; the "Unassigned" entry then opens the categorising deck for a
+// merchant just imported, and the triage deck for rows without an account. Screenshots in
+// test-artifacts/import/.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -77,6 +78,15 @@ test('a statement imported through the dialog, and its transfer linked', { timeo
     const recent = (await invokeIn(page, 'dashboard_view')).recent.map((r) => r.description).sort();
     assert.deepEqual(recent, ['#4471', '#4472']);
     assert.equal(await metric(page, 'Spent'), '$125');
+
+    // And on the transactions screen, as the user would look for them.
+    await page.locator('.sidebar').getByText('Transactions').click();
+    for (const [reference, amount] of [['#4471', '-$120.00'], ['#4472', '-$4.50']]) {
+      const row = page.locator('tr.tx-row').filter({ hasText: reference });
+      await row.waitFor({ timeout: 20000 });
+      assert.equal(await row.locator('.tx-amount-cell').textContent(), amount);
+    }
+    await page.locator('.sidebar').getByText('Settings').click();
   });
 
   await t.test('the other leg in a second file opens the transfer review with the pair', async () => {
