@@ -18,9 +18,7 @@ Result<bool> RecordStorePort::isEmpty() { return store_.isEmpty(); }
 
 Status RecordStorePort::read(ports::StoredRowReader& reader) {
     return store_.readAll(
-        [&](const StoredRowText& row) {
-            reader.row({row.collection, row.id, row.data, row.updatedAt, row.deletedAt});
-        },
+        [&](const ports::RowView& row) { reader.row(row); },
         [&](std::string_view key, std::string_view valueText) { reader.setting(key, valueText); });
 }
 

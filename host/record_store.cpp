@@ -405,7 +405,7 @@ Result<std::string> RecordStore::readAllText() {
     bool firstRow = true;
     std::string settings;
     Status read = readAll(
-        [&](const StoredRowText& row) {
+        [&](const ports::RowView& row) {
             if (!std::exchange(firstRow, false)) out += ',';
             out += "{\"collection\":";
             json::appendQuoted(out, row.collection);

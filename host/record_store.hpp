@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "core/ports/record_store.hpp"
 
 namespace oxbel::host {
 
@@ -55,18 +56,10 @@ struct Patch {
 // member at fault and where it is ("upserts[1]: missing data").
 Result<Patch> parsePatch(std::string_view text);
 
-// One stored row as readAll hands it over; the views live only for the callback's call.
-struct StoredRowText {
-    std::string_view collection;
-    std::string_view id;
-    std::string_view data;
-    std::optional<std::string_view> updatedAt;
-    std::optional<std::string_view> deletedAt;
-};
-
 class RecordStore {
 public:
-    using RowVisitor = std::function<void(const StoredRowText& row)>;
+    // A row's views live only for the call that hands it over.
+    using RowVisitor = std::function<void(const ports::RowView& row)>;
     using SettingVisitor = std::function<void(std::string_view key, std::string_view valueText)>;
 
     // Creates nothing yet: the data directory and the database appear at the first call.

@@ -125,7 +125,7 @@ void BM_LoadPartStoreRows(benchmark::State& state) {
     Installation& at = installation();
     auto readRows = [&] {
         std::size_t rows = 0;
-        at.store.readAll([&](const host::StoredRowText&) { ++rows; }, [](std::string_view, std::string_view) {});
+        at.store.readAll([&](const ports::RowView&) { ++rows; }, [](std::string_view, std::string_view) {});
         return rows;
     };
     check(readRows() >= kTransactions, "every row read");

@@ -1,5 +1,8 @@
 #include "core/ledger/records.hpp"
 
+#include <array>
+#include <optional>
+
 namespace oxbel::ledger {
 
 namespace {
@@ -10,27 +13,81 @@ const std::string& text(const json::Value& data, std::string_view key) { return 
 
 double readNumber(const json::Value& v) { return json::lenientNumber(v).value_or(0.0); }
 
-Transaction::Transaction(json::Value stored)
+// The members a transaction's typed fields come from, found in one pass over its object: with
+// a hundred thousand records, looking each field up afresh (a walk over every member, to find
+// the last of duplicates) was a good part of a load.
+struct Transaction::Members {
+    enum Field {
+        Id, Date, Type, Amount, Description, Category, CategorySource, Profile, Deductible, Notes,
+        Receipt, Account, FromAccount, ToAccount, TransferPairId, TransferPairMode,
+        TransferReviewIssue, Status, UpdatedAt, kFields
+    };
+
+    explicit Members(const json::Value& data) {
+        found.fill(&kAbsent);
+        // Later duplicates overwrite earlier ones, so the last wins, as in JSON.parse.
+        for (const json::Member& member : data.asObject())
+            if (auto field = fieldOf(member.first)) found[*field] = &member.second;
+    }
+    const std::string& text(Field field) const { return found[field]->asString(); }
+    const json::Value& value(Field field) const { return *found[field]; }
+
+private:
+    // By length first: most keys are then settled by one comparison.
+    static std::optional<Field> fieldOf(std::string_view key) {
+        switch (key.size()) {
+            case 2: if (key == "id") return Id; break;
+            case 4: if (key == "date") return Date; if (key == "type") return Type; break;
+            case 5: if (key == "notes") return Notes; break;
+            case 6: if (key == "amount") return Amount; if (key == "status") return Status; break;
+            case 7:
+                if (key == "profile") return Profile;
+                if (key == "receipt") return Receipt;
+                if (key == "account") return Account;
+                break;
+            case 8: if (key == "category") return Category; break;
+            case 9: if (key == "toAccount") return ToAccount; if (key == "updatedAt") return UpdatedAt; break;
+            case 10: if (key == "deductible") return Deductible; break;
+            case 11: if (key == "description") return Description; if (key == "fromAccount") return FromAccount; break;
+            case 14:
+                if (key == "categorySource") return CategorySource;
+                if (key == "transferPairId") return TransferPairId;
+                break;
+            case 16: if (key == "transferPairMode") return TransferPairMode; break;
+            case 19: if (key == "transferReviewIssue") return TransferReviewIssue; break;
+        }
+        return std::nullopt;
+    }
+
+    static inline const json::Value kAbsent{};
+    std::array<const json::Value*, kFields> found{};
+};
+
+Transaction::Transaction(json::Value stored) : Transaction(Members(stored), std::move(stored)) {}
+
+// The members point into `stored`'s shared, immutable storage, which moving the value into `data`
+// leaves where it is.
+Transaction::Transaction(const Members& m, json::Value&& stored)
     : data(std::move(stored)),
-      id(text(data, "id")),
-      date(text(data, "date")),
-      type(text(data, "type")),
-      amount(readNumber(data["amount"])),
-      description(text(data, "description")),
-      category(text(data, "category")),
-      categorySource(text(data, "categorySource")),
-      profile(text(data, "profile")),
-      deductible(data["deductible"].asBool()),
-      notes(text(data, "notes")),
-      receipt(text(data, "receipt")),
-      account(text(data, "account")),
-      fromAccount(text(data, "fromAccount")),
-      toAccount(text(data, "toAccount")),
-      transferPairId(text(data, "transferPairId")),
-      transferPairMode(text(data, "transferPairMode")),
-      transferReviewIssue(text(data, "transferReviewIssue")),
-      status(text(data, "status")),
-      updatedAt(text(data, "updatedAt")) {}
+      id(m.text(Members::Id)),
+      date(m.text(Members::Date)),
+      type(m.text(Members::Type)),
+      amount(readNumber(m.value(Members::Amount))),
+      description(m.text(Members::Description)),
+      category(m.text(Members::Category)),
+      categorySource(m.text(Members::CategorySource)),
+      profile(m.text(Members::Profile)),
+      deductible(m.value(Members::Deductible).asBool()),
+      notes(m.text(Members::Notes)),
+      receipt(m.text(Members::Receipt)),
+      account(m.text(Members::Account)),
+      fromAccount(m.text(Members::FromAccount)),
+      toAccount(m.text(Members::ToAccount)),
+      transferPairId(m.text(Members::TransferPairId)),
+      transferPairMode(m.text(Members::TransferPairMode)),
+      transferReviewIssue(m.text(Members::TransferReviewIssue)),
+      status(m.text(Members::Status)),
+      updatedAt(m.text(Members::UpdatedAt)) {}
 
 TxPtr makeTransaction(json::Value data) { return std::make_shared<const Transaction>(std::move(data)); }
 

@@ -48,6 +48,10 @@ struct Transaction {
     const std::string& transferReviewIssue;
     const std::string& status;
     const std::string& updatedAt;
+
+private:
+    struct Members;  // where each typed field is found in `data`
+    Transaction(const Members& members, json::Value&& stored);
 };
 
 struct Account {

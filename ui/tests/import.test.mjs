@@ -9,19 +9,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { artifactPath, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
-
-async function invokeIn(page, name, args = {}) {
-  const reply = await page.evaluate(
-    async ([name, args]) => {
-      const response = await fetch(`/invoke/${name}`, { method: 'POST', body: JSON.stringify(args) });
-      return { ok: response.ok, body: await response.json() };
-    },
-    [name, args],
-  );
-  if (!reply.ok) throw new Error(`${name}: ${reply.body.error}`);
-  return reply.body;
-}
+import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
 
 /** Day `day` of this month on this machine (the host's clock), as DD/MM/YYYY. */
 function thisMonthDay(day) {

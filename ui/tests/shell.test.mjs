@@ -6,20 +6,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artifactPath, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
+import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
 
 const styles = ['default', 'minimal', 'neo', 'clay', 'glass'];
-
-/** Calls a command from inside the page, as the page itself would. */
-function invokeIn(page, name, args = {}) {
-  return page.evaluate(
-    async ([name, args]) => {
-      const response = await fetch(`/invoke/${name}`, { method: 'POST', body: JSON.stringify(args) });
-      return response.json();
-    },
-    [name, args],
-  );
-}
 
 const sectionOf = (page) => page.locator('main').getAttribute('data-section');
 const navCountOf = async (page) => Number(await page.locator('main').getAttribute('data-nav-count'));
@@ -79,13 +68,18 @@ test('the shell', { timeout: 110000 }, async (t) => {
     const before = await navCountOf(page);
     await page.keyboard.press('Control+Enter');
     assert.equal(await navCountOf(page), before + 1, 'Ctrl+Enter still opens a new transaction from a field');
+    const editor = page.getByRole('dialog', { name: 'Add transaction' });
+    await editor.waitFor();
+    await page.keyboard.press('Escape');
+    await editor.waitFor({ state: 'detached' });
 
     await page.locator('main').focus();
     await page.keyboard.press('Control+z');
     await page.keyboard.press('Control+Shift+Z');
     await page.keyboard.press('Control+y');
-    await page.waitForFunction(() => true);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    // The presses reach the host as requests; give a busy machine time to carry them.
+    for (let waited = 0; waited < 10000 && calls.undo + calls.redo < 3; waited += 100)
+      await new Promise((resolve) => setTimeout(resolve, 100));
     assert.deepEqual(calls, { undo: 1, redo: 2 });
   });
 

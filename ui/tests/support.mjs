@@ -84,6 +84,19 @@ export function policyViolations(page) {
   return seen;
 }
 
+/** Runs a host command from the page, as the page's own script would; a refusal throws its message. */
+export async function invokeIn(page, name, args = {}) {
+  const reply = await page.evaluate(
+    async ([name, args]) => {
+      const response = await fetch(`/invoke/${name}`, { method: 'POST', body: JSON.stringify(args) });
+      return { ok: response.ok, body: await response.json() };
+    },
+    [name, args],
+  );
+  if (!reply.ok) throw new Error(`${name}: ${reply.body.error}`);
+  return reply.body;
+}
+
 export function artifactPath(...parts) {
   const path = join(artifacts, ...parts);
   mkdirSync(join(path, '..'), { recursive: true });

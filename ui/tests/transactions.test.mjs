@@ -6,21 +6,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { artifactPath, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
+import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
 
 /** Calls a command from inside the page, as the page itself would; rejects with its error text. */
-async function invokeIn(page, name, args = {}) {
-  const reply = await page.evaluate(
-    async ([name, args]) => {
-      const response = await fetch(`/invoke/${name}`, { method: 'POST', body: JSON.stringify(args) });
-      return { ok: response.ok, body: await response.json() };
-    },
-    [name, args],
-  );
-  if (!reply.ok) throw new Error(`${name}: ${reply.body.error}`);
-  return reply.body;
-}
-
 function today() {
   const now = new Date();
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;

@@ -41,6 +41,22 @@ TEST(Records, UnreadableMembersReadAsNeutralValues) {
     EXPECT_TRUE(items(Collection<Transaction>{}).empty());
 }
 
+TEST(Records, TypedFieldsReadTheLastOfDuplicatesAndOutliveTheOriginal) {
+    Transaction copy = [] {
+        auto tx = txOf(R"({"id":"a","category":"Old","description":"Coffee at the corner shop","category":"Food",)"
+                       R"("status":7,"transferReviewIssue":"amount","deductible":true,"notes":null})");
+        return *tx;  // the record itself is gone after this
+    }();
+    EXPECT_EQ(copy.id, "a");
+    EXPECT_EQ(copy.category, "Food");
+    EXPECT_EQ(copy.description, "Coffee at the corner shop");
+    EXPECT_EQ(copy.status, "");  // not a text
+    EXPECT_EQ(copy.notes, "");
+    EXPECT_EQ(copy.transferReviewIssue, "amount");
+    EXPECT_TRUE(copy.deductible);
+    EXPECT_EQ(copy.account, "");
+}
+
 TEST(Ids, SortByTimeAndCarryRandomBase36Digits) {
     testing::CountingRandom random;
     std::string id = newId(1700000000000, random);
