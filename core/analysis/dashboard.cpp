@@ -48,7 +48,7 @@ Result<DashboardView> dashboardView(const ledger::LedgerData& ledger, const Dash
     auto today = dates::readRealDate(request.today);
     if (!today) return Result<DashboardView>::failure("Today's date could not be read.");
     const std::vector<ledger::TxPtr>& transactions = *ledger.transactions;
-    DashboardScan scan = scanLedger(transactions, request.today);
+    DashboardScan scan = scanLedger(transactions, request.today, *ledger.accounts);
     const FinancialYearMonths& months = scan.months;
     const std::string& monthKey = months.thisMonthKey();
     FlowSummary thisMonth = flowSummary(months.thisMonth());
@@ -57,7 +57,7 @@ Result<DashboardView> dashboardView(const ledger::LedgerData& ledger, const Dash
     view.month = std::string(dates::monthNames()[static_cast<std::size_t>(today->month - 1)]) + " " +
                  std::to_string(today->year);
     view.flow = flowBar(thisMonth);
-    view.accounts = accountRows(ledger, request.today, request.dateFormat);
+    view.accounts = accountRows(ledger, scan.accountBalances, request.today, request.dateFormat);
     view.metrics = metrics(thisMonth, view.accounts.totalBalance);
     view.profiles = profileCards(scan.profileBalanceCents, months.thisMonth(), ledger::profileList(ledger.settings));
     view.profileTree = treeFor(ledger, months, request.mapPeriod);

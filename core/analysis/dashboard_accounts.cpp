@@ -32,15 +32,15 @@ void describeCredit(AccountCard& card, const pairing::CardStatus& status, std::s
 
 }  // namespace
 
-AccountRows accountRows(const ledger::LedgerData& ledger, std::string_view today,
-                        std::string_view dateFormat) {
+AccountRows accountRows(const ledger::LedgerData& ledger, const pairing::BalanceMap& derived,
+                        std::string_view today, std::string_view dateFormat) {
     AccountRows rows;
     const auto& accounts = *ledger.accounts;
-    pairing::BalanceMap derived = pairing::balances(accounts, *ledger.transactions);
     std::vector<ledger::BankGroup> groups = ledger::bankGroups(ledger);
     std::int64_t totalCents = 0;
     for (const ledger::AccountPtr& a : accounts) {
-        double balance = derived[a->id];
+        auto found = derived.find(a->id);
+        double balance = found == derived.end() ? 0 : found->second;
         if (!ledger::isEveryday(*a)) {
             rows.trading.push_back({a->id, a->name, ledger::shortCodeOf(*a, ""), a->color,
                                     money::formatSignedMoney(balance), signedCents(balance) < 0});

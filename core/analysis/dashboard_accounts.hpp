@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ledger/records.hpp"
+#include "core/pairing/balances.hpp"
 
 namespace oxbel::analysis {
 
@@ -47,7 +48,8 @@ struct AccountRows {
     std::vector<DepositCard> trading;  // the row is shown only when there is one
 };
 
-AccountRows accountRows(const ledger::LedgerData& ledger, std::string_view today,
-                        std::string_view dateFormat);
+// `derived`: the accounts' derived balances (pairing::balances, or the dashboard's scan).
+AccountRows accountRows(const ledger::LedgerData& ledger, const pairing::BalanceMap& derived,
+                        std::string_view today, std::string_view dateFormat);
 
 }  // namespace oxbel::analysis

@@ -60,7 +60,7 @@ std::int64_t creationTimeOf(std::string_view id) {
 }
 
 DashboardScan scanLedger(const std::vector<ledger::TxPtr>& transactions, std::string_view today,
-                         std::size_t newestCount) {
+                         const std::vector<ledger::AccountPtr>& accounts, std::size_t newestCount) {
     DashboardScan scan;
     FinancialYearMonths& fy = scan.months;
     fy.financialYear = *periods::financialYearOf(today);
@@ -71,8 +71,10 @@ DashboardScan scanLedger(const std::vector<ledger::TxPtr>& transactions, std::st
     NewestRows newest(newestCount);
     std::string_view lastProfile;
     std::int64_t* lastBalance = nullptr;
+    pairing::RunningBalances accountBalances(accounts);
     for (const ledger::TxPtr& tx : transactions) {
         newest.offer(tx);
+        accountBalances.add(*tx);
         std::string_view profile = profileOf(*tx);
         if (!lastBalance || profile != lastProfile) {  // rows of one profile tend to come together
             lastBalance = &scan.profileBalanceCents[std::string(profile)];
@@ -84,6 +86,7 @@ DashboardScan scanLedger(const std::vector<ledger::TxPtr>& transactions, std::st
             fy.transactions[static_cast<std::size_t>(monthIndex(ym->month))].push_back(tx);
     }
     scan.newest = newest.rows();
+    scan.accountBalances = accountBalances.balances();
     return scan;
 }
 

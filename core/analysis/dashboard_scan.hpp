@@ -7,6 +7,7 @@
 //   starts with that month's YYYY-MM. Month 0 is July of the financial year that contains today,
 //   so today's month is always one of the twelve.
 // - Newest rows: by date, then by the creation time in the id's first 11 characters (base 36).
+// - Account balances are the derived ones of pairing::balances, gathered in the same pass.
 // - Profile balances are counted money in minus counted money out, all time, in whole cents, per
 //   profile name ("Personal" for a row without one).
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "core/ledger/records.hpp"
+#include "core/pairing/balances.hpp"
 
 namespace oxbel::analysis {
 
@@ -33,12 +35,13 @@ struct FinancialYearMonths {
 struct DashboardScan {
     FinancialYearMonths months;
     std::unordered_map<std::string, std::int64_t> profileBalanceCents;
+    pairing::BalanceMap accountBalances;  // derived, per account id
     std::vector<ledger::TxPtr> newest;  // newest first
 };
 
 // `today` must be a readable date (YYYY-MM-DD).
 DashboardScan scanLedger(const std::vector<ledger::TxPtr>& transactions, std::string_view today,
-                         std::size_t newestCount = 6);
+                         const std::vector<ledger::AccountPtr>& accounts = {}, std::size_t newestCount = 6);
 
 // The creation time an id carries in its first 11 characters: its leading base-36 digits, as
 // parseInt reads them; 0 when it has none.

@@ -25,43 +25,42 @@ std::optional<double> bankBalance(const ledger::Account& account) {
     return json::lenientNumber(account.data["apiBalance"]);
 }
 
-std::unordered_map<std::string, std::int64_t> balanceCents(const std::vector<AccountPtr>& accounts,
-                                                           const std::vector<TxPtr>& transactions) {
-    struct Running {
-        const ledger::Account* account;
-        std::int64_t cents;
-    };
-    std::vector<Running> running;
-    std::unordered_map<std::string_view, std::size_t> at;
-    for (const AccountPtr& account : accounts)
-        if (at.try_emplace(account->id, running.size()).second)
-            running.push_back({account.get(), signedCents(account->balance)});
+}  // namespace
 
-    for (const TxPtr& tx : transactions) {
-        std::int64_t cents = money::toCents(tx->amount);
-        auto move = [&](const std::string& ref, std::int64_t delta) {
-            auto it = at.find(ref);
-            if (it == at.end()) return;
-            Running& r = running[it->second];
-            if (tx->date >= r.account->balanceDate) r.cents = money::addCents(r.cents, delta);
-        };
-        if (ledger::isMoneyIn(*tx)) move(tx->account, cents);
-        if (ledger::isMoneyOut(*tx)) move(tx->account, -cents);
-        if (tx->type == "transfer" || tx->type == "invest") move(tx->toAccount, cents);
-        if (tx->type == "transfer") move(tx->fromAccount, -cents);
+RunningBalances::RunningBalances(const std::vector<AccountPtr>& accounts) {
+    for (const AccountPtr& account : accounts)
+        if (at_.try_emplace(account->id, running_.size()).second)
+            running_.push_back({account.get(), signedCents(account->balance)});
+}
+
+void RunningBalances::move(const std::string& accountId, const ledger::Transaction& tx, std::int64_t delta) {
+    auto it = at_.find(accountId);
+    if (it == at_.end()) return;
+    Running& r = running_[it->second];
+    if (tx.date >= r.account->balanceDate) r.cents = money::addCents(r.cents, delta);
+}
+
+void RunningBalances::add(const ledger::Transaction& tx) {
+    const std::int64_t cents = money::toCents(tx.amount);
+    switch (ledger::direction(tx)) {  // looked up once: this runs for every row of the ledger
+        case ledger::Direction::In: move(tx.account, tx, cents); break;
+        case ledger::Direction::Out: move(tx.account, tx, -cents); break;
+        case ledger::Direction::None: break;
     }
-    std::unordered_map<std::string, std::int64_t> result;
-    for (const Running& r : running) result.emplace(r.account->id, r.cents);
+    if (tx.type == "transfer" || tx.type == "invest") move(tx.toAccount, tx, cents);
+    if (tx.type == "transfer") move(tx.fromAccount, tx, -cents);
+}
+
+BalanceMap RunningBalances::balances() const {
+    BalanceMap result;
+    for (const Running& r : running_) result.emplace(r.account->id, money::centsToDollars(r.cents));
     return result;
 }
 
-}  // namespace
-
 BalanceMap balances(const std::vector<AccountPtr>& accounts, const std::vector<TxPtr>& transactions) {
-    BalanceMap result;
-    for (const auto& [id, cents] : balanceCents(accounts, transactions))
-        result.emplace(id, money::centsToDollars(cents));
-    return result;
+    RunningBalances running(accounts);
+    for (const TxPtr& tx : transactions) running.add(*tx);
+    return running.balances();
 }
 
 BalanceMap currentBalances(const std::vector<AccountPtr>& accounts,

@@ -23,6 +23,25 @@ namespace oxbel::pairing {
 
 using BalanceMap = std::unordered_map<std::string, double>;
 
+// The derived balances, row by row: for a caller that passes over the ledger anyway and would
+// otherwise pay for a second pass. `accounts` must outlive it.
+class RunningBalances {
+public:
+    explicit RunningBalances(const std::vector<ledger::AccountPtr>& accounts);
+    void add(const ledger::Transaction& tx);
+    BalanceMap balances() const;
+
+private:
+    void move(const std::string& accountId, const ledger::Transaction& tx, std::int64_t delta);
+
+    struct Running {
+        const ledger::Account* account;
+        std::int64_t cents;
+    };
+    std::vector<Running> running_;
+    std::unordered_map<std::string_view, std::size_t> at_;
+};
+
 // The derived balance per account id.
 BalanceMap balances(const std::vector<ledger::AccountPtr>& accounts,
                     const std::vector<ledger::TxPtr>& transactions);

@@ -85,7 +85,9 @@ TEST(DashboardProfiles, CardsAndTheTreeWithItsTrim) {
     EXPECT_EQ(profileTree(std::vector<ledger::TxPtr>{}, ledger, "month").note, "Nothing moved in this period.");
     EXPECT_EQ(profileTree(txs, ledger, "all").branches[0].net, "+$440");
 
-    DashboardScan scan = scanLedger(txs, "2025-03-20");
+    DashboardScan scan = scanLedger(txs, "2025-03-20", *ledger.accounts);
+    EXPECT_EQ(scan.accountBalances, pairing::balances(*ledger.accounts, txs));  // the same pass serves both
+    EXPECT_FALSE(scan.accountBalances.empty());
     auto cards = profileCards(scan.profileBalanceCents, scan.months.thisMonth(), ledger::profileList(ledger.settings));
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].name, "Personal");
@@ -118,7 +120,8 @@ TEST(DashboardAccounts, LiveBalancesInkAndDepositCards) {
          accountOf(R"({"id":"s","name":"rainy day!","type":"save"})")},
         txLines({"1 2025-01-05 expense 30 a", "2 2025-01-06 invest 40 a {\"toAccount\":\"t\"}",
                  "3 2024-12-31 expense 1000 a", "4 2025-01-07 expense 10 b"}));
-    AccountRows rows = accountRows(ledger, "2025-03-08", "dmy");
+    AccountRows rows =
+        accountRows(ledger, pairing::balances(*ledger.accounts, *ledger.transactions), "2025-03-08", "dmy");
     ASSERT_EQ(rows.everyday.size(), 3u);
     EXPECT_EQ(rows.everyday[0].ink, "#000000");
     EXPECT_EQ(rows.everyday[0].balance, "$30.00");
