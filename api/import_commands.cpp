@@ -329,16 +329,16 @@ std::string userDateFormat(ports::DevicePreferences& preferences) {
 void addImportCommands(CommandTable& table, const PageServices& services) {
     auto session = std::make_shared<ImportSession>();
     for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), [services, session, command](const json::Value& args) {
-            return command(services, *session, args);
+        table.add(std::string(name), [services, session, run = command](const json::Value& args) {
+            return run(services, *session, args);
         });
 }
 
 void addImportCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
     auto session = std::make_shared<ImportSession>();
     for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), withOwner(host, [session, command](OwnerHost& h, const json::Value& args) {
-                      return command({h.owner, h.clock, h.preferences, h.random}, *session, args);
+        table.add(std::string(name), withOwner(host, [session, run = command](OwnerHost& h, const json::Value& args) {
+                      return run({h.owner, h.clock, h.preferences, h.random}, *session, args);
                   }));
 }
 

@@ -215,16 +215,16 @@ constexpr std::array<std::pair<std::string_view, DeckCommand>, 7> kCommands{{
 void addReviewCommands(CommandTable& table, const PageServices& services) {
     auto decks = std::make_shared<Decks>();
     for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), [services, decks, command](const json::Value& args) {
-            return command(services, *decks, args);
+        table.add(std::string(name), [services, decks, run = command](const json::Value& args) {
+            return run(services, *decks, args);
         });
 }
 
 void addReviewCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
     auto decks = std::make_shared<Decks>();
     for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), withOwner(host, [decks, command](OwnerHost& h, const json::Value& args) {
-                      return command({h.owner, h.clock, h.preferences, h.random}, *decks, args);
+        table.add(std::string(name), withOwner(host, [decks, run = command](OwnerHost& h, const json::Value& args) {
+                      return run({h.owner, h.clock, h.preferences, h.random}, *decks, args);
                   }));
 }
 
