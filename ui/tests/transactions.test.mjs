@@ -63,6 +63,7 @@ test('the transactions screen and the editor', { timeout: 150000 }, async (t) =>
     await rowOf(page, 'Bakery run').waitFor();
     assert.equal(await page.locator('.tx-modal').count(), 0, 'the editor closed');
     assert.equal(await rowOf(page, 'Bakery run').locator('.tx-amount-cell').textContent(), '-$12.34');
+    await page.locator('#oxbel-toast').filter({ hasText: 'Transaction added' }).waitFor();
     assert.equal(await page.locator('#oxbel-toast').textContent(), 'Transaction added');
   });
 
@@ -75,7 +76,10 @@ test('the transactions screen and the editor', { timeout: 150000 }, async (t) =>
     await amount.fill('15');
     await page.keyboard.press('Control+Enter');
     await page.locator('.tx-modal').waitFor({ state: 'detached' });
-    assert.equal(await rowOf(page, 'Bakery run').locator('.tx-amount-cell').textContent(), '-$15.00');
+    // The list is asked for afresh once the editor has closed; wait for it rather than race it.
+    const edited = rowOf(page, 'Bakery run').locator('.tx-amount-cell');
+    await edited.filter({ hasText: '-$15.00' }).waitFor({ timeout: 10000 });
+    assert.equal(await edited.textContent(), '-$15.00');
   });
 
   await t.test('deleted after the confirmation, back with Ctrl+Z', async () => {
