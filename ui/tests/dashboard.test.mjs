@@ -4,8 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
+import { artifactPath, invokeIn, openWithLedger } from './support.mjs';
 
 /** Calls a command from inside the page, as the page itself would; rejects with its error text. */
 /** Today's month on this machine (the host's clock), as YYYY-MM. */
@@ -35,16 +34,7 @@ const metric = (page, label) =>
   page.locator('.metric').filter({ has: page.locator('.label', { hasText: new RegExp(`^${label}$`) }) }).locator('.value');
 
 test('the dashboard and the caps screen', { timeout: 110000 }, async (t) => {
-  const scratch = scratchFolder(t);
-  const address = await serve(t, join(scratch, 'data'));
-  const context = await launchBrowser(t, scratch, { viewport: { width: 1280, height: 1900 } });
-  const page = context.pages()[0] ?? (await context.newPage());
-  const violations = policyViolations(page);
-
-  await page.goto(address);
-  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
-  await invokeIn(page, 'owner_restore', { text: backup() });
-  await page.reload();
+  const { page, violations } = await openWithLedger(t, backup(), { viewport: { width: 1280, height: 1900 } });
 
   await t.test('the restored month shows its income, spent and net flow', async () => {
     await page.locator('.metric').first().waitFor({ timeout: 20000 });

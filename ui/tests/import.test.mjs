@@ -8,8 +8,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
+import { artifactPath, invokeIn, openWithLedger } from './support.mjs';
 
 /** Day `day` of this month on this machine (the host's clock), as DD/MM/YYYY. */
 function thisMonthDay(day) {
@@ -35,16 +34,7 @@ async function chooseFile(page, name, text) {
 }
 
 test('a statement imported through the dialog, and its transfer linked', { timeout: 150000 }, async (t) => {
-  const scratch = scratchFolder(t);
-  const address = await serve(t, join(scratch, 'data'));
-  const context = await launchBrowser(t, scratch);
-  const page = context.pages()[0] ?? (await context.newPage());
-  const violations = policyViolations(page);
-
-  await page.goto(address);
-  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
-  await invokeIn(page, 'owner_restore', { text: backup });
-  await page.reload();
+  const { page, violations } = await openWithLedger(t, backup);
   await page.locator('.sidebar').getByText('Settings').click();
 
   await t.test('a column the detection missed is mapped by hand, then the rows import', async () => {

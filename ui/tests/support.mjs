@@ -97,6 +97,24 @@ export async function invokeIn(page, name, args = {}) {
   return reply.body;
 }
 
+/**
+ * Starts browser mode on a fresh data directory, restores `backupText` into it through the
+ * owner, and reloads: the page then shows that ledger. Answers the page and the list of
+ * content-policy violations seen on it.
+ */
+export async function openWithLedger(t, backupText, browserOptions = {}) {
+  const scratch = scratchFolder(t);
+  const address = await serve(t, join(scratch, 'data'));
+  const context = await launchBrowser(t, scratch, browserOptions);
+  const page = context.pages()[0] ?? (await context.newPage());
+  const violations = policyViolations(page);
+  await page.goto(address);
+  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
+  await invokeIn(page, 'owner_restore', { text: backupText });
+  await page.reload();
+  return { page, violations };
+}
+
 export function artifactPath(...parts) {
   const path = join(artifacts, ...parts);
   mkdirSync(join(path, '..'), { recursive: true });

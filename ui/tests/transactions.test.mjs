@@ -5,8 +5,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
+import { artifactPath, invokeIn, openWithLedger } from './support.mjs';
 
 /** Calls a command from inside the page, as the page itself would; rejects with its error text. */
 function today() {
@@ -36,16 +35,7 @@ async function tabTo(page, locator, most = 40) {
 }
 
 test('the transactions screen and the editor', { timeout: 150000 }, async (t) => {
-  const scratch = scratchFolder(t);
-  const address = await serve(t, join(scratch, 'data'));
-  const context = await launchBrowser(t, scratch, { viewport: { width: 1280, height: 1000 } });
-  const page = context.pages()[0] ?? (await context.newPage());
-  const violations = policyViolations(page);
-
-  await page.goto(address);
-  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
-  await invokeIn(page, 'owner_restore', { text: backup() });
-  await page.reload();
+  const { page, violations } = await openWithLedger(t, backup(), { viewport: { width: 1280, height: 1000 } });
   await page.locator('.sidebar').getByText('Transactions').click();
   await rowOf(page, 'Corner shop').waitFor({ timeout: 20000 });
 
