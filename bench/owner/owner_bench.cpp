@@ -46,9 +46,9 @@ public:
     std::vector<std::string> toasts;
 };
 
-class CountingStore : public ports::RecordStore {
+class CountingStore : public ports::RowStore {
 public:
-    explicit CountingStore(ports::RecordStore& inner) : inner_(inner) {}
+    explicit CountingStore(ports::RowStore& inner) : inner_(inner) {}
     Result<bool> isEmpty() override { return inner_.isEmpty(); }
     Status read(ports::StoredRowReader& reader) override { return inner_.read(reader); }
     Status write(const ports::Patch& patch) override {
@@ -60,7 +60,7 @@ public:
     std::size_t rowsWritten = 0;
 
 private:
-    ports::RecordStore& inner_;
+    ports::RowStore& inner_;
 };
 
 // A data directory holding the generated ledger, with today's backup already taken so that
