@@ -14,14 +14,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "bench/owner/generated_ledger.hpp"
 #include "core/ledger/document.hpp"
 #include "core/owner/ledger_owner.hpp"
 #include "core/owner/snapshot.hpp"
 #include "core/owner/stored_document.hpp"
 #include "core/records/document_json.hpp"
+#include "core/records/versions.hpp"
 #include "host/owner_ports.hpp"
 #include "tests/host/temp_folder.hpp"
+#include "tools/generate_ledger/ledger_records.hpp"
 
 namespace oxbel {
 namespace {
@@ -80,7 +81,7 @@ struct Installation {
     Installation() {
         {
             owner::Snapshot empty;
-            auto plan = empty.plan(bench::generatedLedger(kTransactions));
+            auto plan = empty.plan(generator::ledgerOf(generator::makePlan({kTransactions, 42})));
             check(static_cast<bool>(storePort.write(plan.patch)), "the ledger is stored");
         }
         check(static_cast<bool>(prefsPort.set(owner::kLastBackupKey, clock.today())), "backup day set");
