@@ -38,8 +38,9 @@ const generator::Plan& plan() {
 
 const std::string& ledgerText() {
     static const std::string text = [] {
+        const oxbel::ledger::LedgerPtr ledger = generator::ledgerOf(plan());
         oxbel::json::Array records;
-        for (const auto& tx : *generator::ledgerOf(plan())->transactions) records.push_back(tx->data);
+        for (const auto& tx : *ledger->transactions) records.push_back(tx->data);
         return oxbel::json::stringify(Value(std::move(records)));
     }();
     return text;
