@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "host/backups.hpp"
 #include "host/error_log_writer.hpp"
