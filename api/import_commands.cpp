@@ -173,7 +173,7 @@ Reply preview(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     if (choice->newAccountName)
         problem = import::newAccountProblem(*choice->newAccountName, ledger::items((*state)->accounts));
     return json::Value(json::Object{{"preview", previewJson(import::previewView(p))},
-                                    {"accountProblem", problem ? json::Value(*problem) : json::Value()}});
+                                    {"accountProblem", textOrNull(problem)}});
 }
 
 // As import_preview; adds the rows in one undoable step and answers the toast, the new ids and

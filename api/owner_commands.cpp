@@ -25,7 +25,7 @@ constexpr std::string_view kBackupLabel = "Oxbel data · oxbel.json";
 json::Value ownerState(const owner::LedgerOwner& owner) {
     return json::Object{
         {"hydrated", owner.hydrated()},
-        {"loadError", owner.loadError() ? json::Value(*owner.loadError()) : json::Value()},
+        {"loadError", textOrNull(owner.loadError())},
         {"canUndo", owner.canUndo()},
         {"canRedo", owner.canRedo()},
     };

@@ -170,19 +170,20 @@ int runImport(LedgerSession& session, const HeadlessCommand& command, std::ostre
         err << "oxbel: " << account.error() << '\n';
         return 1;
     }
+    import::NamedAccount into = *account;  // a new account is made by the first file with rows
     int status = 0;
     bool saveFailed = false;
     for (const std::string& file : command.files) {
-        Result<FileImport> imported = importFile(session, file, *account, saveFailed);
+        Result<FileImport> imported = importFile(session, file, into, saveFailed);
         if (!imported) {
             err << file << ": " << imported.error() << '\n';
             if (saveFailed) return 1;
             status = 1;
             continue;
         }
-        if (imported->imported > 0 && account->newName) {
-            out << "created account " << *account->newName << '\n';
-            account->newName.reset();
+        if (imported->imported > 0 && into.newName) {
+            out << "created account " << *into.newName << '\n';
+            into.newName.reset();
         }
         out << file << ": imported " << imported->imported << ", skipped " << imported->duplicates
             << " already present\n";
