@@ -8,10 +8,10 @@
 #include <array>
 
 #include "core/analysis/budget_caps.hpp"
-#include "core/analysis/budget_caps_screen.hpp"
-#include "core/analysis/dashboard.hpp"
-#include "core/analysis/dashboard_goals.hpp"
-#include "core/analysis/quick_view.hpp"
+#include "core/views/budget_caps_screen.hpp"
+#include "core/views/dashboard.hpp"
+#include "core/views/dashboard_goals.hpp"
+#include "core/views/quick_view.hpp"
 #include "core/dates/date_format.hpp"
 
 namespace oxbel::api {
@@ -32,36 +32,36 @@ json::Value texts(const std::vector<std::string>& items) {
     return arrayOf(items, [](const std::string& s) { return json::Value(s); });
 }
 
-json::Value flowJson(const analysis::FlowBar& flow) {
+json::Value flowJson(const views::FlowBar& flow) {
     return json::Object{
-        {"segments", arrayOf(flow.segments, [](const analysis::FlowSegment& s) {
+        {"segments", arrayOf(flow.segments, [](const views::FlowSegment& s) {
              return json::Value(json::Object{{"kind", s.kind}, {"width", s.width}, {"tooltip", s.tooltip}});
          })},
         {"earnt", flow.earnt},
-        {"legend", arrayOf(flow.legend, [](const analysis::FlowLegendItem& l) {
+        {"legend", arrayOf(flow.legend, [](const views::FlowLegendItem& l) {
              return json::Value(json::Object{{"label", l.label}, {"amount", l.amount}});
          })},
         {"overspent", flow.overspent},
     };
 }
 
-json::Value metricJson(const analysis::Metric& m) {
+json::Value metricJson(const views::Metric& m) {
     return json::Object{{"label", m.label}, {"value", m.value}, {"sub", m.sub}, {"tone", m.tone}};
 }
 
-json::Value profileJson(const analysis::ProfileCard& p) {
+json::Value profileJson(const views::ProfileCard& p) {
     return json::Object{{"name", p.name}, {"color", p.color}, {"balance", p.balance},
                         {"negative", p.negative}, {"sub", p.sub}};
 }
 
-json::Value treeJson(const analysis::ProfileTree& tree) {
-    auto link = [](const analysis::TreeLink& l) {
+json::Value treeJson(const views::ProfileTree& tree) {
+    auto link = [](const views::TreeLink& l) {
         return json::Value(json::Object{{"accountId", l.accountId}, {"accountName", l.accountName}, {"tag", l.tag},
                                         {"net", l.net}, {"negative", l.negative}, {"flow", l.flow}});
     };
     return json::Object{
         {"period", tree.period},
-        {"branches", arrayOf(tree.branches, [&](const analysis::TreeBranch& b) {
+        {"branches", arrayOf(tree.branches, [&](const views::TreeBranch& b) {
              return json::Value(json::Object{{"profile", b.profile}, {"color", b.color}, {"net", b.net},
                                              {"negative", b.negative}, {"kept", b.kept},
                                              {"links", arrayOf(b.links, link)}});
@@ -70,9 +70,9 @@ json::Value treeJson(const analysis::ProfileTree& tree) {
     };
 }
 
-json::Value categoriesJson(const analysis::CategoryBreakdown& breakdown) {
+json::Value categoriesJson(const views::CategoryBreakdown& breakdown) {
     return json::Object{
-        {"categories", arrayOf(breakdown.categories, [](const analysis::CategorySpend& c) {
+        {"categories", arrayOf(breakdown.categories, [](const views::CategorySpend& c) {
              return json::Value(json::Object{{"name", c.name}, {"emoji", c.emoji}, {"color", c.color},
                                              {"dollars", static_cast<double>(c.cents) / 100}, {"amount", c.amount},
                                              {"exact", c.exact}, {"share", c.share}});
@@ -81,11 +81,11 @@ json::Value categoriesJson(const analysis::CategoryBreakdown& breakdown) {
     };
 }
 
-json::Value goalJson(const analysis::GoalCard& goal) {
+json::Value goalJson(const views::GoalCard& goal) {
     return json::Object{
         {"shares", goal.shares},
         {"basis", goal.basis},
-        {"bars", arrayOf(goal.bars, [](const analysis::GoalBar& b) {
+        {"bars", arrayOf(goal.bars, [](const views::GoalBar& b) {
              return json::Value(json::Object{{"label", b.label}, {"figures", b.figures},
                                              {"progress", b.progress}, {"complete", b.complete}});
          })},
@@ -95,35 +95,35 @@ json::Value goalJson(const analysis::GoalCard& goal) {
 
 json::Value dollarsOf(std::int64_t cents) { return static_cast<double>(cents) / 100; }
 
-json::Value monthJson(const analysis::MonthFlows& m) {
+json::Value monthJson(const views::MonthFlows& m) {
     return json::Object{{"key", m.key}, {"label", m.label}, {"income", dollarsOf(m.incomeCents)},
                         {"expenses", dollarsOf(m.expensesCents)}, {"invested", dollarsOf(m.investedCents)},
                         {"saved", dollarsOf(m.savedCents)}};
 }
 
-json::Value accountsJson(const analysis::AccountRows& rows) {
+json::Value accountsJson(const views::AccountRows& rows) {
     return json::Object{
-        {"everyday", arrayOf(rows.everyday, [](const analysis::AccountCard& a) {
+        {"everyday", arrayOf(rows.everyday, [](const views::AccountCard& a) {
              return json::Value(json::Object{{"id", a.id}, {"name", a.name}, {"tag", a.tag}, {"kind", a.kind},
                                              {"style", a.style}, {"fill", a.fill}, {"ink", a.ink},
                                              {"balance", a.balance}, {"negative", a.negative}, {"sub", a.sub},
                                              {"subTone", a.subTone}});
          })},
-        {"trading", arrayOf(rows.trading, [](const analysis::DepositCard& a) {
+        {"trading", arrayOf(rows.trading, [](const views::DepositCard& a) {
              return json::Value(json::Object{{"id", a.id}, {"name", a.name}, {"tag", a.tag}, {"color", a.color},
                                              {"balance", a.balance}, {"negative", a.negative}});
          })},
     };
 }
 
-json::Value recentJson(const analysis::RecentRow& r) {
+json::Value recentJson(const views::RecentRow& r) {
     return json::Object{{"id", r.id}, {"dateLong", r.dateLong}, {"dateShort", r.dateShort},
                         {"description", r.description}, {"deductible", r.deductible}, {"notes", r.notes},
                         {"account", r.account}, {"category", r.category}, {"profile", r.profile},
                         {"profileColor", r.profileColor}, {"amount", r.amount}, {"tone", r.tone}};
 }
 
-json::Value dashboardJson(const analysis::DashboardView& view) {
+json::Value dashboardJson(const views::DashboardView& view) {
     return json::Object{
         {"month", view.month},
         {"flow", flowJson(view.flow)},
@@ -135,23 +135,23 @@ json::Value dashboardJson(const analysis::DashboardView& view) {
         {"monthly", arrayOf(view.monthly, monthJson)},
         {"accounts", accountsJson(view.accounts)},
         {"recent", arrayOf(view.recent, recentJson)},
-        {"rows", arrayOf(view.rows, [](const analysis::WidgetRow& r) {
+        {"rows", arrayOf(view.rows, [](const views::WidgetRow& r) {
              return json::Value(json::Object{{"name", r.name}, {"title", r.title}, {"order", texts(r.order)}});
          })},
     };
 }
 
-json::Value quickViewJson(const analysis::QuickView& q) {
+json::Value quickViewJson(const views::QuickView& q) {
     return json::Object{
         {"kind", q.kind},
         {"name", q.name},
         {"color", q.color},
-        {"years", arrayOf(q.years, [](const analysis::QuickYear& y) {
+        {"years", arrayOf(q.years, [](const views::QuickYear& y) {
              return json::Value(json::Object{{"year", y.year}, {"label", y.label}});
          })},
         {"year", q.year},
         {"line", q.line},
-        {"figures", arrayOf(q.figures, [](const analysis::QuickFigure& f) {
+        {"figures", arrayOf(q.figures, [](const views::QuickFigure& f) {
              return json::Value(json::Object{{"label", f.label}, {"value", f.value}, {"tone", f.tone}});
          })},
         {"balanceLabel", q.balanceLabel},
@@ -162,21 +162,21 @@ json::Value quickViewJson(const analysis::QuickView& q) {
     };
 }
 
-json::Value choicesJson(const std::vector<analysis::CapChoice>& choices) {
-    return arrayOf(choices, [](const analysis::CapChoice& c) {
+json::Value choicesJson(const std::vector<views::CapChoice>& choices) {
+    return arrayOf(choices, [](const views::CapChoice& c) {
         return json::Value(json::Object{{"value", c.value}, {"label", c.label}});
     });
 }
 
-json::Value capsJson(const analysis::CapsScreen& screen) {
+json::Value capsJson(const views::CapsScreen& screen) {
     return json::Object{
         {"categories", choicesJson(screen.categories)},
         {"periods", choicesJson(screen.periods)},
         {"overHeading", screen.overHeading},
-        {"overLines", arrayOf(screen.overLines, [](const analysis::CapOverLine& l) {
+        {"overLines", arrayOf(screen.overLines, [](const views::CapOverLine& l) {
              return json::Value(json::Object{{"category", l.category}, {"figures", l.figures}, {"excess", l.excess}});
          })},
-        {"cards", arrayOf(screen.cards, [](const analysis::CapCard& c) {
+        {"cards", arrayOf(screen.cards, [](const views::CapCard& c) {
              return json::Value(json::Object{{"category", c.category}, {"emoji", c.emoji}, {"over", c.over},
                                              {"spent", c.spent}, {"of", c.of}, {"width", c.width},
                                              {"bar", c.bar}, {"window", c.window}, {"used", c.used}});
@@ -215,27 +215,27 @@ void setSettings(owner::LedgerOwner& owner, json::Value settings) {
 // goal card's promise holds; the core decides whether there is anything to record.
 void recordGoalRollover(owner::LedgerOwner& owner, std::string_view today) {
     const ledger::LedgerPtr& state = owner.state();
-    if (auto settings = analysis::withGoalRollover(state->settings, *state->transactions, today))
+    if (auto settings = views::withGoalRollover(state->settings, *state->transactions, today))
         setSettings(owner, std::move(*settings));
 }
 
 Reply capsView(const LedgerServices& ledger) {
     auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
-    return capsJson(analysis::capsScreen(**state, ledger.clock.today()));
+    return capsJson(views::capsScreen(**state, ledger.clock.today()));
 }
 
 Reply dashboardView(const LedgerServices& ledger, const json::Value&) {
     if (auto state = loadedLedger(ledger.owner); !state) return Reply::failure(state.error());
     const std::string today = ledger.clock.today();
     recordGoalRollover(ledger.owner, today);
-    analysis::DashboardRequest request{
+    views::DashboardRequest request{
         today,
         std::string(dates::dateFormatOrDefault(preference(ledger.preferences, "oxbel_date_format", ""))),
         preference(ledger.preferences, "oxbel_map_period", "month"),
         savedOrders(ledger.preferences),
     };
-    auto view = analysis::dashboardView(*ledger.owner.state(), request);
+    auto view = views::dashboardView(*ledger.owner.state(), request);
     if (!view) return Reply::failure(view.error());
     return dashboardJson(*view);
 }
@@ -250,7 +250,7 @@ Reply quickView(const LedgerServices& ledger, const json::Value& args) {
     if (args["year"].isNumber()) year = static_cast<int>(args["year"].asNumber());
     auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
-    auto view = analysis::quickView(**state, *kind, *key, year, ledger.clock.today());
+    auto view = views::quickView(**state, *kind, *key, year, ledger.clock.today());
     if (!view) return Reply::failure("That account no longer exists.");
     return quickViewJson(*view);
 }

@@ -13,10 +13,10 @@
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/records/versions.hpp"
 #include "core/transactions/deletion.hpp"
-#include "core/transactions/detail.hpp"
+#include "core/views/transaction_detail.hpp"
 #include "core/transactions/editor.hpp"
-#include "core/transactions/editor_view.hpp"
-#include "core/transactions/list.hpp"
+#include "core/views/transaction_editor.hpp"
+#include "core/views/transactions_list.hpp"
 
 namespace oxbel::api {
 
@@ -49,7 +49,7 @@ json::Value dateFormatJson(std::string_view id) {
     return json::Object{{"id", json::Value(id)}, {"tooltip", json::Value(dates::dateFormatTooltip(id))}};
 }
 
-std::string* filterField(transactions::ListFilters& f, std::string_view key) {
+std::string* filterField(views::ListFilters& f, std::string_view key) {
     if (key == "search") return &f.search;
     if (key == "fy") return &f.fy;
     if (key == "month") return &f.month;
@@ -72,7 +72,7 @@ Status applyChanges(ViewState& state, const json::Value& changes) {
             state.values[std::string(kFiltersOpen)] = value;
             continue;
         }
-        transactions::ListFilters probe;
+        views::ListFilters probe;
         if (!filterField(probe, key)) return Status::failure("unknown filter " + key);
         if (!value.isString()) return Status::failure("filter " + key + " must be a text");
         state.values[viewKey(key)] = value;
@@ -82,12 +82,12 @@ Status applyChanges(ViewState& state, const json::Value& changes) {
 }
 
 // The stored filters (defaults for keys never set), with stale values reset in the store too.
-transactions::ListFilters storedFilters(ViewState& state, const ledger::LedgerData& ledger, std::string_view today) {
-    transactions::ListFilters f = transactions::defaultFilters(today);
+views::ListFilters storedFilters(ViewState& state, const ledger::LedgerData& ledger, std::string_view today) {
+    views::ListFilters f = views::defaultFilters(today);
     for (std::string_view key : kFilterKeys)
         if (auto it = state.values.find(viewKey(key)); it != state.values.end() && it->second.isString())
             *filterField(f, key) = it->second.asString();
-    transactions::ListFilters valid = transactions::validFilters(ledger, f);
+    views::ListFilters valid = views::validFilters(ledger, f);
     for (std::string_view key : kFilterKeys)
         state.values[viewKey(key)] = json::Value(*filterField(valid, key));
     return valid;
@@ -106,17 +106,17 @@ Reply transactionsView(const TransactionServices& s, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     if (Status changed = applyChanges(s.viewState, args["changes"]); !changed) return Reply::failure(changed.error());
     const std::string today = s.clock.today();
-    transactions::ListRequest request;
+    views::ListRequest request;
     request.filters = storedFilters(s.viewState, **state, today);
     if (args["review"].isString()) request.filters.reviewPeriod = args["review"].asString();
     request.today = today;
     request.dateFormat = dateFormat(s.preferences);
     request.offset = countArg(args, "offset", 0, SIZE_MAX / 2);
     request.limit = countArg(args, "limit", 100, kMostRowsPerPage);
-    json::Value view = transactions::transactionsView(**state, request);
+    json::Value view = views::transactionsView(**state, request);
     const json::Value& open = s.viewState.values[std::string(kFiltersOpen)];
     view = json::withMember(view, "filtersOpen", json::Value(open.isBool() && open.asBool()));
-    view = json::withMember(view, "banner", transactions::categorisingBanner(**state));
+    view = json::withMember(view, "banner", views::categorisingBanner(**state));
     view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
     view = json::withMember(view, "canUndo", json::Value(s.owner.canUndo()));
     view = json::withMember(view, "canRedo", json::Value(s.owner.canRedo()));
@@ -131,7 +131,7 @@ Reply transactionDetail(const TransactionServices& s, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
-    return transactions::detailView(**state, *tx);
+    return views::detailView(**state, *tx);
 }
 
 // {id?}: the form of that row, or of a new one when there is none.
@@ -139,10 +139,10 @@ Reply editorOpen(const TransactionServices& s, const json::Value& args) {
     auto state = loaded(s.owner);
     if (!state) return Reply::failure(state.error());
     const std::string id = args["id"].isString() ? args["id"].asString() : std::string();
-    if (id.empty()) return transactions::editorView(**state, transactions::newForm(**state, s.clock.today()));
+    if (id.empty()) return views::editorView(**state, transactions::newForm(**state, s.clock.today()));
     auto form = transactions::editForm(**state, id);
     if (!form) return Reply::failure(std::string(kNoSuchRow));
-    return transactions::editorView(**state, *form);
+    return views::editorView(**state, *form);
 }
 
 Result<transactions::TxForm> formArg(const json::Value& args) {
@@ -159,7 +159,7 @@ Reply editorUpdate(const TransactionServices& s, const json::Value& args) {
     transactions::TxForm next = *form;
     if (args["type"].isString()) next = transactions::changeType(**state, next, args["type"].asString());
     if (args["category"].isString()) next = transactions::changeCategory(next, args["category"].asString());
-    return transactions::editorView(**state, next);
+    return views::editorView(**state, next);
 }
 
 json::Value merchantCategoriesSnapshot(const ledger::LedgerData& ledger) {
@@ -182,7 +182,7 @@ Reply transactionSave(const TransactionServices& s, const json::Value& args) {
     return json::Value(json::Object{
         {"toast", json::Value(transactions::savedToast(*form, *saved, another))},
         {"id", json::Value(saved->id)},
-        {"next", another ? transactions::editorView(*now, transactions::anotherForm(*now, *form)) : json::Value()},
+        {"next", another ? views::editorView(*now, transactions::anotherForm(*now, *form)) : json::Value()},
     });
 }
 

@@ -9,7 +9,7 @@
 
 #include "core/categorise/pending.hpp"
 #include "core/ledger/document.hpp"
-#include "core/transactions/list.hpp"
+#include "core/views/transactions_list.hpp"
 
 namespace {
 
@@ -40,8 +40,8 @@ ledger::LedgerPtr generatedLedger(std::size_t count) {
     return ledger;
 }
 
-transactions::ListRequest request(std::string search) {
-    transactions::ListRequest r;
+views::ListRequest request(std::string search) {
+    views::ListRequest r;
     r.filters.fy = "2024";
     r.filters.search = std::move(search);
     r.today = "2025-09-15";
@@ -49,9 +49,9 @@ transactions::ListRequest request(std::string search) {
     return r;
 }
 
-void checkAnswer(const ledger::LedgerData& ledger, const transactions::ListRequest& r) {
-    const auto rows = transactions::listedRows(ledger, r.filters, r.today);
-    json::Value view = transactions::transactionsView(ledger, r);
+void checkAnswer(const ledger::LedgerData& ledger, const views::ListRequest& r) {
+    const auto rows = views::listedRows(ledger, r.filters, r.today);
+    json::Value view = views::transactionsView(ledger, r);
     bool sound = view["count"].asNumber() == double(rows.size()) && !rows.empty() &&
                  view["rows"].asArray().size() == std::min<std::size_t>(rows.size(), r.limit) &&
                  view["rows"].asArray()[0]["id"].asString() == rows[0]->id;
@@ -66,7 +66,7 @@ void BM_TransactionsView(benchmark::State& state, std::string search) {
     static const ledger::LedgerPtr ledger = generatedLedger(100000);
     const auto r = request(std::move(search));
     checkAnswer(*ledger, r);
-    for (auto _ : state) benchmark::DoNotOptimize(transactions::transactionsView(*ledger, r));
+    for (auto _ : state) benchmark::DoNotOptimize(views::transactionsView(*ledger, r));
 }
 
 BENCHMARK_CAPTURE(BM_TransactionsView, financial_year, std::string())->Unit(benchmark::kMillisecond);
@@ -86,12 +86,12 @@ ledger::LedgerPtr guessedLedger(std::size_t count) {
 void BM_CategorisingBanner(benchmark::State& state) {
     static const ledger::LedgerPtr ledger = guessedLedger(100000);
     const auto pending = categorise::countPending(ledger::items(ledger->transactions));
-    const json::Value banner = transactions::categorisingBanner(*ledger);
+    const json::Value banner = views::categorisingBanner(*ledger);
     if (pending.merchants == 0 || banner.isNull()) {
         std::fprintf(stderr, "categorising banner answer is wrong\n");
         std::abort();
     }
-    for (auto _ : state) benchmark::DoNotOptimize(transactions::categorisingBanner(*ledger));
+    for (auto _ : state) benchmark::DoNotOptimize(views::categorisingBanner(*ledger));
 }
 
 BENCHMARK(BM_CategorisingBanner)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,22 @@
+#pragma once
+// What the transaction editor shows for a form: the offered types, the account fields of the
+// chosen type, profiles and categories, the notes and warnings, and the transfer-link area.
+//
+// Invariants:
+// - Built from the form as typed and the ledger as it is; the editor's rules (editor.hpp) decide
+//   what a change does, this only says what to offer, so the page has nothing to work out.
+// - A bank-locked row offers only the types of its direction and its own account.
+// - Link choices are the rows pairable with the edited one, nearest date first, at most 40.
+
+#include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
+#include "core/transactions/editor.hpp"
+
+namespace oxbel::views {
+
+inline constexpr std::size_t kMostLinkChoices = 40;
+
+// The editor's view model as JSON (see ui/src/viewmodels.ts, `EditorView`).
+json::Value editorView(const ledger::LedgerData& ledger, const transactions::TxForm& form);
+
+}  // namespace oxbel::views
