@@ -20,171 +20,6 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kRowNames{"metrics", "profiles", "charts", "accounts", "trading"};
 
-template <typename T, typename F>
-json::Value arrayOf(const std::vector<T>& items, F toJson) {
-    json::Array array;
-    array.reserve(items.size());
-    for (const T& item : items) array.push_back(toJson(item));
-    return array;
-}
-
-json::Value texts(const std::vector<std::string>& items) {
-    return arrayOf(items, [](const std::string& s) { return json::Value(s); });
-}
-
-json::Value flowJson(const views::FlowBar& flow) {
-    return json::Object{
-        {"segments", arrayOf(flow.segments, [](const views::FlowSegment& s) {
-             return json::Value(json::Object{{"kind", s.kind}, {"width", s.width}, {"tooltip", s.tooltip}});
-         })},
-        {"earnt", flow.earnt},
-        {"legend", arrayOf(flow.legend, [](const views::FlowLegendItem& l) {
-             return json::Value(json::Object{{"label", l.label}, {"amount", l.amount}});
-         })},
-        {"overspent", flow.overspent},
-    };
-}
-
-json::Value metricJson(const views::Metric& m) {
-    return json::Object{{"label", m.label}, {"value", m.value}, {"sub", m.sub}, {"tone", m.tone}};
-}
-
-json::Value profileJson(const views::ProfileCard& p) {
-    return json::Object{{"name", p.name}, {"color", p.color}, {"balance", p.balance},
-                        {"negative", p.negative}, {"sub", p.sub}};
-}
-
-json::Value treeJson(const views::ProfileTree& tree) {
-    auto link = [](const views::TreeLink& l) {
-        return json::Value(json::Object{{"accountId", l.accountId}, {"accountName", l.accountName}, {"tag", l.tag},
-                                        {"net", l.net}, {"negative", l.negative}, {"flow", l.flow}});
-    };
-    return json::Object{
-        {"period", tree.period},
-        {"branches", arrayOf(tree.branches, [&](const views::TreeBranch& b) {
-             return json::Value(json::Object{{"profile", b.profile}, {"color", b.color}, {"net", b.net},
-                                             {"negative", b.negative}, {"kept", b.kept},
-                                             {"links", arrayOf(b.links, link)}});
-         })},
-        {"note", tree.note},
-    };
-}
-
-json::Value categoriesJson(const views::CategoryBreakdown& breakdown) {
-    return json::Object{
-        {"categories", arrayOf(breakdown.categories, [](const views::CategorySpend& c) {
-             return json::Value(json::Object{{"name", c.name}, {"emoji", c.emoji}, {"color", c.color},
-                                             {"dollars", static_cast<double>(c.cents) / 100}, {"amount", c.amount},
-                                             {"exact", c.exact}, {"share", c.share}});
-         })},
-        {"empty", breakdown.empty},
-    };
-}
-
-json::Value goalJson(const views::GoalCard& goal) {
-    return json::Object{
-        {"shares", goal.shares},
-        {"basis", goal.basis},
-        {"bars", arrayOf(goal.bars, [](const views::GoalBar& b) {
-             return json::Value(json::Object{{"label", b.label}, {"figures", b.figures},
-                                             {"progress", b.progress}, {"complete", b.complete}});
-         })},
-        {"note", goal.note},
-    };
-}
-
-json::Value dollarsOf(std::int64_t cents) { return static_cast<double>(cents) / 100; }
-
-json::Value monthJson(const views::MonthFlows& m) {
-    return json::Object{{"key", m.key}, {"label", m.label}, {"income", dollarsOf(m.incomeCents)},
-                        {"expenses", dollarsOf(m.expensesCents)}, {"invested", dollarsOf(m.investedCents)},
-                        {"saved", dollarsOf(m.savedCents)}};
-}
-
-json::Value accountsJson(const views::AccountRows& rows) {
-    return json::Object{
-        {"everyday", arrayOf(rows.everyday, [](const views::AccountCard& a) {
-             return json::Value(json::Object{{"id", a.id}, {"name", a.name}, {"tag", a.tag}, {"kind", a.kind},
-                                             {"style", a.style}, {"fill", a.fill}, {"ink", a.ink},
-                                             {"balance", a.balance}, {"negative", a.negative}, {"sub", a.sub},
-                                             {"subTone", a.subTone}});
-         })},
-        {"trading", arrayOf(rows.trading, [](const views::DepositCard& a) {
-             return json::Value(json::Object{{"id", a.id}, {"name", a.name}, {"tag", a.tag}, {"color", a.color},
-                                             {"balance", a.balance}, {"negative", a.negative}});
-         })},
-    };
-}
-
-json::Value recentJson(const views::RecentRow& r) {
-    return json::Object{{"id", r.id}, {"dateLong", r.dateLong}, {"dateShort", r.dateShort},
-                        {"description", r.description}, {"deductible", r.deductible}, {"notes", r.notes},
-                        {"account", r.account}, {"category", r.category}, {"profile", r.profile},
-                        {"profileColor", r.profileColor}, {"amount", r.amount}, {"tone", r.tone}};
-}
-
-json::Value dashboardJson(const views::DashboardView& view) {
-    return json::Object{
-        {"month", view.month},
-        {"flow", flowJson(view.flow)},
-        {"metrics", arrayOf(view.metrics, metricJson)},
-        {"profiles", arrayOf(view.profiles, profileJson)},
-        {"profileTree", treeJson(view.profileTree)},
-        {"categories", categoriesJson(view.categories)},
-        {"goal", goalJson(view.goal)},
-        {"monthly", arrayOf(view.monthly, monthJson)},
-        {"accounts", accountsJson(view.accounts)},
-        {"recent", arrayOf(view.recent, recentJson)},
-        {"rows", arrayOf(view.rows, [](const views::WidgetRow& r) {
-             return json::Value(json::Object{{"name", r.name}, {"title", r.title}, {"order", texts(r.order)}});
-         })},
-    };
-}
-
-json::Value quickViewJson(const views::QuickView& q) {
-    return json::Object{
-        {"kind", q.kind},
-        {"name", q.name},
-        {"color", q.color},
-        {"years", arrayOf(q.years, [](const views::QuickYear& y) {
-             return json::Value(json::Object{{"year", y.year}, {"label", y.label}});
-         })},
-        {"year", q.year},
-        {"line", q.line},
-        {"figures", arrayOf(q.figures, [](const views::QuickFigure& f) {
-             return json::Value(json::Object{{"label", f.label}, {"value", f.value}, {"tone", f.tone}});
-         })},
-        {"balanceLabel", q.balanceLabel},
-        {"balance", q.balance},
-        {"topSpending", arrayOf(q.topSpending, [](const std::pair<std::string, std::string>& t) {
-             return json::Value(json::Object{{"category", t.first}, {"amount", t.second}});
-         })},
-    };
-}
-
-json::Value choicesJson(const std::vector<views::CapChoice>& choices) {
-    return arrayOf(choices, [](const views::CapChoice& c) {
-        return json::Value(json::Object{{"value", c.value}, {"label", c.label}});
-    });
-}
-
-json::Value capsJson(const views::CapsScreen& screen) {
-    return json::Object{
-        {"categories", choicesJson(screen.categories)},
-        {"periods", choicesJson(screen.periods)},
-        {"overHeading", screen.overHeading},
-        {"overLines", arrayOf(screen.overLines, [](const views::CapOverLine& l) {
-             return json::Value(json::Object{{"category", l.category}, {"figures", l.figures}, {"excess", l.excess}});
-         })},
-        {"cards", arrayOf(screen.cards, [](const views::CapCard& c) {
-             return json::Value(json::Object{{"category", c.category}, {"emoji", c.emoji}, {"over", c.over},
-                                             {"spent", c.spent}, {"of", c.of}, {"width", c.width},
-                                             {"bar", c.bar}, {"window", c.window}, {"used", c.used}});
-         })},
-        {"empty", screen.empty},
-    };
-}
-
 std::string preference(ports::DevicePreferences& preferences, std::string_view key, std::string_view fallback) {
     auto value = preferences.get(key);
     return value ? *value : std::string(fallback);
@@ -222,7 +57,7 @@ void recordGoalRollover(owner::LedgerOwner& owner, std::string_view today) {
 Reply capsView(const LedgerServices& ledger) {
     auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
-    return capsJson(views::capsScreen(**state, ledger.clock.today()));
+    return views::capsJson(views::capsScreen(**state, ledger.clock.today()));
 }
 
 Reply dashboardView(const LedgerServices& ledger, const json::Value&) {
@@ -237,7 +72,7 @@ Reply dashboardView(const LedgerServices& ledger, const json::Value&) {
     };
     auto view = views::dashboardView(*ledger.owner.state(), request);
     if (!view) return Reply::failure(view.error());
-    return dashboardJson(*view);
+    return views::dashboardJson(*view);
 }
 
 // {kind: "profile" | "account", key, year?}
@@ -252,7 +87,7 @@ Reply quickView(const LedgerServices& ledger, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     auto view = views::quickView(**state, *kind, *key, year, ledger.clock.today());
     if (!view) return Reply::failure("That account no longer exists.");
-    return quickViewJson(*view);
+    return views::quickViewJson(*view);
 }
 
 // {category, limit, period}: the limit as typed; answers the screen afresh.

@@ -7,6 +7,7 @@
 #include "core/ledger/categories.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
+#include "core/views/view_json.hpp"
 
 namespace oxbel::views {
 
@@ -86,6 +87,33 @@ CapsScreen capsScreen(const ledger::LedgerData& ledger, std::string_view today) 
     if (over > 0) screen.overHeading = std::to_string(over) + (over == 1 ? " cap" : " caps") + " over the limit";
     if (screen.cards.empty()) screen.empty = "No caps set yet. Pick a category, a period and a limit above.";
     return screen;
+}
+
+namespace {
+
+json::Value choicesJson(const std::vector<CapChoice>& choices) {
+    return arrayOf(choices, [](const CapChoice& c) {
+        return json::Value(json::Object{{"value", c.value}, {"label", c.label}});
+    });
+}
+
+}  // namespace
+
+json::Value capsJson(const CapsScreen& screen) {
+    return json::Object{
+        {"categories", choicesJson(screen.categories)},
+        {"periods", choicesJson(screen.periods)},
+        {"overHeading", screen.overHeading},
+        {"overLines", arrayOf(screen.overLines, [](const CapOverLine& l) {
+             return json::Value(json::Object{{"category", l.category}, {"figures", l.figures}, {"excess", l.excess}});
+         })},
+        {"cards", arrayOf(screen.cards, [](const CapCard& c) {
+             return json::Value(json::Object{{"category", c.category}, {"emoji", c.emoji}, {"over", c.over},
+                                             {"spent", c.spent}, {"of", c.of}, {"width", c.width},
+                                             {"bar", c.bar}, {"window", c.window}, {"used", c.used}});
+         })},
+        {"empty", screen.empty},
+    };
 }
 
 }  // namespace oxbel::views

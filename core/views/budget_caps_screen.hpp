@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
 
 namespace oxbel::views {
@@ -53,5 +54,8 @@ CapsScreen capsScreen(const ledger::LedgerData& ledger, std::string_view today);
 
 // A window's ends as "5 Jan to 11 Jan 2025" (en-AU day and short month, the end with its year).
 std::string capWindowText(std::string_view start, std::string_view end);
+
+// The view model as the page reads it (ui/src/viewmodels.ts, `CapsView`).
+json::Value capsJson(const CapsScreen& screen);
 
 }  // namespace oxbel::views

@@ -5,6 +5,7 @@
 #include "core/views/widget_order.hpp"
 #include "core/dates/dates.hpp"
 #include "core/ledger/categories.hpp"
+#include "core/views/view_json.hpp"
 
 namespace oxbel::views {
 
@@ -67,6 +68,123 @@ Result<DashboardView> dashboardView(const ledger::LedgerData& ledger, const Dash
     view.recent = recentRows(scan.newest, ledger, request.dateFormat);
     view.rows = widgetRows(view, request.savedOrders);
     return view;
+}
+
+namespace {
+
+json::Value texts(const std::vector<std::string>& items) {
+    return arrayOf(items, [](const std::string& s) { return json::Value(s); });
+}
+
+json::Value flowJson(const FlowBar& flow) {
+    return json::Object{
+        {"segments", arrayOf(flow.segments, [](const FlowSegment& s) {
+             return json::Value(json::Object{{"kind", s.kind}, {"width", s.width}, {"tooltip", s.tooltip}});
+         })},
+        {"earnt", flow.earnt},
+        {"legend", arrayOf(flow.legend, [](const FlowLegendItem& l) {
+             return json::Value(json::Object{{"label", l.label}, {"amount", l.amount}});
+         })},
+        {"overspent", flow.overspent},
+    };
+}
+
+json::Value metricJson(const Metric& m) {
+    return json::Object{{"label", m.label}, {"value", m.value}, {"sub", m.sub}, {"tone", m.tone}};
+}
+
+json::Value profileJson(const ProfileCard& p) {
+    return json::Object{{"name", p.name}, {"color", p.color}, {"balance", p.balance},
+                        {"negative", p.negative}, {"sub", p.sub}};
+}
+
+json::Value treeJson(const ProfileTree& tree) {
+    auto link = [](const TreeLink& l) {
+        return json::Value(json::Object{{"accountId", l.accountId}, {"accountName", l.accountName}, {"tag", l.tag},
+                                        {"net", l.net}, {"negative", l.negative}, {"flow", l.flow}});
+    };
+    return json::Object{
+        {"period", tree.period},
+        {"branches", arrayOf(tree.branches, [&](const TreeBranch& b) {
+             return json::Value(json::Object{{"profile", b.profile}, {"color", b.color}, {"net", b.net},
+                                             {"negative", b.negative}, {"kept", b.kept},
+                                             {"links", arrayOf(b.links, link)}});
+         })},
+        {"note", tree.note},
+    };
+}
+
+json::Value categoriesJson(const CategoryBreakdown& breakdown) {
+    return json::Object{
+        {"categories", arrayOf(breakdown.categories, [](const CategorySpend& c) {
+             return json::Value(json::Object{{"name", c.name}, {"emoji", c.emoji}, {"color", c.color},
+                                             {"dollars", static_cast<double>(c.cents) / 100}, {"amount", c.amount},
+                                             {"exact", c.exact}, {"share", c.share}});
+         })},
+        {"empty", breakdown.empty},
+    };
+}
+
+json::Value goalJson(const GoalCard& goal) {
+    return json::Object{
+        {"shares", goal.shares},
+        {"basis", goal.basis},
+        {"bars", arrayOf(goal.bars, [](const GoalBar& b) {
+             return json::Value(json::Object{{"label", b.label}, {"figures", b.figures},
+                                             {"progress", b.progress}, {"complete", b.complete}});
+         })},
+        {"note", goal.note},
+    };
+}
+
+json::Value dollarsOf(std::int64_t cents) { return static_cast<double>(cents) / 100; }
+
+json::Value monthJson(const MonthFlows& m) {
+    return json::Object{{"key", m.key}, {"label", m.label}, {"income", dollarsOf(m.incomeCents)},
+                        {"expenses", dollarsOf(m.expensesCents)}, {"invested", dollarsOf(m.investedCents)},
+                        {"saved", dollarsOf(m.savedCents)}};
+}
+
+json::Value accountsJson(const AccountRows& rows) {
+    return json::Object{
+        {"everyday", arrayOf(rows.everyday, [](const AccountCard& a) {
+             return json::Value(json::Object{{"id", a.id}, {"name", a.name}, {"tag", a.tag}, {"kind", a.kind},
+                                             {"style", a.style}, {"fill", a.fill}, {"ink", a.ink},
+                                             {"balance", a.balance}, {"negative", a.negative}, {"sub", a.sub},
+                                             {"subTone", a.subTone}});
+         })},
+        {"trading", arrayOf(rows.trading, [](const DepositCard& a) {
+             return json::Value(json::Object{{"id", a.id}, {"name", a.name}, {"tag", a.tag}, {"color", a.color},
+                                             {"balance", a.balance}, {"negative", a.negative}});
+         })},
+    };
+}
+
+json::Value recentJson(const RecentRow& r) {
+    return json::Object{{"id", r.id}, {"dateLong", r.dateLong}, {"dateShort", r.dateShort},
+                        {"description", r.description}, {"deductible", r.deductible}, {"notes", r.notes},
+                        {"account", r.account}, {"category", r.category}, {"profile", r.profile},
+                        {"profileColor", r.profileColor}, {"amount", r.amount}, {"tone", r.tone}};
+}
+
+}  // namespace
+
+json::Value dashboardJson(const DashboardView& view) {
+    return json::Object{
+        {"month", view.month},
+        {"flow", flowJson(view.flow)},
+        {"metrics", arrayOf(view.metrics, metricJson)},
+        {"profiles", arrayOf(view.profiles, profileJson)},
+        {"profileTree", treeJson(view.profileTree)},
+        {"categories", categoriesJson(view.categories)},
+        {"goal", goalJson(view.goal)},
+        {"monthly", arrayOf(view.monthly, monthJson)},
+        {"accounts", accountsJson(view.accounts)},
+        {"recent", arrayOf(view.recent, recentJson)},
+        {"rows", arrayOf(view.rows, [](const WidgetRow& r) {
+             return json::Value(json::Object{{"name", r.name}, {"title", r.title}, {"order", texts(r.order)}});
+         })},
+    };
 }
 
 }  // namespace oxbel::views

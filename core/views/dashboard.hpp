@@ -55,4 +55,7 @@ struct DashboardView {
 
 Result<DashboardView> dashboardView(const ledger::LedgerData& ledger, const DashboardRequest& request);
 
+// The view model as the page reads it (ui/src/viewmodels.ts, `DashboardView`).
+json::Value dashboardJson(const DashboardView& view);
+
 }  // namespace oxbel::views

@@ -13,6 +13,7 @@
 #include "core/money/format.hpp"
 #include "core/pairing/balances.hpp"
 #include "core/periods/periods.hpp"
+#include "core/views/view_json.hpp"
 
 namespace oxbel::views {
 
@@ -84,6 +85,27 @@ std::optional<QuickView> quickView(const ledger::LedgerData& ledger, std::string
     for (std::size_t i = 0; i < spending.categories.size() && i < kTopSpending; ++i)
         view.topSpending.emplace_back(spending.categories[i].name, spending.categories[i].exact);
     return view;
+}
+
+json::Value quickViewJson(const QuickView& q) {
+    return json::Object{
+        {"kind", q.kind},
+        {"name", q.name},
+        {"color", q.color},
+        {"years", arrayOf(q.years, [](const QuickYear& y) {
+             return json::Value(json::Object{{"year", y.year}, {"label", y.label}});
+         })},
+        {"year", q.year},
+        {"line", q.line},
+        {"figures", arrayOf(q.figures, [](const QuickFigure& f) {
+             return json::Value(json::Object{{"label", f.label}, {"value", f.value}, {"tone", f.tone}});
+         })},
+        {"balanceLabel", q.balanceLabel},
+        {"balance", q.balance},
+        {"topSpending", arrayOf(q.topSpending, [](const std::pair<std::string, std::string>& t) {
+             return json::Value(json::Object{{"category", t.first}, {"amount", t.second}});
+         })},
+    };
 }
 
 }  // namespace oxbel::views

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
 
 namespace oxbel::views {
@@ -45,5 +46,8 @@ struct QuickView {
 std::optional<QuickView> quickView(const ledger::LedgerData& ledger, std::string_view kind,
                                    std::string_view key, std::optional<int> year,
                                    std::string_view today);
+
+// The view model as the page reads it (ui/src/viewmodels.ts, `QuickView`).
+json::Value quickViewJson(const QuickView& view);
 
 }  // namespace oxbel::views
