@@ -12,13 +12,14 @@
 
 #include "api/owner_host.hpp"
 #include "core/dates/date_format.hpp"
-#include "core/import/import_view.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/ids.hpp"
 #include "core/pairing/transfer_review.hpp"
 #include "core/text/base64.hpp"
+#include "core/views/import_dialog.hpp"
+#include "core/views/transfer_review.hpp"
 
 namespace oxbel::api {
 
@@ -36,48 +37,6 @@ struct ImportSession {
     std::string reservedId;
 };
 using Session = std::shared_ptr<ImportSession>;
-
-json::Value count(std::size_t n) { return static_cast<double>(n); }
-
-template <typename T, typename F>
-json::Value arrayOf(const std::vector<T>& items, F toJson) {
-    json::Array array;
-    array.reserve(items.size());
-    for (const T& item : items) array.push_back(toJson(item));
-    return array;
-}
-
-json::Value columnsJson(const import::ColumnMap& c) {
-    return json::Object{{"date", c.date}, {"description", c.description}, {"amount", c.amount},
-                        {"debit", c.debit}, {"credit", c.credit}};
-}
-
-json::Value previewJson(const import::PreviewView& p) {
-    return json::Object{
-        {"fresh", count(p.fresh)},
-        {"duplicates", count(p.duplicates)},
-        {"unreadable", count(p.unreadable)},
-        {"dateRange", p.dateRange},
-        {"in", p.in},
-        {"out", p.out},
-        {"first", arrayOf(p.first, [](const import::PreviewLine& l) {
-             return json::Value(json::Object{{"date", l.date}, {"description", l.description},
-                                             {"amount", l.amount}, {"moneyIn", l.moneyIn}});
-         })},
-        {"action", p.action},
-    };
-}
-
-// The accounts a statement may go into and the profiles, with the first of each as the default.
-json::Value targetsJson(const ledger::LedgerData& ledger) {
-    const auto& accounts = ledger::items(ledger.accounts);
-    json::Array targets;
-    for (const ledger::AccountPtr& a : import::importTargets(accounts))
-        targets.push_back(json::Object{{"id", a->id}, {"name", ledger::displayName(accounts, a->id)}});
-    json::Array profiles;
-    for (const ledger::Profile& p : ledger::profileList(ledger.settings)) profiles.push_back(p.name);
-    return json::Object{{"accounts", std::move(targets)}, {"profiles", std::move(profiles)}};
-}
 
 // What the user chose in the dialog, checked against the file and the ledger.
 struct Choice {
@@ -156,7 +115,7 @@ Reply openFile(const PageServices& services, ImportSession& session, const json:
     if (!state) return Reply::failure(state.error());
     session = ImportSession{};
     const import::FileKind kind = import::fileKindOf(*name, *type);
-    if (kind == import::FileKind::Backup) return json::Value(json::Object{{"kind", "backup"}});
+    if (kind == import::FileKind::Backup) return views::importBackupJson();
     if (kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
     auto bytes = text::decodeBase64(*encoded);
     if (!bytes) return Reply::failure("Could not read that file: " + bytes.error());
@@ -166,20 +125,9 @@ Reply openFile(const PageServices& services, ImportSession& session, const json:
     if (!detected) return Reply::failure(detected.error());
     session.rows = std::move(*rows);
     session.detection = std::move(*detected);
-    session.width = import::columnCount(session.rows);
+    session.width = views::columnCount(session.rows);
     session.reservedId = ledger::newId(services.clock.nowMs(), services.random);
-    const std::string missing = import::missingRolesMessage(session.detection);
-    return json::Value(json::Object{
-        {"kind", "csv"},
-        {"message", missing.empty() ? json::Value() : json::Value(missing)},
-        {"hasHeader", session.detection.hasHeader},
-        {"columns", columnsJson(session.detection.columns)},
-        {"choices", arrayOf(import::columnChoices(session.detection.header, session.width),
-                            [](const import::ColumnChoice& c) {
-                                return json::Value(json::Object{{"value", c.value}, {"label", c.label}});
-                            })},
-        {"targets", targetsJson(**state)},
-    });
+    return views::importCsvJson(session.detection, session.width, **state);
 }
 
 // {hasHeader, columns, account | newAccountName, profile}: the preview box and the new account's
@@ -193,8 +141,7 @@ Reply preview(const PageServices& services, ImportSession& session, const json::
     std::optional<std::string> problem;
     if (choice->newAccountName)
         problem = import::newAccountProblem(*choice->newAccountName, ledger::items((*state)->accounts));
-    return json::Value(json::Object{{"preview", previewJson(import::previewView(p))},
-                                    {"accountProblem", problem ? json::Value(*problem) : json::Value()}});
+    return views::importPreviewJson(p, problem);
 }
 
 // As import_preview; adds the rows in one undoable step and answers the toast, the new ids and
@@ -211,11 +158,7 @@ Reply confirm(const PageServices& services, ImportSession& session, const json::
     services.owner.pushUndo((*state)->transactions);
     services.owner.setState([&](const ledger::LedgerPtr&) { return outcome->ledger; });
     session = ImportSession{};
-    return json::Value(json::Object{
-        {"toast", outcome->toast},
-        {"newIds", arrayOf(outcome->newIds, [](const std::string& id) { return json::Value(id); })},
-        {"transfersFound", outcome->transfersFound},
-    });
+    return views::importDoneJson(*outcome);
 }
 
 Reply closeFile(const PageServices&, ImportSession& session, const json::Value&) {
@@ -252,25 +195,7 @@ Reply transferReview(const PageServices& services, ImportSession&, const json::V
     if (!options) return Reply::failure(options.error());
     auto state = loadedLedger(services.owner);
     if (!state) return Reply::failure(state.error());
-    const auto& transactions = ledger::items((*state)->transactions);
-    const auto& accounts = ledger::items((*state)->accounts);
-    const auto candidates = pairing::reviewCandidates(transactions, *options);
-    json::Value hidden;
-    if (candidates.empty() && !options->includeTyped) {
-        pairing::ReviewOptions wider = *options;
-        wider.includeTyped = true;
-        const std::size_t n = pairing::reviewCandidates(transactions, wider).size();
-        if (n > 0) hidden = pairing::hiddenPairsNote(n);
-    }
-    const std::string format = userDateFormat(services.preferences);
-    return json::Value(json::Object{
-        {"candidates", arrayOf(candidates, [&](const pairing::Candidate& c) {
-             const pairing::ReviewLine line = pairing::reviewLine(c, accounts, format);
-             return json::Value(json::Object{{"out", c.out->id}, {"in", c.in->id}, {"outLine", line.out},
-                                             {"inLine", line.in}, {"gap", line.gap}});
-         })},
-        {"hiddenNote", std::move(hidden)},
-    });
+    return views::transferReviewJson(**state, *options, userDateFormat(services.preferences));
 }
 
 // {pairs: [{out, in}]}: the selected pairs linked in one undoable step; answers the toast.

@@ -12,6 +12,7 @@
 #include "api/owner_host.hpp"
 #include "core/exporting/save_for_user.hpp"
 #include "core/owner/ledger_owner.hpp"
+#include "core/views/owner_state.hpp"
 
 namespace oxbel::api {
 
@@ -19,15 +20,6 @@ namespace {
 
 constexpr std::string_view kBackupFileName = "oxbel.json";
 constexpr std::string_view kBackupLabel = "Oxbel data · oxbel.json";
-
-json::Value ownerState(const owner::LedgerOwner& owner) {
-    return json::Object{
-        {"hydrated", owner.hydrated()},
-        {"loadError", owner.loadError() ? json::Value(*owner.loadError()) : json::Value()},
-        {"canUndo", owner.canUndo()},
-        {"canRedo", owner.canRedo()},
-    };
-}
 
 }  // namespace
 
@@ -58,14 +50,14 @@ std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& 
         }));
     };
 
-    add("owner_state", [](owner::LedgerOwner& o, const json::Value&) { return Reply(ownerState(o)); });
+    add("owner_state", [](owner::LedgerOwner& o, const json::Value&) { return Reply(views::ownerStateJson(o)); });
     add("owner_undo", [](owner::LedgerOwner& o, const json::Value&) {
         o.undo();
-        return Reply(ownerState(o));
+        return Reply(views::ownerStateJson(o));
     });
     add("owner_redo", [](owner::LedgerOwner& o, const json::Value&) {
         o.redo();
-        return Reply(ownerState(o));
+        return Reply(views::ownerStateJson(o));
     });
     // The toast text ("Oxbel data · oxbel.json saved to Downloads"), or "Export failed: …".
     add("owner_export", [host](owner::LedgerOwner& o, const json::Value&) -> Reply {
@@ -79,7 +71,7 @@ std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& 
         auto text = textArg(args, "text");
         if (!text) return Reply::failure(text.error());
         if (auto refused = o.importJSON(*text)) return Reply::failure(*refused);
-        return Reply(ownerState(o));
+        return Reply(views::ownerStateJson(o));
     });
     return host;
 }

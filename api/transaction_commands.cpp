@@ -45,10 +45,6 @@ std::string dateFormat(ports::DevicePreferences& preferences) {
     return std::string(dates::dateFormatOrDefault(preferences.get(kDateFormatKey).value_or("")));
 }
 
-json::Value dateFormatJson(std::string_view id) {
-    return json::Object{{"id", json::Value(id)}, {"tooltip", json::Value(dates::dateFormatTooltip(id))}};
-}
-
 std::string* filterField(views::ListFilters& f, std::string_view key) {
     if (key == "search") return &f.search;
     if (key == "fy") return &f.fy;
@@ -113,14 +109,8 @@ Reply transactionsView(const TransactionServices& s, const json::Value& args) {
     request.dateFormat = dateFormat(s.preferences);
     request.offset = countArg(args, "offset", 0, SIZE_MAX / 2);
     request.limit = countArg(args, "limit", 100, kMostRowsPerPage);
-    json::Value view = views::transactionsView(**state, request);
     const json::Value& open = s.viewState.values[std::string(kFiltersOpen)];
-    view = json::withMember(view, "filtersOpen", json::Value(open.isBool() && open.asBool()));
-    view = json::withMember(view, "banner", views::categorisingBanner(**state));
-    view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
-    view = json::withMember(view, "canUndo", json::Value(s.owner.canUndo()));
-    view = json::withMember(view, "canRedo", json::Value(s.owner.canRedo()));
-    return view;
+    return views::transactionsScreen(**state, request, {open.isBool() && open.asBool(), s.owner.canUndo(), s.owner.canRedo()});
 }
 
 // {id}
@@ -175,15 +165,11 @@ Reply transactionSave(const TransactionServices& s, const json::Value& args) {
     auto state = loaded(s.owner);
     if (!state) return Reply::failure(state.error());
     auto saved = transactions::saveForm(*state, *form, ledger::newId(s.clock.nowMs(), s.random));
-    if (!saved) return json::Value(json::Object{{"error", json::Value(saved.error())}});
+    if (!saved) return views::saveRefusedJson(saved.error());
     s.owner.pushUndo((*state)->transactions, merchantCategoriesSnapshot(**state));
     s.owner.setState([&](const ledger::LedgerPtr&) { return saved->document; });
     const ledger::LedgerPtr& now = s.owner.state();
-    return json::Value(json::Object{
-        {"toast", json::Value(transactions::savedToast(*form, *saved, another))},
-        {"id", json::Value(saved->id)},
-        {"next", another ? views::editorView(*now, transactions::anotherForm(*now, *form)) : json::Value()},
-    });
+    return views::savedJson(*now, *form, *saved, another);
 }
 
 // {id}: {toast}, the pair's toast when the row was one side of a transfer, else "".
@@ -258,7 +244,7 @@ Reply transactionSetProfile(const TransactionServices& s, const json::Value& arg
 Reply dateFormatNext(const TransactionServices& s, const json::Value&) {
     const std::string_view next = dates::nextDateFormat(dateFormat(s.preferences));
     s.preferences.set(kDateFormatKey, std::string(next));
-    return dateFormatJson(next);
+    return views::dateFormatJson(next);
 }
 
 // {key}: the stored value, null when never set.

@@ -206,4 +206,15 @@ json::Value editorView(const ledger::LedgerData& ledger, const transactions::TxF
     };
 }
 
+json::Value saveRefusedJson(std::string_view message) { return json::Object{{"error", json::Value(message)}}; }
+
+json::Value savedJson(const ledger::LedgerData& ledger, const transactions::TxForm& form,
+                      const transactions::Saved& saved, bool another) {
+    return json::Object{
+        {"toast", json::Value(transactions::savedToast(form, saved, another))},
+        {"id", json::Value(saved.id)},
+        {"next", another ? editorView(ledger, transactions::anotherForm(ledger, form)) : json::Value()},
+    };
+}
+
 }  // namespace oxbel::views

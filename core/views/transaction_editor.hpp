@@ -19,4 +19,10 @@ inline constexpr std::size_t kMostLinkChoices = 40;
 // The editor's view model as JSON (see ui/src/viewmodels.ts, `EditorView`).
 json::Value editorView(const ledger::LedgerData& ledger, const transactions::TxForm& form);
 
+// What a save answers (`SaveResult`): the refusal's message, or the toast, the saved row's id
+// and, after "Save and add another" (`another`), the editor for the next row of `ledger` as saved.
+json::Value saveRefusedJson(std::string_view message);
+json::Value savedJson(const ledger::LedgerData& ledger, const transactions::TxForm& form,
+                      const transactions::Saved& saved, bool another);
+
 }  // namespace oxbel::views

@@ -337,4 +337,18 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     };
 }
 
+json::Value transactionsScreen(const ledger::LedgerData& ledger, const ListRequest& request, const ScreenState& state) {
+    json::Value view = transactionsView(ledger, request);
+    view = json::withMember(view, "filtersOpen", json::Value(state.filtersOpen));
+    view = json::withMember(view, "banner", categorisingBanner(ledger));
+    view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
+    view = json::withMember(view, "canUndo", json::Value(state.canUndo));
+    view = json::withMember(view, "canRedo", json::Value(state.canRedo));
+    return view;
+}
+
+json::Value dateFormatJson(std::string_view id) {
+    return json::Object{{"id", json::Value(id)}, {"tooltip", json::Value(dates::dateFormatTooltip(id))}};
+}
+
 }  // namespace oxbel::views

@@ -44,6 +44,20 @@ struct ListRequest {
 // The screen's view model as JSON (see ui/src/viewmodels.ts, `TransactionsView`).
 json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request);
 
+// The screen's state kept outside the ledger: the filter panel, undo and redo.
+struct ScreenState {
+    bool filtersOpen = false;
+    bool canUndo = false;
+    bool canRedo = false;
+};
+
+// The whole screen (see ui/src/viewmodels.ts, `TransactionsView`): the list of `request`, the
+// categorising banner, the date format and `state`.
+json::Value transactionsScreen(const ledger::LedgerData& ledger, const ListRequest& request, const ScreenState& state);
+
+// The date format's id and its tooltip (`DateFormatView`).
+json::Value dateFormatJson(std::string_view id);
+
 // The categorising banner over every transaction: {merchants: "3 merchants", rows: "(5
 // transactions)"}, or null when nothing waits for a category.
 json::Value categorisingBanner(const ledger::LedgerData& ledger);

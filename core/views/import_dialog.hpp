@@ -9,13 +9,17 @@
 //   (DD/MM/YYYY) whatever the user's display format, as bank statements print them.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/import/csv_reader.hpp"
+#include "core/import/detection.hpp"
 #include "core/import/statement_import.hpp"
+#include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
 
-namespace oxbel::import {
+namespace oxbel::views {
 
 struct ColumnChoice {
     int value = -1;  // the column index, -1 for "None"
@@ -23,10 +27,10 @@ struct ColumnChoice {
 };
 
 // "None", then every column up to `width` as "1. Date", or "Column 1" when its header is empty.
-std::vector<ColumnChoice> columnChoices(const Row& header, std::size_t width);
+std::vector<ColumnChoice> columnChoices(const import::Row& header, std::size_t width);
 
 // The widest row among the first rows, which bounds the columns a select offers.
-std::size_t columnCount(const Rows& rows);
+std::size_t columnCount(const import::Rows& rows);
 
 struct PreviewLine {
     std::string date;  // DD/MM/YYYY
@@ -46,6 +50,14 @@ struct PreviewView {
     std::string action;              // "Import 3", or "Import" when nothing can be imported
 };
 
-PreviewView previewView(const Preview& preview);
+PreviewView previewView(const import::Preview& preview);
 
-}  // namespace oxbel::import
+// The dialog's answers as the page reads them (ui/src/viewmodels.ts): `ImportFile` for a backup
+// or a statement (its detection, the column choices up to `width`, the accounts and profiles it
+// may go into), `ImportPreview` with the new account's name problem, and `ImportDone`.
+json::Value importBackupJson();
+json::Value importCsvJson(const import::Detection& detection, std::size_t width, const ledger::LedgerData& ledger);
+json::Value importPreviewJson(const import::Preview& preview, const std::optional<std::string>& accountProblem);
+json::Value importDoneJson(const import::ImportOutcome& outcome);
+
+}  // namespace oxbel::views
