@@ -10,7 +10,6 @@
 
 #include "api/command_helpers.hpp"
 #include "api/ledger_session.hpp"
-#include "core/import/import_view.hpp"
 #include "core/import/statement_file.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/accounts.hpp"
@@ -19,6 +18,8 @@
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/pairing/transfer_review.hpp"
 #include "core/text/base64.hpp"
+#include "core/views/import_dialog.hpp"
+#include "core/views/transfer_review.hpp"
 
 namespace oxbel::api {
 
@@ -34,40 +35,6 @@ struct ImportDialog {
     std::size_t width = 0;
     std::string reservedId;
 };
-
-json::Value count(std::size_t n) { return static_cast<double>(n); }
-
-json::Value columnsJson(const import::ColumnMap& c) {
-    return json::Object{{"date", c.date}, {"description", c.description}, {"amount", c.amount},
-                        {"debit", c.debit}, {"credit", c.credit}};
-}
-
-json::Value previewJson(const import::PreviewView& p) {
-    return json::Object{
-        {"fresh", count(p.fresh)},
-        {"duplicates", count(p.duplicates)},
-        {"unreadable", count(p.unreadable)},
-        {"dateRange", p.dateRange},
-        {"in", p.in},
-        {"out", p.out},
-        {"first", arrayOf(p.first, [](const import::PreviewLine& l) {
-             return json::Value(json::Object{{"date", l.date}, {"description", l.description},
-                                             {"amount", l.amount}, {"moneyIn", l.moneyIn}});
-         })},
-        {"action", p.action},
-    };
-}
-
-// The accounts a statement may go into and the profiles, with the first of each as the default.
-json::Value targetsJson(const ledger::LedgerData& ledger) {
-    const auto& accounts = ledger::items(ledger.accounts);
-    json::Array targets;
-    for (const ledger::AccountPtr& a : import::importTargets(accounts))
-        targets.push_back(json::Object{{"id", a->id}, {"name", ledger::displayName(accounts, a->id)}});
-    json::Array profiles;
-    for (const ledger::Profile& p : ledger::profileList(ledger.settings)) profiles.push_back(p.name);
-    return json::Object{{"accounts", std::move(targets)}, {"profiles", std::move(profiles)}};
-}
 
 Result<int> columnOf(const json::Value& columns, std::string_view role, std::size_t width) {
     const json::Value& v = columns[role];
@@ -139,26 +106,14 @@ Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value&
     if (!state) return Reply::failure(state.error());
     dialog = ImportDialog{};
     const import::FileKind kind = import::fileKindOf(*name, *type);
-    if (kind == import::FileKind::Backup) return json::Value(json::Object{{"kind", "backup"}});
+    if (kind == import::FileKind::Backup) return views::importBackupJson();
     if (kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
     auto file = import::readStatementFile(text::decodeBase64(*encoded));
     if (!file) return Reply::failure(file.error());
     dialog.file = std::move(*file);
-    dialog.width = import::columnCount(dialog.file.rows);
+    dialog.width = views::columnCount(dialog.file.rows);
     dialog.reservedId = services.newId();
-    const import::Detection& detection = dialog.file.detection;
-    const std::string missing = import::missingRolesMessage(detection);
-    return json::Value(json::Object{
-        {"kind", "csv"},
-        {"message", missing.empty() ? json::Value() : json::Value(missing)},
-        {"hasHeader", detection.hasHeader},
-        {"columns", columnsJson(detection.columns)},
-        {"choices", arrayOf(import::columnChoices(detection.header, dialog.width),
-                            [](const import::ColumnChoice& c) {
-                                return json::Value(json::Object{{"value", c.value}, {"label", c.label}});
-                            })},
-        {"targets", targetsJson(**state)},
-    });
+    return views::importCsvJson(dialog.file.detection, dialog.width, **state);
 }
 
 // {hasHeader, columns, account | newAccountName, profile}: the preview box and the new account's
@@ -172,8 +127,7 @@ Reply preview(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     std::optional<std::string> problem;
     if (choice->newAccountName)
         problem = import::newAccountProblem(*choice->newAccountName, ledger::items((*state)->accounts));
-    return json::Value(json::Object{{"preview", previewJson(import::previewView(p))},
-                                    {"accountProblem", textOrNull(problem)}});
+    return views::importPreviewJson(p, problem);
 }
 
 // As import_preview; adds the rows in one undoable step and answers the toast, the new ids and
@@ -188,11 +142,7 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};
-    return json::Value(json::Object{
-        {"toast", outcome->toast},
-        {"newIds", arrayOf(outcome->newIds, [](const std::string& id) { return json::Value(id); })},
-        {"transfersFound", outcome->transfersFound},
-    });
+    return views::importDoneJson(*outcome);
 }
 
 Reply closeFile(LedgerSession&, ImportDialog& dialog, const json::Value&) {
@@ -229,25 +179,7 @@ Reply transferReview(LedgerSession& services, ImportDialog&, const json::Value& 
     if (!options) return Reply::failure(options.error());
     auto state = loadedLedger(services.owner);
     if (!state) return Reply::failure(state.error());
-    const auto& transactions = ledger::items((*state)->transactions);
-    const auto& accounts = ledger::items((*state)->accounts);
-    const auto candidates = pairing::reviewCandidates(transactions, *options);
-    json::Value hidden;
-    if (candidates.empty() && !options->includeTyped) {
-        pairing::ReviewOptions wider = *options;
-        wider.includeTyped = true;
-        const std::size_t n = pairing::reviewCandidates(transactions, wider).size();
-        if (n > 0) hidden = pairing::hiddenPairsNote(n);
-    }
-    const std::string format = userDateFormat(services.preferences);
-    return json::Value(json::Object{
-        {"candidates", arrayOf(candidates, [&](const pairing::Candidate& c) {
-             const pairing::ReviewLine line = pairing::reviewLine(c, accounts, format);
-             return json::Value(json::Object{{"out", c.out->id}, {"in", c.in->id}, {"outLine", line.out},
-                                             {"inLine", line.in}, {"gap", line.gap}});
-         })},
-        {"hiddenNote", std::move(hidden)},
-    });
+    return views::transferReviewJson(**state, *options, userDateFormat(services.preferences));
 }
 
 // {pairs: [{out, in}]}: the selected pairs linked in one undoable step; answers the toast.

@@ -13,6 +13,7 @@
 #include "api/ledger_session.hpp"
 #include "core/exporting/save_for_user.hpp"
 #include "core/owner/ledger_owner.hpp"
+#include "core/views/owner_state.hpp"
 #include "host/owner_ports.hpp"
 
 namespace oxbel::api {
@@ -22,25 +23,16 @@ namespace {
 constexpr std::string_view kBackupFileName = "oxbel.json";
 constexpr std::string_view kBackupLabel = "Oxbel data · oxbel.json";
 
-json::Value ownerState(const owner::LedgerOwner& owner) {
-    return json::Object{
-        {"hydrated", owner.hydrated()},
-        {"loadError", textOrNull(owner.loadError())},
-        {"canUndo", owner.canUndo()},
-        {"canRedo", owner.canRedo()},
-    };
-}
-
-Reply state(LedgerSession& session, host::FileSaverPort&, const json::Value&) { return ownerState(session.owner); }
+Reply state(LedgerSession& session, host::FileSaverPort&, const json::Value&) { return views::ownerStateJson(session.owner); }
 
 Reply undo(LedgerSession& session, host::FileSaverPort&, const json::Value&) {
     session.owner.undo();
-    return ownerState(session.owner);
+    return views::ownerStateJson(session.owner);
 }
 
 Reply redo(LedgerSession& session, host::FileSaverPort&, const json::Value&) {
     session.owner.redo();
-    return ownerState(session.owner);
+    return views::ownerStateJson(session.owner);
 }
 
 // The toast text ("Oxbel data · oxbel.json saved to Downloads"), or "Export failed: …".
@@ -57,7 +49,7 @@ Reply restoreBackup(LedgerSession& session, host::FileSaverPort&, const json::Va
     auto text = textArg(args, "text");
     if (!text) return Reply::failure(text.error());
     if (auto refused = session.owner.importJSON(*text)) return Reply::failure(*refused);
-    return Reply(ownerState(session.owner));
+    return Reply(views::ownerStateJson(session.owner));
 }
 
 constexpr std::array<std::pair<std::string_view, SessionCommand<host::FileSaverPort>>, 5> kCommands{{

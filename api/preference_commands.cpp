@@ -4,6 +4,7 @@
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "core/shell/appearance.hpp"
+#include "core/views/appearance.hpp"
 #include "host/device_prefs.hpp"
 
 namespace oxbel::api {
@@ -31,22 +32,9 @@ std::optional<std::string_view> stored(const host::DevicePrefs& prefs, std::stri
 // The look as stored, with the tables the settings offer.
 json::Value appearance(const host::DevicePrefs& prefs) {
     std::optional<std::string> theme, style, glass, accent;
-    const std::string_view styleId = shell::readStyle(stored(prefs, shell::kStyleKey, style), stored(prefs, shell::kGlassKey, glass));
-    const std::string accentId = shell::readAccent(stored(prefs, shell::kAccentKey, accent));
-    json::Array styles, accents;
-    for (const shell::StyleChoice& choice : shell::styleChoices())
-        styles.push_back(json::Object{{"id", choice.id}, {"label", choice.label}, {"description", choice.description}});
-    for (const shell::AccentChoice& choice : shell::accentChoices())
-        accents.push_back(json::Object{{"id", choice.id}, {"label", choice.label}, {"hue", choice.hue}});
-    return json::Object{
-        {"theme", shell::readTheme(stored(prefs, shell::kThemeKey, theme))},
-        {"style", styleId},
-        {"styleClass", styleId == shell::kDefaultStyle ? std::string() : "style-" + std::string(styleId)},
-        {"accent", accentId},
-        {"accentHue", shell::accentHue(accentId)},
-        {"styles", std::move(styles)},
-        {"accents", std::move(accents)},
-    };
+    return views::appearanceJson(shell::readTheme(stored(prefs, shell::kThemeKey, theme)),
+                                 shell::readStyle(stored(prefs, shell::kStyleKey, style), stored(prefs, shell::kGlassKey, glass)),
+                                 shell::readAccent(stored(prefs, shell::kAccentKey, accent)));
 }
 
 // Applying a style stores it and retires the older glass key.

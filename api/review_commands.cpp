@@ -8,6 +8,8 @@
 #include "api/ledger_session.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/review/triage.hpp"
+#include "core/views/category_deck.hpp"
+#include "core/views/triage_deck.hpp"
 
 namespace oxbel::api {
 
@@ -22,45 +24,12 @@ struct Decks {
     bool categoryUndoPushed = false;
 };
 
-json::Value triageJson(const review::TriageView& v) {
-    json::Value card;
-    if (v.card)
-        card = json::Object{{"id", v.card->id}, {"when", v.card->when}, {"description", v.card->description},
-                            {"amount", v.card->amount}, {"moneyIn", v.card->moneyIn}, {"category", v.card->category}};
-    return json::Object{
-        {"title", v.title}, {"position", v.position}, {"progress", v.progress}, {"tally", v.tally},
-        {"card", std::move(card)}, {"suggested", textOrNull(v.suggested)},
-        {"suggestionDetail", v.suggestionDetail}, {"decision", textOrNull(v.decision)},
-        {"choices", arrayOf(v.choices, [](const review::TriageChoice& c) {
-             return json::Value(json::Object{{"value", c.value}, {"label", c.label}, {"color", c.color}});
-         })},
-        {"decided", static_cast<double>(v.decided)}, {"canBack", v.canBack}, {"apply", v.apply}, {"endTitle", v.endTitle},
-        {"endBody", v.endBody},
-    };
-}
-
-json::Value categoryJson(const review::CategoryView& v) {
-    return json::Object{
-        {"position", v.position}, {"progress", v.progress}, {"tally", v.tally}, {"finished", v.finished},
-        {"hasCards", v.hasCards}, {"name", v.name}, {"summary", v.summary},
-        {"rows", arrayOf(v.rows, [](const review::CategoryRowView& r) {
-             return json::Value(json::Object{{"when", r.when}, {"amount", r.amount}, {"description", r.description}});
-         })},
-        {"more", v.more}, {"suggestion", textOrNull(v.suggestion)}, {"suggestionFrom", v.suggestionFrom},
-        {"scopeAll", v.scopeAll}, {"justFirst", v.justFirst}, {"canBack", v.canBack},
-        {"choices", arrayOf(v.choices, [](const review::CategoryChoice& c) {
-             return json::Value(json::Object{{"name", c.name}, {"emoji", c.emoji}});
-         })},
-        {"endMark", v.endMark}, {"endTitle", v.endTitle}, {"endBody", v.endBody},
-    };
-}
-
 Reply triageReply(LedgerSession& services, const review::TriageDeck& deck) {
-    return triageJson(review::triageView(deck, *services.owner.state(), userDateFormat(services.preferences)));
+    return views::triageJson(review::triageView(deck, *services.owner.state(), userDateFormat(services.preferences)));
 }
 
 Reply categoryReply(LedgerSession& services, const review::CategoryDeck& deck) {
-    return categoryJson(review::categoryView(deck, *services.owner.state(), userDateFormat(services.preferences)));
+    return views::categoryDeckJson(review::categoryView(deck, *services.owner.state(), userDateFormat(services.preferences)));
 }
 
 // {kind: "account" | "profile"}

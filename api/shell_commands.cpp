@@ -6,41 +6,12 @@
 #include "core/records/versions.hpp"
 #include "core/shell/error_entry.hpp"
 #include "core/shell/waiting.hpp"
+#include "core/views/shell_state.hpp"
 #include "host/error_log_writer.hpp"
 #include "host/owner_ports.hpp"
 #include "oxbel/build_settings.hpp"
 
 namespace oxbel::api {
-
-namespace {
-
-std::string_view pressName(shell::UnassignedPress press) {
-    switch (press) {
-        case shell::UnassignedPress::AccountTriage: return "account-triage";
-        case shell::UnassignedPress::ProfileTriage: return "profile-triage";
-        case shell::UnassignedPress::CategoryDeck: return "category-deck";
-        case shell::UnassignedPress::UnassignedRows: return "unassigned-rows";
-    }
-    return "unassigned-rows";
-}
-
-json::Value shellState(const shell::Waiting& waiting, std::size_t unreadNotices, bool updateAvailable) {
-    const shell::FrameBadges badges = shell::frameBadges(waiting, unreadNotices);
-    return json::Object{
-        {"unassigned", json::Object{
-                           {"badge", textOrNull(badges.unassigned.badge)},
-                           {"amber", badges.unassigned.amber},
-                           {"tooltip", badges.unassigned.tooltip},
-                           {"press", pressName(badges.unassigned.press)},
-                       }},
-        {"inboxBadge", textOrNull(badges.inbox)},
-        {"drawerLabel", badges.drawerLabel},
-        {"pending", badges.pending},
-        {"updateAvailable", updateAvailable},
-    };
-}
-
-}  // namespace
 
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner) {
     auto services = servicesOf(context);
@@ -62,7 +33,7 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
             waiting = shell::waitingRows(*owner->state());
             waiting.merchants = categorise::countPending(ledger::items(owner->state()->transactions)).merchants;
         }
-        return shellState(waiting, 0, false);
+        return views::shellStateJson(waiting, 0, false);
     });
 
     // report_error {source, message?, stack?}: one entry in the error log. It never fails for a

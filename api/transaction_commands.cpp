@@ -21,10 +21,10 @@
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/records/versions.hpp"
 #include "core/transactions/deletion.hpp"
-#include "core/transactions/detail.hpp"
+#include "core/views/transaction_detail.hpp"
 #include "core/transactions/editor.hpp"
-#include "core/transactions/editor_view.hpp"
-#include "core/transactions/list.hpp"
+#include "core/views/transaction_editor.hpp"
+#include "core/views/transactions_list.hpp"
 
 namespace oxbel::api {
 
@@ -46,11 +46,7 @@ struct ViewState {
     std::map<std::string, json::Value, std::less<>> values;
 };
 
-json::Value dateFormatJson(std::string_view id) {
-    return json::Object{{"id", json::Value(id)}, {"tooltip", json::Value(dates::dateFormatTooltip(id))}};
-}
-
-std::string* filterField(transactions::ListFilters& f, std::string_view key) {
+std::string* filterField(views::ListFilters& f, std::string_view key) {
     if (key == "search") return &f.search;
     if (key == "fy") return &f.fy;
     if (key == "month") return &f.month;
@@ -73,7 +69,7 @@ Status applyChanges(ViewState& state, const json::Value& changes) {
             state.values[std::string(kFiltersOpen)] = value;
             continue;
         }
-        transactions::ListFilters probe;
+        views::ListFilters probe;
         if (!filterField(probe, key)) return Status::failure("unknown filter " + key);
         if (!value.isString()) return Status::failure("filter " + key + " must be a text");
         state.values[viewKey(key)] = value;
@@ -83,12 +79,12 @@ Status applyChanges(ViewState& state, const json::Value& changes) {
 }
 
 // The stored filters (defaults for keys never set), with stale values reset in the store too.
-transactions::ListFilters storedFilters(ViewState& state, const ledger::LedgerData& ledger, std::string_view today) {
-    transactions::ListFilters f = transactions::defaultFilters(today);
+views::ListFilters storedFilters(ViewState& state, const ledger::LedgerData& ledger, std::string_view today) {
+    views::ListFilters f = views::defaultFilters(today);
     for (std::string_view key : kFilterKeys)
         if (auto it = state.values.find(viewKey(key)); it != state.values.end() && it->second.isString())
             *filterField(f, key) = it->second.asString();
-    transactions::ListFilters valid = transactions::validFilters(ledger, f);
+    views::ListFilters valid = views::validFilters(ledger, f);
     for (std::string_view key : kFilterKeys)
         state.values[viewKey(key)] = json::Value(*filterField(valid, key));
     return valid;
@@ -107,21 +103,15 @@ Reply transactionsView(LedgerSession& s, ViewState& viewState, const json::Value
     if (!state) return Reply::failure(state.error());
     if (Status changed = applyChanges(viewState, args["changes"]); !changed) return Reply::failure(changed.error());
     const std::string today = s.clock.today();
-    transactions::ListRequest request;
+    views::ListRequest request;
     request.filters = storedFilters(viewState, **state, today);
     if (args["review"].isString()) request.filters.reviewPeriod = args["review"].asString();
     request.today = today;
     request.dateFormat = userDateFormat(s.preferences);
     request.offset = countArg(args, "offset", 0, SIZE_MAX / 2);
     request.limit = countArg(args, "limit", 100, kMostRowsPerPage);
-    json::Value view = transactions::transactionsView(**state, request);
     const json::Value& open = viewState.values[std::string(kFiltersOpen)];
-    view = json::withMember(view, "filtersOpen", json::Value(open.isBool() && open.asBool()));
-    view = json::withMember(view, "banner", transactions::categorisingBanner(**state));
-    view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
-    view = json::withMember(view, "canUndo", json::Value(s.owner.canUndo()));
-    view = json::withMember(view, "canRedo", json::Value(s.owner.canRedo()));
-    return view;
+    return views::transactionsScreen(**state, request, {open.isBool() && open.asBool(), s.owner.canUndo(), s.owner.canRedo()});
 }
 
 // {id}
@@ -132,7 +122,7 @@ Reply transactionDetail(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
-    return transactions::detailView(**state, *tx);
+    return views::detailView(**state, *tx);
 }
 
 // {id?}: the form of that row, or of a new one when there is none.
@@ -140,10 +130,10 @@ Reply editorOpen(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const std::string id = args["id"].isString() ? args["id"].asString() : std::string();
-    if (id.empty()) return transactions::editorView(**state, transactions::newForm(**state, s.clock.today()));
+    if (id.empty()) return views::editorView(**state, transactions::newForm(**state, s.clock.today()));
     auto form = transactions::editForm(**state, id);
     if (!form) return Reply::failure(std::string(kNoSuchRow));
-    return transactions::editorView(**state, *form);
+    return views::editorView(**state, *form);
 }
 
 Result<transactions::TxForm> formArg(const json::Value& args) {
@@ -160,7 +150,7 @@ Reply editorUpdate(LedgerSession& s, ViewState&, const json::Value& args) {
     transactions::TxForm next = *form;
     if (args["type"].isString()) next = transactions::changeType(**state, next, args["type"].asString());
     if (args["category"].isString()) next = transactions::changeCategory(next, args["category"].asString());
-    return transactions::editorView(**state, next);
+    return views::editorView(**state, next);
 }
 
 // {form, another?}: {error} when refused; else {toast, id, next: the editor for the next row
@@ -172,14 +162,10 @@ Reply transactionSave(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     auto saved = transactions::saveForm(*state, *form, s.newId());
-    if (!saved) return json::Value(json::Object{{"error", json::Value(saved.error())}});
+    if (!saved) return views::saveRefusedJson(saved.error());
     s.applyUndoable([&](const ledger::LedgerPtr&) { return saved->document; }, {"merchantCategories"});
     const ledger::LedgerPtr& now = s.owner.state();
-    return json::Value(json::Object{
-        {"toast", json::Value(transactions::savedToast(*form, *saved, another))},
-        {"id", json::Value(saved->id)},
-        {"next", another ? transactions::editorView(*now, transactions::anotherForm(*now, *form)) : json::Value()},
-    });
+    return views::savedJson(*now, *form, *saved, another);
 }
 
 // {id}: {toast}, the pair's toast when the row was one side of a transfer, else "".
@@ -249,7 +235,7 @@ Reply transactionSetProfile(LedgerSession& s, ViewState&, const json::Value& arg
 Reply dateFormatNext(LedgerSession& s, ViewState&, const json::Value&) {
     const std::string_view next = dates::nextDateFormat(userDateFormat(s.preferences));
     s.preferences.set(kDateFormatKey, std::string(next));
-    return dateFormatJson(next);
+    return views::dateFormatJson(next);
 }
 
 // {key}: the stored value, null when never set.

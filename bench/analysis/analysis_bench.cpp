@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/analysis/dashboard.hpp"
+#include "core/views/dashboard.hpp"
 #include "core/analysis/recurring_detection.hpp"
 #include "core/dates/dates.hpp"
 #include "tools/generate_ledger/ledger_records.hpp"
@@ -52,13 +52,13 @@ const GeneratedLedger& ledgerOnce() {
     std::exit(1);
 }
 
-analysis::DashboardRequest requestFor(const GeneratedLedger& g) {
+views::DashboardRequest requestFor(const GeneratedLedger& g) {
     return {g.today, "dmy", "month", json::Value(json::Object{})};
 }
 
 void BM_DashboardView(benchmark::State& state) {
     const GeneratedLedger& g = ledgerOnce();
-    auto check = analysis::dashboardView(g.data, requestFor(g));
+    auto check = views::dashboardView(g.data, requestFor(g));
     if (!check) wrongAnswer(check.error().c_str());
     if (check->flow.incomeCents != g.thisMonthIncomeCents) wrongAnswer("this month's income");
     if (check->recent.size() != 6 || check->recent[0].dateLong.empty()) wrongAnswer("recent rows");
@@ -66,7 +66,7 @@ void BM_DashboardView(benchmark::State& state) {
         wrongAnswer("account rows");
     if (check->categories.categories.empty()) wrongAnswer("categories");
     for (auto _ : state) {
-        auto view = analysis::dashboardView(g.data, requestFor(g));
+        auto view = views::dashboardView(g.data, requestFor(g));
         benchmark::DoNotOptimize(view);
     }
     state.counters["transactions"] = static_cast<double>(g.data.transactions->size());

@@ -8,7 +8,7 @@
 
 #include "core/categorise/pending.hpp"
 #include "core/ledger/document.hpp"
-#include "core/transactions/list.hpp"
+#include "core/views/transactions_list.hpp"
 #include "tools/generate_ledger/ledger_records.hpp"
 
 namespace {
@@ -20,8 +20,8 @@ const ledger::LedgerPtr& generatedLedger() {
     return ledger;
 }
 
-transactions::ListRequest request(std::string search) {
-    transactions::ListRequest r;
+views::ListRequest request(std::string search) {
+    views::ListRequest r;
     r.filters.fy = "2024";
     r.filters.search = std::move(search);
     r.today = "2025-09-15";
@@ -29,9 +29,9 @@ transactions::ListRequest request(std::string search) {
     return r;
 }
 
-void checkAnswer(const ledger::LedgerData& ledger, const transactions::ListRequest& r) {
-    const auto rows = transactions::listedRows(ledger, r.filters, r.today);
-    json::Value view = transactions::transactionsView(ledger, r);
+void checkAnswer(const ledger::LedgerData& ledger, const views::ListRequest& r) {
+    const auto rows = views::listedRows(ledger, r.filters, r.today);
+    json::Value view = views::transactionsView(ledger, r);
     bool sound = view["count"].asNumber() == double(rows.size()) && !rows.empty() &&
                  view["rows"].asArray().size() == std::min<std::size_t>(rows.size(), r.limit) &&
                  view["rows"].asArray()[0]["id"].asString() == rows[0]->id;
@@ -46,7 +46,7 @@ void BM_TransactionsView(benchmark::State& state, std::string search) {
     const ledger::LedgerPtr& ledger = generatedLedger();
     const auto r = request(std::move(search));
     checkAnswer(*ledger, r);
-    for (auto _ : state) benchmark::DoNotOptimize(transactions::transactionsView(*ledger, r));
+    for (auto _ : state) benchmark::DoNotOptimize(views::transactionsView(*ledger, r));
 }
 
 BENCHMARK_CAPTURE(BM_TransactionsView, financial_year, std::string())->Unit(benchmark::kMillisecond);
@@ -58,12 +58,12 @@ BENCHMARK_CAPTURE(BM_TransactionsView, financial_year_and_search, std::string("c
 void BM_CategorisingBanner(benchmark::State& state) {
     const ledger::LedgerPtr& ledger = generatedLedger();
     const auto pending = categorise::countPending(ledger::items(ledger->transactions));
-    const json::Value banner = transactions::categorisingBanner(*ledger);
+    const json::Value banner = views::categorisingBanner(*ledger);
     if (pending.merchants == 0 || banner.isNull()) {
         std::fprintf(stderr, "categorising banner answer is wrong\n");
         std::abort();
     }
-    for (auto _ : state) benchmark::DoNotOptimize(transactions::categorisingBanner(*ledger));
+    for (auto _ : state) benchmark::DoNotOptimize(views::categorisingBanner(*ledger));
 }
 
 BENCHMARK(BM_CategorisingBanner)->Unit(benchmark::kMillisecond);

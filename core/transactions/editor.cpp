@@ -305,4 +305,17 @@ std::string savedToast(const TxForm& form, const Saved& saved, bool another) {
     return form.editId.empty() ? "Transaction added" : "Transaction updated";
 }
 
+Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
+                                        std::string_view profile) {
+    const ledger::TxPtr tx = findTransaction(*ledger, id);
+    if (!tx) return Result<ledger::LedgerPtr>::failure("That transaction no longer exists.");
+    bool known = false;
+    for (const ledger::Profile& p : ledger::profileList(ledger->settings)) known = known || p.name == profile;
+    if (!known || profile == ledger::kUnassigned) return Result<ledger::LedgerPtr>::failure("Choose one of your profiles.");
+    if (tx->profile == profile) return ledger;
+    const ledger::TxPtr filed = ledger::with(tx, "profile", json::Value(profile));
+    return ledger::withCollection(ledger, &ledger::LedgerData::transactions,
+                                  ledger::mapped(ledger->transactions, [&](const ledger::TxPtr& t) { return t == tx ? filed : t; }));
+}
+
 }  // namespace oxbel::transactions

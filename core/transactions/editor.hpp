@@ -91,4 +91,10 @@ TxForm anotherForm(const ledger::LedgerData& ledger, const TxForm& saved);
 // The toast after a save (`another`: "Save and add another" on a new row).
 std::string savedToast(const TxForm& form, const Saved& saved, bool another);
 
+// The row `id` filed under `profile` at once (the "Unassigned" pill's menu). Refused when the
+// row is gone or the profile is not one of the ledger's (nor "Unassigned"); the same document
+// when nothing changes.
+Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
+                                        std::string_view profile);
+
 }  // namespace oxbel::transactions

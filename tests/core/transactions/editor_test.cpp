@@ -157,5 +157,19 @@ TEST(EditorForm, TypeAndCategoryChanges) {
     EXPECT_EQ(editForm(*transferIncome, "x")->type, "received");
 }
 
+TEST(EditorProfile, AssignProfileFilesOnlyThatRowUnderAKnownProfile) {
+    auto ledger = testing::ledgerOf(R"({"transactions": [
+        {"id": "1", "date": "2025-08-04", "type": "expense", "amount": 1, "profile": "Unassigned"},
+        {"id": "2", "date": "2025-08-03", "type": "expense", "amount": 1, "profile": "Unassigned"}]})");
+    auto filed = assignProfile(ledger, "2", "Contractor");
+    ASSERT_TRUE(filed);
+    EXPECT_EQ((*(*filed)->transactions)[1]->profile, "Contractor");
+    EXPECT_EQ((*(*filed)->transactions)[0], (*ledger->transactions)[0]) << "other rows are the same objects";
+    EXPECT_EQ(*assignProfile(*filed, "2", "Contractor"), *filed) << "no change, same document";
+    EXPECT_FALSE(assignProfile(ledger, "2", "Nobody"));
+    EXPECT_FALSE(assignProfile(ledger, "2", "Unassigned"));
+    EXPECT_FALSE(assignProfile(ledger, "9", "Contractor"));
+}
+
 }  // namespace
 }  // namespace oxbel::transactions

@@ -1,0 +1,354 @@
+#include "core/views/transactions_list.hpp"
+
+#include <algorithm>
+
+#include "core/analysis/flow_summary.hpp"
+#include "core/categorise/aliases.hpp"
+#include "core/categorise/pending.hpp"
+#include "core/dates/date_format.hpp"
+#include "core/dates/dates.hpp"
+#include "core/ledger/accounts.hpp"
+#include "core/ledger/categories.hpp"
+#include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
+#include "core/ledger/types.hpp"
+#include "core/money/format.hpp"
+#include "core/periods/periods.hpp"
+#include "core/text/text.hpp"
+#include "core/transactions/deletion.hpp"
+
+namespace oxbel::views {
+
+namespace {
+
+std::int64_t creationTime(std::string_view id) {
+    std::int64_t value = 0;
+    for (char c : id.substr(0, 11)) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10 : -1;
+        if (digit < 0 || value > (INT64_MAX - digit) / 36) return 0;
+        value = value * 36 + digit;
+    }
+    return value;
+}
+
+bool contains(std::string_view haystack, std::string_view needle) {
+    return text::lower(haystack).find(needle) != std::string::npos;
+}
+
+bool matchesType(const ledger::Transaction& tx, std::string_view type) {
+    if (type == "transfer") return tx.type == "transfer" || ledger::isPaired(tx);
+    return !ledger::isPaired(tx) && ledger::effectiveType(tx) == type;
+}
+
+std::string plural(std::size_t n, std::string_view word) {
+    return money::formatCount(static_cast<double>(n)) + " " + std::string(word) + (n == 1 ? "" : "s");
+}
+
+std::string monthName(std::string_view key) {
+    auto ym = dates::yearMonthOf(key);
+    return ym ? std::string(dates::monthNames()[ym->month - 1]) : std::string();
+}
+
+json::Value option(std::string_view value, std::string_view label) {
+    return json::Object{{"value", json::Value(value)}, {"label", json::Value(label)}};
+}
+
+bool hasUnassigned(const ledger::LedgerData& ledger, bool profile) {
+    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions)) {
+        if (profile ? tx->profile == ledger::kUnassigned
+                    : tx->account == ledger::kUnassigned || tx->fromAccount == ledger::kUnassigned)
+            return true;
+    }
+    return false;
+}
+
+int currentFinancialYear(std::string_view today) { return periods::financialYearOf(today).value_or(0); }
+
+json::Value filterOptions(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+    json::Array years{option("", "All time")};
+    std::vector<int> fys{currentFinancialYear(today)};
+    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
+        if (auto fy = periods::financialYearOf(tx->date)) fys.push_back(*fy);
+    std::sort(fys.rbegin(), fys.rend());
+    fys.erase(std::unique(fys.begin(), fys.end()), fys.end());
+    for (int fy : fys) years.push_back(option(std::to_string(fy), periods::financialYearLabel(fy)));
+
+    json::Array months;
+    if (!f.fy.empty()) {
+        months.push_back(option("", "All months"));
+        const int start = std::atoi(f.fy.c_str());
+        const std::string current = std::string(today.substr(0, 7));
+        for (int i = 0; i < 12; ++i) {
+            const int year = start + (6 + i) / 12, month = (6 + i) % 12 + 1;
+            const std::string key = dates::monthKey(year, month);
+            if (key > current) break;
+            const std::string yy = std::to_string(year % 100);
+            months.push_back(option(key, std::string(dates::monthNames()[month - 1]).substr(0, 3) + " '" +
+                                             (yy.size() == 1 ? "0" + yy : yy)));
+        }
+    }
+
+    json::Array accounts{option("", "All accounts")};
+    for (const ledger::AccountPtr& a : ledger::items(ledger.accounts))
+        accounts.push_back(option(a->id, ledger::displayName(ledger::items(ledger.accounts), a->id)));
+    if (f.account == ledger::kUnassigned || hasUnassigned(ledger, false))
+        accounts.push_back(option(ledger::kUnassigned, ledger::kUnassigned));
+
+    json::Array categories{option("", "All categories")};
+    for (const ledger::Category& c : ledger::categoryList(ledger.settings))
+        categories.push_back(option(c.name, c.emoji.empty() ? c.name : c.emoji + " " + c.name));
+
+    json::Array profiles{option("", "All profiles")};
+    for (const ledger::Profile& p : ledger::profileList(ledger.settings))
+        if (p.name != ledger::kUnassigned) profiles.push_back(option(p.name, p.name));
+    if (f.profile == ledger::kUnassigned || hasUnassigned(ledger, true))
+        profiles.push_back(option(ledger::kUnassigned, ledger::kUnassigned));
+
+    json::Array types{option("", "All types")};
+    for (const ledger::TxType& t : ledger::txTypes()) types.push_back(option(t.type, t.label));
+
+    return json::Object{{"fy", json::Value(std::move(years))},          {"month", json::Value(std::move(months))},
+                        {"account", json::Value(std::move(accounts))},  {"category", json::Value(std::move(categories))},
+                        {"profile", json::Value(std::move(profiles))},  {"type", json::Value(std::move(types))}};
+}
+
+std::string amountText(const ledger::Transaction& tx) {
+    const std::string money = money::formatMoney(tx.amount);
+    if (tx.type == "transfer") return "$" + money;
+    return (ledger::isMoneyIn(tx) ? "+$" : "-$") + money;
+}
+
+std::string_view amountTone(const ledger::Transaction& tx) {
+    if (tx.type == "transfer") return "transfer";
+    if (ledger::isMoneyIn(tx)) return "in";
+    if (tx.type == "invest" || tx.type == "save") return tx.type;
+    return "out";
+}
+
+// The profiles the "Unassigned" pill offers, each with its colour (blue when it has none).
+json::Value profileMenu(const ledger::LedgerData& ledger) {
+    json::Array menu;
+    for (const ledger::Profile& p : ledger::profileList(ledger.settings))
+        if (p.name != ledger::kUnassigned)
+            menu.push_back(json::Object{{"name", json::Value(p.name)},
+                                        {"color", json::Value(p.color.empty() ? std::string("#3b82f6") : p.color)}});
+    return menu;
+}
+
+// The account a row's badge names: by id, else by name or short code.
+ledger::AccountPtr badgeAccount(const ledger::Accounts& accounts, std::string_view ref) {
+    if (ledger::AccountPtr a = ledger::findAccount(accounts, ref)) return a;
+    for (const ledger::AccountPtr& a : accounts)
+        if (!ref.empty() && (a->name == ref || a->shortCode == ref)) return a;
+    return nullptr;
+}
+
+json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction& tx, std::string_view format) {
+    const auto& accounts = ledger::items(ledger.accounts);
+    json::Array tags;
+    std::string_view effective = ledger::effectiveType(tx);
+    if (!ledger::isPaired(tx) && (effective == "received" || effective == "sent"))
+        tags.push_back(json::Value(effective == "received" ? "Received" : "Sent"));
+    if (!tx.transferReviewIssue.empty()) tags.push_back(json::Value("Review movement"));
+    if (ledger::isDeductibleExpense(tx)) tags.push_back(json::Value("deductible"));
+    const std::string& accountRef = tx.type == "transfer" ? tx.fromAccount : tx.account;
+    const ledger::AccountPtr badge = badgeAccount(accounts, accountRef);
+    const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(tx.category);
+    return json::Object{
+        {"id", json::Value(tx.id)},
+        {"dateFull", json::Value(dates::formatDate(tx.date, format))},
+        {"dateShort", json::Value(dates::formatShortDate(tx.date, format))},
+        {"description", json::Value(categorise::aliasByContainment(tx.description, ledger.settings["merchants"]))},
+        {"tags", json::Value(std::move(tags))},
+        {"paired", json::Value(ledger::isPaired(tx))},
+        {"account", json::Value(badge && !badge->shortCode.empty() ? badge->shortCode
+                                : accountRef.empty()                 ? std::string("?")
+                                                                     : accountRef)},
+        {"accountColor", json::Value(badge && !badge->color.empty() ? std::string_view(badge->color)
+                                                                    : ledger::kNeutralColor)},
+        {"accountTitle", json::Value(ledger::displayName(accounts, accountRef))},
+        {"category", json::Value(builtIn && !builtIn->emoji.empty() ? std::string(builtIn->emoji) + " " + tx.category
+                                                                     : tx.category)},
+        {"categoryColor", json::Value(builtIn ? builtIn->color : std::string_view())},
+        {"profile", json::Value(tx.profile.empty() ? "Personal" : tx.profile)},
+        {"amount", json::Value(amountText(tx))},
+        {"tone", json::Value(amountTone(tx))},
+        {"receipt", json::Value(!tx.receipt.empty())},
+        {"mayDelete", json::Value(transactions::mayDelete(ledger, tx))},
+    };
+}
+
+json::Value pageView(const ListRequest& request, std::size_t end, std::size_t count) {
+    const std::string range = request.offset < end ? money::formatCount(static_cast<double>(request.offset + 1)) +
+                                                         "\u2013" + money::formatCount(static_cast<double>(end))
+                                                   : std::string("0");
+    return json::Object{
+        {"label", json::Value(range + " of " + money::formatCount(static_cast<double>(count)))},
+        {"previous", request.offset == 0 ? json::Value()
+                                         : json::Value(static_cast<double>(request.offset - std::min(request.offset, request.limit)))},
+        {"next", end < count ? json::Value(static_cast<double>(end)) : json::Value()},
+    };
+}
+
+}  // namespace
+
+json::Value categorisingBanner(const ledger::LedgerData& ledger) {
+    const categorise::PendingCount pending = categorise::countPending(ledger::items(ledger.transactions));
+    if (pending.merchants == 0) return json::Value();
+    return json::Object{{"merchants", json::Value(plural(pending.merchants, "merchant"))},
+                        {"rows", json::Value("(" + plural(pending.rows, "transaction") + ")")}};
+}
+
+ListFilters defaultFilters(std::string_view today) {
+    ListFilters f;
+    if (auto fy = periods::financialYearOf(today)) f.fy = std::to_string(*fy);
+    return f;
+}
+
+ListFilters validFilters(const ledger::LedgerData& ledger, ListFilters f) {
+    if (!f.account.empty() && f.account != ledger::kUnassigned &&
+        !ledger::findAccount(ledger::items(ledger.accounts), f.account))
+        f.account.clear();
+    if (!f.category.empty()) {
+        bool known = false;
+        for (const ledger::Category& c : ledger::categoryList(ledger.settings)) known = known || c.name == f.category;
+        if (!known) f.category.clear();
+    }
+    if (!f.profile.empty() && f.profile != ledger::kUnassigned) {
+        bool known = false;
+        for (const ledger::Profile& p : ledger::profileList(ledger.settings)) known = known || p.name == f.profile;
+        if (!known) f.profile.clear();
+    }
+    if (!f.type.empty() && !ledger::findTxType(f.type)) f.type.clear();
+    return f;
+}
+
+namespace {
+
+using Keyed = std::vector<std::pair<std::int64_t, ledger::TxPtr>>;
+
+Keyed filteredRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+    const std::string search = text::lower(f.search);
+    const periods::PeriodFilter inReview = periods::periodFilter(f.reviewPeriod, today);
+    Keyed kept;
+    for (const ledger::TxPtr& p : ledger::items(ledger.transactions)) {
+        const ledger::Transaction& tx = *p;
+        if (!f.fy.empty() && !periods::isInFinancialYear(tx.date, f.fy)) continue;
+        if (!f.month.empty() && !tx.date.starts_with(f.month)) continue;
+        if (!search.empty() && !contains(tx.description, search) && !contains(tx.notes, search) &&
+            !contains(tx.category, search))
+            continue;
+        if (!f.account.empty() && tx.account != f.account && tx.fromAccount != f.account && tx.toAccount != f.account)
+            continue;
+        if (!f.category.empty() && tx.category != f.category) continue;
+        if (!f.profile.empty() && tx.profile != f.profile) continue;
+        if (!f.type.empty() && !matchesType(tx, f.type)) continue;
+        if (!f.reviewPeriod.empty() &&
+            !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))
+            continue;
+        kept.emplace_back(creationTime(tx.id), p);
+    }
+    return kept;
+}
+
+bool newerFirst(const Keyed::value_type& a, const Keyed::value_type& b) {
+    if (a.second->date != b.second->date) return a.second->date > b.second->date;
+    if (a.first != b.first) return a.first > b.first;
+    return a.second->id < b.second->id;
+}
+
+}  // namespace
+
+std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+    Keyed kept = filteredRows(ledger, f, today);
+    std::sort(kept.begin(), kept.end(), newerFirst);
+    std::vector<ledger::TxPtr> rows;
+    rows.reserve(kept.size());
+    for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
+    return rows;
+}
+
+json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request) {
+    const ListFilters f = validFilters(ledger, request.filters);
+    const std::string format(dates::dateFormatOrDefault(request.dateFormat));
+    // Totals need every listed row but only the page needs ordering.
+    Keyed kept = filteredRows(ledger, f, request.today);
+    const std::size_t end = std::min(kept.size(), request.offset + request.limit);
+    std::partial_sort(kept.begin(), kept.begin() + end, kept.end(), newerFirst);
+    // The row created last carries the guided tour's "tx-newest".
+    std::string newest;
+    std::int64_t newestTime = -1;
+    for (const auto& [time, tx] : kept)
+        if (time > newestTime) newestTime = time, newest = tx->id;
+    std::vector<ledger::TxPtr> rows;
+    rows.reserve(kept.size());
+    for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
+
+    const analysis::FlowSummary flow = analysis::flowSummary(rows);
+    const double net = flow.moneyIn - flow.moneyOut;
+
+    const bool otherYear = !f.fy.empty() && f.fy != std::to_string(currentFinancialYear(request.today));
+    const int badge = int(otherYear) + int(!f.month.empty()) + int(!f.account.empty()) + int(!f.category.empty()) +
+                      int(!f.profile.empty()) + int(!f.type.empty()) + int(!f.reviewPeriod.empty());
+    const bool filtered = !f.profile.empty() || !f.account.empty() || !f.category.empty() || !f.type.empty() ||
+                          !f.search.empty() || !f.month.empty() || !f.reviewPeriod.empty();
+
+    std::string subtitle;
+    if (!f.reviewPeriod.empty()) subtitle = periods::periodLabel(f.reviewPeriod, request.today);
+    else if (!f.fy.empty()) {
+        subtitle = periods::financialYearLabel(std::atoi(f.fy.c_str()));
+        if (!f.month.empty()) subtitle += ", " + monthName(f.month);
+    } else subtitle = "All time";
+    subtitle += " \u00b7 " + plural(rows.size(), "transaction");
+
+    json::Array page;
+    for (std::size_t i = request.offset; i < end; ++i) {
+        json::Value row = rowView(ledger, *rows[i], format);
+        const std::string month = dates::monthKeyOf(rows[i]->date);
+        row = json::withMember(row, "month", json::Value(month));
+        row = json::withMember(row, "monthHeading",
+                               json::Value(month.empty() ? std::string() : dates::formatMonth(month, format)));
+        page.push_back(std::move(row));
+    }
+
+    return json::Object{
+        {"filters", json::Object{{"search", json::Value(f.search)}, {"fy", json::Value(f.fy)},
+                                 {"month", json::Value(f.month)}, {"account", json::Value(f.account)},
+                                 {"category", json::Value(f.category)}, {"profile", json::Value(f.profile)},
+                                 {"type", json::Value(f.type)}}},
+        {"options", filterOptions(ledger, f, request.today)},
+        {"badge", json::Value(badge)},
+        {"subtitle", json::Value(subtitle)},
+        {"totals", json::Object{{"caption", json::Value(filtered ? "Filtered totals" : "Totals")},
+                                {"in", json::Value("$" + money::formatMoney(flow.moneyIn))},
+                                {"out", json::Value("$" + money::formatMoney(flow.moneyOut))},
+                                {"net", json::Value(money::formatSignedMoney(net, true))},
+                                {"netNegative", json::Value(net < 0)}}},
+        {"count", json::Value(static_cast<double>(rows.size()))},
+        {"offset", json::Value(static_cast<double>(request.offset))},
+        {"page", pageView(request, end, rows.size())},
+        {"rows", json::Value(std::move(page))},
+        {"empty", json::Value(rows.empty() ? "No transactions match." : "")},
+        {"newestId", json::Value(newest)},
+        {"profileMenu", profileMenu(ledger)},
+        {"review", json::Value(f.reviewPeriod.empty() ? std::string()
+                                                      : "Deductions without a receipt \u00b7 " +
+                                                            periods::periodLabel(f.reviewPeriod, request.today))},
+    };
+}
+
+json::Value transactionsScreen(const ledger::LedgerData& ledger, const ListRequest& request, const ScreenState& state) {
+    json::Value view = transactionsView(ledger, request);
+    view = json::withMember(view, "filtersOpen", json::Value(state.filtersOpen));
+    view = json::withMember(view, "banner", categorisingBanner(ledger));
+    view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
+    view = json::withMember(view, "canUndo", json::Value(state.canUndo));
+    view = json::withMember(view, "canRedo", json::Value(state.canRedo));
+    return view;
+}
+
+json::Value dateFormatJson(std::string_view id) {
+    return json::Object{{"id", json::Value(id)}, {"tooltip", json::Value(dates::dateFormatTooltip(id))}};
+}
+
+}  // namespace oxbel::views

@@ -1,0 +1,246 @@
+// Writes one TypeScript sample per view model the page reads, each the core's JSON for a small
+// fixture ledger under the type ui/src/viewmodels.ts gives it:
+//
+//   const dashboard: DashboardView = {...};
+//
+// check_views.sh then type-checks the samples with tsc in strict mode, so a member the core adds,
+// drops, renames or answers with another kind fails the build's tests instead of the page.
+// The fixture fills every list and sets every optional member somewhere: an empty list or a
+// null type-checks against anything.
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/import/csv_reader.hpp"
+#include "core/import/detection.hpp"
+#include "core/import/statement_import.hpp"
+#include "core/json/value.hpp"
+#include "core/review/category_deck.hpp"
+#include "core/review/triage.hpp"
+#include "core/shell/waiting.hpp"
+#include "core/transactions/deletion.hpp"
+#include "core/transactions/editor.hpp"
+#include "core/views/appearance.hpp"
+#include "core/views/budget_caps_screen.hpp"
+#include "core/views/category_deck.hpp"
+#include "core/views/dashboard.hpp"
+#include "core/views/import_dialog.hpp"
+#include "core/views/owner_state.hpp"
+#include "core/views/quick_view.hpp"
+#include "core/views/shell_state.hpp"
+#include "core/views/transaction_detail.hpp"
+#include "core/views/transaction_editor.hpp"
+#include "core/views/transactions_list.hpp"
+#include "core/views/transfer_review.hpp"
+#include "core/views/triage_deck.hpp"
+#include "tests/core/owner/fakes.hpp"
+#include "tests/core/support/fixtures.hpp"
+
+namespace oxbel::contract {
+namespace {
+
+constexpr std::string_view kToday = "2025-03-10";
+constexpr std::string_view kFormat = "dmy";
+
+// Three months of a household: pay, spending in every kind of account, a linked transfer, a
+// deductible row with its bank details, rows waiting for an account, a profile or a category, and
+// a pair the transfer review can offer.
+constexpr std::string_view kLedger = R"({
+  "accounts": [
+    {"id": "eve", "name": "Everyday", "short": "EVD", "color": "#2563eb", "balance": 1200, "balanceDate": "2025-01-01"},
+    {"id": "card", "name": "Card", "short": "AMEX", "kind": "credit", "dueDay": 14, "balance": -300},
+    {"id": "sav", "name": "Saver", "short": "SAV", "color": "#16a34a"},
+    {"id": "tra", "name": "Tiger Trade", "type": "investment", "color": "#f97316"},
+    {"id": "bank", "name": "Bank feed", "short": "BNK", "connectionId": "c1", "bankAccountId": "b1"}
+  ],
+  "transactions": [
+    {"id": "m8c0000001", "date": "2025-03-01", "type": "income", "amount": 4200, "description": "Salary",
+     "account": "eve", "category": "Income", "profile": "Personal"},
+    {"id": "m8c0000002", "date": "2025-03-03", "type": "expense", "amount": 82.4, "description": "Woolworths",
+     "account": "eve", "category": "Groceries", "profile": "Personal"},
+    {"id": "m8c0000003", "date": "2025-03-04", "type": "expense", "amount": 640, "description": "Laptop",
+     "account": "card", "category": "Shopping", "profile": "Contractor", "deductible": true,
+     "notes": "For work", "time": "9:05", "tzOffset": "+10:00", "receipt": "r1.jpg"},
+    {"id": "m8c0000004", "date": "2025-03-05", "type": "sent", "amount": 500, "description": "To saver",
+     "account": "eve", "transferPairId": "tp_m8c0000004_m8c0000005"},
+    {"id": "m8c0000005", "date": "2025-03-05", "type": "received", "amount": 500, "description": "From everyday",
+     "account": "sav", "transferPairId": "tp_m8c0000004_m8c0000005"},
+    {"id": "m8c0000006", "date": "2025-03-06", "type": "invest", "amount": 300, "description": "Buy ETF",
+     "fromAccount": "eve", "toAccount": "tra"},
+    {"id": "m8c0000007", "date": "2025-03-07", "type": "expense", "amount": 18.5, "description": "Woolworths",
+     "account": "Unassigned", "profile": "Personal", "category": ""},
+    {"id": "m8c0000008", "date": "2025-03-08", "type": "expense", "amount": 21, "description": "Woolworths",
+     "account": "eve", "profile": "Unassigned", "category": ""},
+    {"id": "m8c0000009", "date": "2025-03-08", "type": "expense", "amount": 60, "description": "Petrol",
+     "account": "bank", "category": "Transport", "profile": "Personal", "source": "bank"},
+    {"id": "m8c000000a", "date": "2025-03-09", "type": "expense", "amount": 250, "description": "Transfer out",
+     "account": "eve", "category": "Transport", "profile": "Personal", "source": "csv"},
+    {"id": "m8c000000b", "date": "2025-03-09", "type": "income", "amount": 250, "description": "Transfer in",
+     "account": "sav", "category": "Income", "profile": "Personal", "source": "csv"},
+    {"id": "m8c000000c", "date": "2025-02-12", "type": "expense", "amount": 120, "description": "Electricity",
+     "account": "eve", "category": "Utilities", "profile": "Personal"},
+    {"id": "m8c000000d", "date": "2025-02-01", "type": "income", "amount": 4200, "description": "Salary",
+     "account": "eve", "category": "Income", "profile": "Personal"},
+    {"id": "m8c000000e", "date": "2025-01-15", "type": "expense", "amount": 95, "description": "Woolworths",
+     "account": "eve", "category": "Groceries", "profile": "Contractor"}
+  ],
+  "profiles": [{"name": "Personal", "color": "#2563eb"}, {"name": "Contractor", "color": "#f97316"}],
+  "budgetCaps": {"Groceries": {"amount": 50, "period": "month"}, "Shopping": {"amount": 2000, "period": "month"}},
+  "savingsGoal": 20,
+  "investGoal": 10
+})";
+
+constexpr std::string_view kStatement =
+    "Date,Description,Amount\n"
+    "01/03/2025,Woolworths,-82.40\n"
+    "11/03/2025,Bakery,-7.50\n"
+    "12/03/2025,Refund,12.00\n";
+
+class Samples {
+public:
+    void add(std::string_view name, std::string_view type, const json::Value& view) {
+        out_ += "export const " + std::string(name) + ": " + std::string(type) + " = " + json::stringifyIndented(view, 2) + ";\n";
+        types_.emplace_back(type);
+    }
+    std::string text() const {
+        std::string imports = "import type {";
+        std::vector<std::string> seen;
+        for (const std::string& t : types_)
+            if (std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
+        std::sort(seen.begin(), seen.end());
+        for (std::size_t i = 0; i < seen.size(); ++i) imports += (i ? ", " : " ") + seen[i];
+        return "// Written by view_samples from the core's JSON; do not edit.\n" + imports +
+               " } from './viewmodels';\n\n" + out_;
+    }
+
+private:
+    std::string out_;
+    std::vector<std::string> types_;
+};
+
+void fail(std::string_view what) {
+    std::cerr << "view_samples: " << what << '\n';
+    std::exit(1);
+}
+
+template <typename T>
+T orFail(Result<T> result, std::string_view what) {
+    if (!result) fail(std::string(what) + ": " + result.error());
+    return std::move(*result);
+}
+
+void addDashboard(Samples& samples, const ledger::LedgerPtr& ledger) {
+    const json::Value orders = testing::jsonOf(R"({"charts": ["category", "monthly", "goal"]})");
+    auto dashboard = views::dashboardView(*ledger, {std::string(kToday), std::string(kFormat), "month", orders});
+    samples.add("dashboard", "DashboardView", views::dashboardJson(orFail(std::move(dashboard), "dashboard")));
+    for (auto [name, kind, key] : {std::tuple{"quickProfile", "profile", "Personal"}, {"quickAccount", "account", "eve"}}) {
+        auto quick = views::quickView(*ledger, kind, key, std::nullopt, kToday);
+        if (!quick) fail("quick view");
+        samples.add(name, "QuickView", views::quickViewJson(*quick));
+    }
+    samples.add("caps", "CapsView", views::capsJson(views::capsScreen(*ledger, kToday)));
+}
+
+void addTransactions(Samples& samples, const ledger::LedgerPtr& ledger) {
+    views::ListRequest request;
+    request.filters = views::defaultFilters(kToday);
+    request.today = kToday;
+    request.dateFormat = kFormat;
+    request.limit = 4;
+    request.offset = 5;  // a page with both a previous and a next, and rows with tags
+    samples.add("transactions", "TransactionsView", views::transactionsScreen(*ledger, request, {true, true, false}));
+    samples.add("dateFormat", "DateFormatView", views::dateFormatJson(kFormat));
+    const ledger::TxPtr laptop = transactions::findTransaction(*ledger, "m8c0000003");
+    samples.add("detail", "TxDetailView", views::detailView(*ledger, *laptop));
+
+    const transactions::TxForm fresh = transactions::newForm(*ledger, kToday);
+    samples.add("editorNew", "EditorView", views::editorView(*ledger, fresh));
+    samples.add("editorTransfer", "EditorView", views::editorView(*ledger, transactions::changeType(*ledger, fresh, "transfer")));
+    samples.add("editorInvest", "EditorView", views::editorView(*ledger, transactions::changeType(*ledger, fresh, "invest")));
+    for (auto [name, id] : {std::pair{"editorPaired", "m8c0000004"}, {"editorLinkable", "m8c000000a"}, {"editorLocked", "m8c0000009"}}) {
+        auto form = transactions::editForm(*ledger, id);
+        if (!form) fail(id);
+        samples.add(name, "EditorView", views::editorView(*ledger, *form));
+    }
+
+    transactions::TxForm coffee = fresh;
+    coffee.amount = "4.50";
+    coffee.description = "Coffee";
+    coffee.account = "eve";
+    auto saved = orFail(transactions::saveForm(ledger, coffee, "m8c00000ff"), "save");
+    samples.add("savedAnother", "SaveResult", views::savedJson(*saved.document, coffee, saved, true));
+    samples.add("saved", "SaveResult", views::savedJson(*saved.document, coffee, saved, false));
+    samples.add("saveRefused", "SaveResult", views::saveRefusedJson(transactions::kNoAmount));
+}
+
+void addImport(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("importBackup", "ImportFile", views::importBackupJson());
+    const import::Rows rows = orFail(import::readCsv(kStatement), "statement");
+    import::Detection detection = orFail(import::detectStatement(rows), "detection");
+    const std::size_t width = views::columnCount(rows);
+    samples.add("importCsv", "ImportFile", views::importCsvJson(detection, width, *ledger));
+    detection.missing.push_back("amount");  // a role left open brings the message
+    samples.add("importCsvUnsure", "ImportFile", views::importCsvJson(detection, width, *ledger));
+
+    const import::Preview preview = import::previewCsv(rows, true, orFail(import::detectStatement(rows), "detection").columns,
+                                                       {"eve", "Personal"}, *ledger);
+    samples.add("importPreview", "ImportPreview", views::importPreviewJson(preview, "That name is taken."));
+    samples.add("importPreviewNamed", "ImportPreview", views::importPreviewJson(preview, std::nullopt));
+    int next = 0;
+    auto outcome = import::importStatement(ledger, preview, {"csv", "eve", std::nullopt},
+                                           [&] { return "m8d00000" + std::to_string(10 + next++); });
+    samples.add("importDone", "ImportDone", views::importDoneJson(orFail(std::move(outcome), "import")));
+
+    samples.add("transferReview", "TransferReviewView", views::transferReviewJson(*ledger, {7, true, {}}, kFormat));
+    samples.add("transferReviewHidden", "TransferReviewView", views::transferReviewJson(*ledger, {7, false, {}}, kFormat));
+}
+
+void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
+    review::TriageDeck profiles = review::openTriage(review::TriageKind::Profile, *ledger);
+    review::decide(profiles, "Personal");
+    review::back(profiles);  // the card again, with its decision and the suggestion
+    samples.add("triage", "TriageView", views::triageJson(review::triageView(profiles, *ledger, kFormat)));
+    review::TriageDeck accounts = review::openTriage(review::TriageKind::Account, *ledger);
+    review::decide(accounts, std::nullopt);
+    samples.add("triageEnd", "TriageView", views::triageJson(review::triageView(accounts, *ledger, kFormat)));
+
+    review::CategoryDeck deck = review::openCategoryDeck(*ledger);
+    samples.add("categoryDeck", "CategoryDeckView", views::categoryDeckJson(review::categoryView(deck, *ledger, kFormat)));
+}
+
+void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("shell", "ShellState", views::shellStateJson(shell::waitingRows(*ledger), 2, true));
+    samples.add("shellQuiet", "ShellState", views::shellStateJson({}, 0, false));
+    samples.add("appearance", "Appearance", views::appearanceJson("dark", "glass", "h:200"));
+    testing::OwnerRig rig;
+    samples.add("ownerBeforeLoad", "OwnerState", views::ownerStateJson(rig.owner));
+}
+
+bool writeSamples(const char* path) {
+    const ledger::LedgerPtr ledger = testing::ledgerOf(kLedger);
+    Samples samples;
+    addDashboard(samples, ledger);
+    addTransactions(samples, ledger);
+    addImport(samples, ledger);
+    addReview(samples, ledger);
+    addShell(samples, ledger);
+    std::ofstream file(path, std::ios::binary);
+    file << samples.text();
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+}  // namespace oxbel::contract
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: view_samples <samples.ts>\n";
+        return 2;
+    }
+    return oxbel::contract::writeSamples(argv[1]) ? 0 : 1;
+}
