@@ -27,6 +27,7 @@ public:
     Result<bool> isEmpty() override;
     Status read(ports::StoredRowReader& reader) override;
     Status write(const ports::Patch& patch) override;
+    bool replacedSinceLastUse() override { return store_.replacedSinceLastUse(); }
 
 private:
     host::RecordStore& store_;

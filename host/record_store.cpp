@@ -345,8 +345,12 @@ private:
     std::optional<FileIdentity> file_;
 };
 
-RecordStore::RecordStore(std::filesystem::path dataDir)
-    : dataDir_(std::move(dataDir)), databasePath_(dataDir_ / kDatabaseFileName) {}
+RecordStore::RecordStore(std::filesystem::path dataDir, std::chrono::milliseconds busyWait)
+    : dataDir_(std::move(dataDir)), databasePath_(dataDir_ / kDatabaseFileName), busyWait_(busyWait) {}
+
+bool RecordStore::replacedSinceLastUse() const {
+    return connection_ && !connection_->stillWrites(databasePath_);
+}
 
 RecordStore::~RecordStore() = default;
 
@@ -364,6 +368,7 @@ Result<RecordStore::Connection*> RecordStore::open() {
         sqlite3_open_v2(databasePath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto connection = std::make_unique<Connection>(db);
     if (rc != SQLITE_OK) return R::failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_busy_timeout(db, static_cast<int>(busyWait_.count()));
     if (Status s = exec(db, "PRAGMA journal_mode=WAL"); !s) return R::failure(s.error());
     if (Status s = exec(db, kSchema); !s) return R::failure(s.error());
     connection->noteFile(databasePath_);

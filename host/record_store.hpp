@@ -13,10 +13,13 @@
 //   per call, see docs/architecture.md). It is reopened when "oxbel.db" was removed or replaced
 //   underneath it, so a write never lands in a file nobody will read again.
 // - Not thread-safe: one call at a time. The command table serialises the host's commands.
+//   Another program on the same file (a headless command beside the window) is waited for, up to
+//   the busy wait, before a call fails with "database is locked".
 // - The store knows nothing of records: it never validates or rewrites the texts it is given.
 // - Rows and patches are the ledger owner's own shapes (core/ports/row_store.hpp), so a save hands
 //   its rows over without copying them.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,7 +48,9 @@ public:
     using SettingVisitor = std::function<void(std::string_view key, std::string_view valueText)>;
 
     // Creates nothing yet: the data directory and the database appear at the first call.
-    explicit RecordStore(std::filesystem::path dataDir);
+    // `busyWait`: how long a call waits for another program's write to finish before failing.
+    explicit RecordStore(std::filesystem::path dataDir,
+                         std::chrono::milliseconds busyWait = std::chrono::milliseconds(5000));
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -60,6 +65,8 @@ public:
     // {"records":[{collection,id,data,updated_at,deleted_at}…],"settings":{key:value text…}}
     Result<std::string> readAllText();
     Status write(const ports::Patch& patch);
+    // True when "oxbel.db" was removed or replaced since this store last read or wrote it.
+    bool replacedSinceLastUse() const;
     // {"path","bytes" (the main file alone, measured before opening),"records","tombstones"}
     Result<std::string> statsText();
     // Folds the write-ahead log into the main file.
@@ -74,6 +81,7 @@ private:
 
     std::filesystem::path dataDir_;
     std::filesystem::path databasePath_;
+    std::chrono::milliseconds busyWait_;
     std::unique_ptr<Connection> connection_;
 };
 

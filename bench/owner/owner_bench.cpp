@@ -57,6 +57,7 @@ public:
         rowsWritten += patch.upserts.size();
         return inner_.write(patch);
     }
+    bool replacedSinceLastUse() override { return inner_.replacedSinceLastUse(); }
     int writes = 0;
     std::size_t rowsWritten = 0;
 

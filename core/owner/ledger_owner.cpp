@@ -124,6 +124,8 @@ void LedgerOwner::replace(LedgerPtr next) {
 }
 
 void LedgerOwner::save() {
+    // A file put in place of ours holds none of what was saved before: write all of it again.
+    if (ports_.store.replacedSinceLastUse()) snapshot_ = Snapshot();
     Snapshot::Plan plan = snapshot_.plan(state_);
     bool saved = true;
     if (!plan.patch.empty()) {

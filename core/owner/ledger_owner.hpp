@@ -9,7 +9,9 @@
 //   redo, a cloud merge and clearing the device set the document directly, as each describes.
 // - Saves run one at a time, synchronously, on the owner's thread (commands run one at a time):
 //   each patch is computed against the snapshot the previous save left, and the snapshot moves
-//   only when the store confirms, so a failed save is carried by the next one.
+//   only when the store confirms, so a failed save is carried by the next one. When the store's
+//   file was removed or replaced meanwhile, the next patch holds the whole ledger, never only
+//   the changes since the last save.
 // - The undo history holds lists of the same record objects the document holds: thirty entries
 //   copy no record.
 // - Not thread-safe: one caller at a time.

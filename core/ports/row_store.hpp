@@ -69,6 +69,9 @@ public:
     // Hands every row and setting to `reader`, in no particular order.
     virtual Status read(StoredRowReader& reader) = 0;
     virtual Status write(const Patch& patch) = 0;
+    // True when the file read or written before has since been removed or replaced: nothing saved
+    // earlier is in what the next write goes to, so that write must carry the whole ledger.
+    virtual bool replacedSinceLastUse() = 0;
 };
 
 }  // namespace oxbel::ports

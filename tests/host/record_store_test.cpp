@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/json/value.hpp"
 #include "tests/host/temp_folder.hpp"
 
@@ -219,9 +222,30 @@ TEST(RecordStore, FailureInsideThePatchStoresNothingOfIt) {
     EXPECT_EQ(readAll(store)["settings"]["s"].asString(), "3");
 }
 
-TEST(RecordStore, LockedDatabaseFailsTheWriteAndKeepsTheStore) {
+// With no wait at all, the window and a headless command on the same data directory failed each
+// other's saves at once.
+TEST(RecordStore, AnotherProgramsShortWriteIsWaitedFor) {
     TempFolder temp;
     RecordStore store(temp.path());
+    write(store, R"({"settings":{"s":"1"}})");
+    RawDatabase other(temp / "oxbel.db");
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), "");
+    ASSERT_EQ(other.exec("INSERT INTO settings(key, value) VALUES ('other', '1')"), "");
+    std::thread finisher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+
+    Status written = store.write(*parsePatch(R"({"settings":{"s":"2"}})"));
+    finisher.join();
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(readAll(store)["settings"]["s"].asString(), "2");
+    EXPECT_EQ(readAll(store)["settings"]["other"].asString(), "1");
+}
+
+TEST(RecordStore, LockedDatabaseFailsTheWriteAndKeepsTheStore) {
+    TempFolder temp;
+    RecordStore store(temp.path(), std::chrono::milliseconds(50));
     write(store, R"({"settings":{"s":"1"}})");
     RawDatabase other(temp / "oxbel.db");
     other.exec("BEGIN IMMEDIATE");
@@ -240,7 +264,10 @@ TEST(RecordStore, ReplacedDatabaseFileIsReopenedNotWrittenBlind) {
     for (const char* name : {"oxbel.db", "oxbel.db-wal", "oxbel.db-shm"})
         std::filesystem::remove(temp / name);
 
+    EXPECT_TRUE(store.replacedSinceLastUse());
+
     write(store, R"({"settings":{"second":"2"}})");
+    EXPECT_FALSE(store.replacedSinceLastUse());
     RawDatabase raw(temp / "oxbel.db");
     EXPECT_EQ(raw.firstText("SELECT group_concat(key) FROM settings"), "second");
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/owner/ledger_owner.hpp"
@@ -52,6 +53,7 @@ public:
         for (const auto& key : patch.settingsRemoved) settings.erase(key);
         return success();
     }
+    bool replacedSinceLastUse() override { return std::exchange(replaced, false); }
     void putRecord(std::string collection, std::string id, std::string data) {
         rows[owner::rowKey(collection, id)] = {collection, id, data, std::nullopt, std::nullopt};
     }
@@ -62,6 +64,7 @@ public:
     std::set<int> failingWrites;  // numbers of the writes that fail, from 1
     int writes = 0;
     bool failRead = false;
+    bool replaced = false;  // the next save finds its file replaced
 };
 
 class FakePreferences : public ports::DevicePreferences {

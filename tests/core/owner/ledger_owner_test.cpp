@@ -297,6 +297,34 @@ TEST(LedgerOwner, WhatARestoreShowsIsWhatTheNextStartShows) {
     }
 }
 
+// With the database removed or replaced while oxbel ran, the next save used to write only the
+// changes since the last one into the new file: every other record was lost at the next start.
+TEST(LedgerOwner, AfterItsFileWasReplacedTheNextSaveWritesTheWholeLedger) {
+    OwnerRig rig;
+    fillStore(rig.store);
+    rig.owner.load();
+    ASSERT_TRUE(rig.owner.setState([](const LedgerPtr& d) { return withAmount(d, "t1", 11); }));
+    EXPECT_EQ(upsertKeys(rig.store.patches.back()), std::vector<std::string>{"transactions t1"});
+
+    rig.store.rows.clear();  // a fresh file in place of the old one
+    rig.store.settings.clear();
+    rig.store.replaced = true;
+    ASSERT_TRUE(rig.owner.setState([](const LedgerPtr& d) { return withAmount(d, "t2", 12); }));
+    EXPECT_EQ(upsertKeys(rig.store.patches.back()),
+              (std::vector<std::string>{"transactions t1", "transactions t2", "transactions t3", "accounts A",
+                                        "accounts B"}));
+
+    OwnerRig restarted;
+    restarted.store.rows = rig.store.rows;
+    restarted.store.settings = rig.store.settings;
+    restarted.owner.load();
+    ASSERT_TRUE(restarted.owner.hydrated());
+    EXPECT_EQ(restarted.owner.state()->transactions->size(), 3u);
+    EXPECT_EQ(restarted.owner.state()->accounts->size(), 2u);
+    EXPECT_EQ(findTx(restarted.owner.state(), "t1")->amount, 11);
+    EXPECT_EQ(restarted.store.writes, 0) << "what was written is the whole ledger, settings included";
+}
+
 TEST(LedgerOwner, ABackupIsRefusedWithTheReasonAndNothingChanges) {
     OwnerRig rig;
     fillStore(rig.store);
