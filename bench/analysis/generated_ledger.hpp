@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis/day_numbers.hpp"
+#include "core/dates/day_numbers.hpp"
 #include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
 
@@ -24,7 +24,7 @@ struct GeneratedLedger {
 inline GeneratedLedger generateLedger(std::size_t count, std::uint32_t seed = 42) {
     std::mt19937 rng(seed);
     GeneratedLedger g;
-    const std::int64_t firstDay = *analysis::dayNumberOf("2020-07-01");
+    const std::int64_t firstDay = *dates::dayNumberOf("2020-07-01");
     std::vector<ledger::TxPtr> txs;
     txs.reserve(count + 16);
     std::int64_t id = 0;
@@ -32,7 +32,7 @@ inline GeneratedLedger generateLedger(std::size_t count, std::uint32_t seed = 42
                    const char* category, const char* account, json::Object extra = {}) {
         char idText[24];
         std::snprintf(idText, sizeof idText, "%011llx%04u", static_cast<unsigned long long>(++id), static_cast<unsigned>(rng() % 10000));
-        json::Object o{{"id", std::string(idText)}, {"date", analysis::dateOfDayNumber(day)}, {"type", type},
+        json::Object o{{"id", std::string(idText)}, {"date", dates::dateOfDayNumber(day)}, {"type", type},
                        {"amount", amount}, {"description", std::move(description)}, {"category", category},
                        {"categorySource", "auto"}, {"profile", "Personal"}, {"account", account},
                        {"notes", ""}, {"updatedAt", "2025-01-01T00:00:00.000Z"}};
@@ -51,7 +51,7 @@ inline GeneratedLedger generateLedger(std::size_t count, std::uint32_t seed = 42
     std::size_t perDay = 0;
     while (txs.size() < count) {
         std::int64_t n = day - firstDay;
-        std::string date = analysis::dateOfDayNumber(day);
+        std::string date = dates::dateOfDayNumber(day);
         int dom = std::stoi(date.substr(8, 2));
         if (n % 14 == 3) add(day, "income", 3120.55, "ACME PTY LTD PAYROLL", "Income", "everyday");
         if (n % 14 == 4) add(day, "expense", 1150, "RAY WHITE REAL ESTATE RENT", "Rent & Housing", "everyday");
@@ -76,7 +76,7 @@ inline GeneratedLedger generateLedger(std::size_t count, std::uint32_t seed = 42
         }
         ++day;
     }
-    g.today = analysis::dateOfDayNumber(day - 1);
+    g.today = dates::dateOfDayNumber(day - 1);
     for (const auto& tx : txs)
         if (tx->type == "income" && tx->date.starts_with(g.today.substr(0, 7)))
             g.thisMonthIncomeCents += static_cast<std::int64_t>(tx->amount * 100 + 0.5);
