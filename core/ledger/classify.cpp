@@ -1,5 +1,7 @@
 #include "core/ledger/classify.hpp"
 
+#include "core/ledger/categories.hpp"
+
 namespace oxbel::ledger {
 
 Direction direction(const Transaction& tx) { return directionOf(tx.type); }
@@ -30,5 +32,13 @@ bool isSaved(const Transaction& tx) {
 
 bool isSpendingExpense(const Transaction& tx) { return tx.type == "expense" && counts(tx); }
 bool isDeductibleExpense(const Transaction& tx) { return isSpendingExpense(tx) && tx.deductible; }
+
+bool awaitsAccount(const Transaction& tx) {
+    return tx.account == kUnassigned || tx.fromAccount == kUnassigned;
+}
+
+bool awaitsProfile(const Transaction& tx) {
+    return tx.profile == kUnassigned && (isEarnedIncome(tx) || isSpendingExpense(tx));
+}
 
 }  // namespace oxbel::ledger

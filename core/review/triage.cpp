@@ -9,7 +9,6 @@
 #include "core/ledger/classify.hpp"
 #include "core/ledger/document.hpp"
 #include "core/money/format.hpp"
-#include "core/shell/waiting.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::review {
@@ -42,7 +41,7 @@ ledger::TxPtr filed(const ledger::TxPtr& tx, TriageKind kind, std::string_view v
 std::vector<ledger::TxPtr> triageQueue(TriageKind kind, const std::vector<ledger::TxPtr>& transactions) {
     std::vector<ledger::TxPtr> queue;
     for (const ledger::TxPtr& tx : transactions)
-        if (kind == TriageKind::Account ? shell::awaitsAccount(*tx) : shell::awaitsProfile(*tx)) queue.push_back(tx);
+        if (kind == TriageKind::Account ? ledger::awaitsAccount(*tx) : ledger::awaitsProfile(*tx)) queue.push_back(tx);
     return queue;
 }
 
