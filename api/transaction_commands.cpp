@@ -129,7 +129,7 @@ Reply transactionDetail(const TransactionServices& s, const json::Value& args) {
     if (!id) return Reply::failure(id.error());
     auto state = loaded(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
     return transactions::detailView(**state, *tx);
 }
@@ -192,7 +192,7 @@ Reply transactionDelete(const TransactionServices& s, const json::Value& args) {
     if (!id) return Reply::failure(id.error());
     auto state = loaded(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
     if (!transactions::mayDelete(**state, *tx)) return Reply::failure(std::string(kLocked));
     s.owner.pushUndo((*state)->transactions);
@@ -209,8 +209,8 @@ Reply transactionLink(const TransactionServices& s, const json::Value& args) {
     if (!other) return Reply::failure(other.error());
     auto state = loaded(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr a = transactions::findTransaction(**state, *id);
-    const ledger::TxPtr b = transactions::findTransaction(**state, *other);
+    const ledger::TxPtr a = ledger::findTransaction(**state, *id);
+    const ledger::TxPtr b = ledger::findTransaction(**state, *other);
     if (!a || !b) return Reply::failure(std::string(kNoSuchRow));
     if (!pairing::isPairable(*a, *b))
         return Reply::failure("These two cannot be one transfer: they need the same amount, in different accounts, "
@@ -229,7 +229,7 @@ Reply transactionUnlink(const TransactionServices& s, const json::Value& args) {
     if (!id) return Reply::failure(id.error());
     auto state = loaded(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
     if (!ledger::isPaired(*tx)) return Reply::failure("This transaction is not linked as a transfer.");
     s.owner.pushUndo((*state)->transactions);

@@ -14,7 +14,6 @@
 #include "core/money/rounding.hpp"
 #include "core/text/text.hpp"
 #include "core/transactions/account_groups.hpp"
-#include "core/transactions/deletion.hpp"
 
 namespace oxbel::transactions {
 
@@ -52,7 +51,7 @@ bool offersType(const ledger::Transaction& tx, std::string_view type) {
 
 // The form as it will be saved: a bank-locked row's fixed fields come from the stored row.
 TxForm withBankLock(const ledger::LedgerData& ledger, TxForm form) {
-    const ledger::TxPtr stored = form.editId.empty() ? nullptr : findTransaction(ledger, form.editId);
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
     if (!stored || !ledger::isBankLocked(*stored)) return form;
     form.amount = json::numberToString(stored->amount);
     form.date = stored->date;
@@ -171,7 +170,7 @@ TxForm newForm(const ledger::LedgerData& ledger, std::string_view today) {
 }
 
 std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_view id) {
-    const ledger::TxPtr tx = findTransaction(ledger, id);
+    const ledger::TxPtr tx = ledger::findTransaction(ledger, id);
     if (!tx) return std::nullopt;
     TxForm f;
     f.editId = tx->id;
@@ -192,7 +191,7 @@ std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_vie
 
 TxForm changeType(const ledger::LedgerData& ledger, TxForm form, std::string_view type) {
     if (!ledger::findTxType(type)) return form;
-    const ledger::TxPtr stored = form.editId.empty() ? nullptr : findTransaction(ledger, form.editId);
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
     const bool locked = stored && ledger::isBankLocked(*stored);
     if (locked && !offersType(*stored, type)) return form;
     form.type = type;
@@ -253,7 +252,7 @@ std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const 
 }
 
 Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std::string_view newId) {
-    const ledger::TxPtr stored = typed.editId.empty() ? nullptr : findTransaction(*ledger, typed.editId);
+    const ledger::TxPtr stored = typed.editId.empty() ? nullptr : ledger::findTransaction(*ledger, typed.editId);
     if (!typed.editId.empty() && !stored) return Result<Saved>::failure(std::string(kNoLongerThere));
     if (!ledger::findTxType(typed.type)) return Result<Saved>::failure("Choose a type.");
     const TxForm form = withBankLock(*ledger, typed);

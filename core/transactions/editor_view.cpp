@@ -5,6 +5,7 @@
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/ledger/types.hpp"
 #include "core/money/rounding.hpp"
@@ -182,7 +183,7 @@ json::Value linkArea(const ledger::LedgerData& ledger, const ledger::TxPtr& stor
 }  // namespace
 
 json::Value editorView(const ledger::LedgerData& ledger, const TxForm& form) {
-    const ledger::TxPtr stored = form.editId.empty() ? nullptr : findTransaction(ledger, form.editId);
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
     const ledger::TxPtr locked = stored && ledger::isBankLocked(*stored) ? stored : nullptr;
     const ledger::TxType* type = ledger::findTxType(form.type);
     const bool editing = stored != nullptr;

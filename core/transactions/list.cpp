@@ -201,7 +201,7 @@ json::Value categorisingBanner(const ledger::LedgerData& ledger) {
 
 Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
                                         std::string_view profile) {
-    const ledger::TxPtr tx = findTransaction(*ledger, id);
+    const ledger::TxPtr tx = ledger::findTransaction(*ledger, id);
     if (!tx) return Result<ledger::LedgerPtr>::failure("That transaction no longer exists.");
     bool known = false;
     for (const ledger::Profile& p : ledger::profileList(ledger->settings)) known = known || p.name == profile;

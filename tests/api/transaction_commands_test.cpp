@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/transactions/deletion.hpp"
+#include "core/ledger/document.hpp"
 #include "tests/core/owner/fakes.hpp"
 
 namespace oxbel::api {
@@ -34,7 +34,7 @@ struct TransactionsRig : testing::OwnerRig {
         EXPECT_TRUE(reply) << name << ": " << (reply ? "" : reply.error());
         return reply ? *reply : json::Value();
     }
-    ledger::TxPtr row(std::string_view id) { return transactions::findTransaction(*owner.state(), id); }
+    ledger::TxPtr row(std::string_view id) { return ledger::findTransaction(*owner.state(), id); }
 };
 
 json::Value withField(json::Value form, std::string_view key, json::Value value) {
