@@ -30,7 +30,7 @@ constexpr std::string_view kNoFile = "Choose a file first.";
 
 // The file the open dialog read, and the id its new account would get.
 struct ImportSession {
-    import::Rows rows;
+    csv::Rows rows;
     import::Detection detection;
     std::size_t width = 0;
     std::string reservedId;
@@ -160,7 +160,7 @@ Reply openFile(const PageServices& services, ImportSession& session, const json:
     if (kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
     auto bytes = text::decodeBase64(*encoded);
     if (!bytes) return Reply::failure("Could not read that file: " + bytes.error());
-    auto rows = import::readCsv(*bytes);
+    auto rows = csv::readRows(*bytes);
     if (!rows) return Reply::failure(rows.error());
     auto detected = import::detectStatement(*rows);
     if (!detected) return Reply::failure(detected.error());

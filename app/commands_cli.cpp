@@ -16,7 +16,7 @@
 #include "core/categorise/decisions.hpp"
 #include "core/categorise/merchant_groups.hpp"
 #include "core/categorise/merchant_key.hpp"
-#include "core/exporting/csv_cells.hpp"
+#include "core/csv/cells.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
@@ -163,7 +163,7 @@ private:
 std::string amountText(std::int64_t cents) { return money::toFixed(money::centsToDollars(cents), 2); }
 std::string amountText(double dollars) { return money::toFixed(dollars, 2); }
 
-void writeReport(std::ostream& out, std::vector<exporting::CsvRow> rows) { out << exporting::csvRows(rows); }
+void writeReport(std::ostream& out, std::vector<csv::ValueRow> rows) { out << csv::rowsText(rows); }
 
 std::vector<ledger::TxPtr> inPeriod(const LedgerPtr& ledger, const periods::PeriodFilter& filter) {
     std::vector<ledger::TxPtr> rows;
@@ -195,7 +195,7 @@ Result<FileImport> importFile(Session& session, const std::string& file, const s
         return R::failure("Only CSV statements can be imported here; open PDF statements and backups in the window.");
     Result<std::string> bytes = host::readFile(file);
     if (!bytes) return R::failure("Could not read that file: " + bytes.error());
-    Result<import::Rows> rows = import::readCsv(*bytes);
+    Result<csv::Rows> rows = csv::readRows(*bytes);
     if (!rows) return R::failure(rows.error());
     Result<import::Detection> detection = import::detectStatement(*rows);
     if (!detection) return R::failure(detection.error());
@@ -290,7 +290,7 @@ Result<std::vector<Filing>> readFilings(const std::string& file, const json::Val
     using R = Result<std::vector<Filing>>;
     Result<std::string> bytes = host::readFile(file);
     if (!bytes) return R::failure("Could not read that file: " + bytes.error());
-    Result<import::Rows> rows = import::readCsv(*bytes);
+    Result<csv::Rows> rows = csv::readRows(*bytes);
     if (!rows) return R::failure(rows.error());
     // The categorising deck offers every category but "Income".
     std::vector<std::string> names;
@@ -300,7 +300,7 @@ Result<std::vector<Filing>> readFilings(const std::string& file, const json::Val
 
     std::vector<Filing> filings;
     for (std::size_t i = 0; i < rows->size(); ++i) {
-        const import::Row& row = (*rows)[i];
+        const csv::Row& row = (*rows)[i];
         const std::string line = "line " + std::to_string(i + 1) + ": ";
         const bool isHeader = i == 0 && row.size() == 2 && text::sameName(row[0], "merchant") &&
                               text::sameName(row[1], "category");
@@ -358,7 +358,7 @@ int runCategorise(Session& session, const HeadlessCommand& command, std::ostream
 // ---- reports ----
 
 int runCategoryReport(Session& session, const periods::PeriodFilter& filter, std::ostream& out) {
-    std::vector<exporting::CsvRow> rows{{"category", "spent"}};
+    std::vector<csv::ValueRow> rows{{"category", "spent"}};
     for (const analysis::CategorySpending& c : analysis::spendingByCategory(inPeriod(session.ledger(), filter)))
         rows.push_back({c.category, amountText(c.cents)});
     writeReport(out, std::move(rows));
@@ -369,7 +369,7 @@ int runBalanceReport(Session& session, std::ostream& out) {
     const auto& accounts = ledger::items(session.ledger()->accounts);
     const pairing::BalanceMap balances =
         pairing::currentBalances(accounts, ledger::items(session.ledger()->transactions));
-    std::vector<exporting::CsvRow> rows{{"account", "balance"}};
+    std::vector<csv::ValueRow> rows{{"account", "balance"}};
     for (const ledger::AccountPtr& account : accounts)
         rows.push_back({ledger::displayName(accounts, account->id), amountText(balances.at(account->id))});
     writeReport(out, std::move(rows));
@@ -378,7 +378,7 @@ int runBalanceReport(Session& session, std::ostream& out) {
 
 int runFlowReport(Session& session, const periods::PeriodFilter& filter, std::ostream& out) {
     const analysis::FlowSummary f = analysis::flowSummary(inPeriod(session.ledger(), filter));
-    std::vector<exporting::CsvRow> rows{{"measure", "amount"}};
+    std::vector<csv::ValueRow> rows{{"measure", "amount"}};
     for (auto [measure, amount] : std::initializer_list<std::pair<const char*, double>>{
              {"moneyIn", f.moneyIn}, {"moneyOut", f.moneyOut}, {"earnedIncome", f.earnedIncome},
              {"received", f.received}, {"sent", f.sent}, {"spent", f.spent}, {"invested", f.invested},

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/categorise/decisions.hpp"
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/ledger/records.hpp"
 
@@ -29,7 +29,7 @@ inline constexpr std::string_view kUnreadableAmount = "unreadable amount";
 struct SkippedRow {
     std::size_t line = 0;     // 1-based among the data rows
     std::string_view reason;  // kUnreadableDate or kUnreadableAmount
-    Row cells;
+    csv::Row cells;
 };
 
 struct StatementRows {
@@ -48,7 +48,7 @@ struct Target {
 ledger::TxPtr importedRow(std::string_view date, std::string_view description, double amount,
                           std::string_view type, const Target& target);
 
-StatementRows readStatementRows(std::span<const Row> data, const ColumnMap& columns,
+StatementRows readStatementRows(std::span<const csv::Row> data, const ColumnMap& columns,
                                 const Target& target,
                                 const categorise::MerchantDecisions& decisions);
 
