@@ -25,7 +25,7 @@ struct Group {
 // The suffix that keeps money between people apart: "|received", "|sent", or none (0, 1, 2).
 std::size_t classOf(const ledger::Transaction& tx) {
     std::string_view classification = ledger::effectiveType(tx);
-    return classification == "received" ? 1 : classification == "sent" ? 2 : 0;
+    return classification == ledger::kReceived ? 1 : classification == ledger::kSent ? 2 : 0;
 }
 
 // Groups keyed by the merchant key with its suffix. Descriptions repeat (the same shop, the same

@@ -17,8 +17,8 @@ namespace oxbel::import {
 namespace {
 
 // Types a statement's type column may give: those with a direction ("transfer" has none).
-constexpr std::array<std::string_view, 6> kStatementTypes = {"expense", "income", "received",
-                                                             "sent",    "invest", "save"};
+constexpr std::array<std::string_view, 6> kStatementTypes = {
+    ledger::kExpense, ledger::kIncome, ledger::kReceived, ledger::kSent, ledger::kInvest, ledger::kSave};
 
 std::string_view cellAt(const csv::Row& row, int column) {
     return column >= 0 && static_cast<std::size_t>(column) < row.size() ? std::string_view(row[column])
@@ -45,11 +45,11 @@ Money readMoney(const csv::Row& row, const ColumnMap& columns, std::string_view 
         if (!read) return {};
         if (columns.type >= 0)
             if (auto type = typeOfCell(cellAt(row, columns.type))) return {read, *type};
-        return {read, *read < 0 ? "expense" : categorise::incomingType(description, decisions)};
+        return {read, *read < 0 ? ledger::kExpense : categorise::incomingType(description, decisions)};
     }
     const std::optional<double> debit = columns.debit >= 0 ? tryReadAmount(cellAt(row, columns.debit))
                                                            : std::nullopt;
-    if (debit && *debit != 0) return {debit, "expense"};
+    if (debit && *debit != 0) return {debit, ledger::kExpense};
     const std::optional<double> credit =
         columns.credit >= 0 ? tryReadAmount(cellAt(row, columns.credit)) : std::nullopt;
     if (credit && *credit != 0) return {credit, categorise::incomingType(description, decisions)};

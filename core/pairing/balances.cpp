@@ -41,8 +41,8 @@ void RunningBalances::add(const ledger::Transaction& tx) {
         case ledger::Direction::Out: move(tx.account, tx, -cents); break;
         case ledger::Direction::None: break;
     }
-    if (tx.type == "transfer" || tx.type == "invest") move(tx.toAccount, tx, cents);
-    if (tx.type == "transfer") move(tx.fromAccount, tx, -cents);
+    if (tx.type == ledger::kTransfer || tx.type == ledger::kInvest) move(tx.toAccount, tx, cents);
+    if (tx.type == ledger::kTransfer) move(tx.fromAccount, tx, -cents);
 }
 
 BalanceMap RunningBalances::balances() const {
