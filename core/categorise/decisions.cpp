@@ -44,10 +44,7 @@ std::optional<std::string> learnedCategory(const MerchantDecisions& decisions,
 }
 
 ledger::TxPtr filedByMerchant(const ledger::TxPtr& tx, std::string_view category) {
-    if (tx->category == category && tx->categorySource == "merchant") return tx;
-    // Both members in one copy: imports file thousands of rows at once.
-    json::Value data = json::withMember(tx->data, "category", json::Value(category));
-    return ledger::makeTransaction(json::withMember(data, "categorySource", json::Value("merchant")));
+    return ledger::withCategory(tx, category, "merchant");
 }
 
 }  // namespace

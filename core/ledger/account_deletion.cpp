@@ -15,9 +15,9 @@ namespace {
 
 // The unpaired transfer `tx` re-filed as money received in its destination account.
 TxPtr survivingLeg(const TxPtr& tx) {
-    TxPtr leg = with(with(tx, "type", kReceived), "account", tx->toAccount);
+    TxPtr leg = withAccount(withType(tx, kReceived), tx->toAccount);
     leg = without(without(without(leg, "fromAccount"), "toAccount"), "transferPairId");
-    return with(leg, "deductible", false);
+    return withDeductible(leg, false);
 }
 
 AccountDeletionPlan plan(const LedgerData& ledger, std::string name, std::string ref,
@@ -72,12 +72,12 @@ TxPtr settled(TxPtr tx, const AccountDeletionPlan& p, const IdSet& detach, const
     if (detach.contains(tx->id)) {
         tx = without(tx, "toAccount");
         if (tx->type == kTransfer)
-            tx = with(without(with(tx, "type", kSent), "fromAccount"), "deductible", false);
+            tx = withDeductible(without(withType(tx, kSent), "fromAccount"), false);
     }
     if (unlink.contains(tx->id)) tx = dissolveLeg(tx);
     if (keep.contains(tx->id)) {
-        if (tx->account == p.ref) tx = with(tx, "account", kUnassigned);
-        if (tx->fromAccount == p.ref) tx = with(tx, "fromAccount", kUnassigned);
+        if (tx->account == p.ref) tx = withAccount(tx, kUnassigned);
+        if (tx->fromAccount == p.ref) tx = withFromAccount(tx, kUnassigned);
     }
     return tx;
 }

@@ -42,11 +42,11 @@ bool touchesAccount(const Transaction& tx, std::string_view ref) {
 TxPtr dissolveLeg(const TxPtr& tx, std::optional<std::string_view> message) {
     TxPtr next = tx;
     Direction dir = directionOf(tx->type);
-    if (dir == Direction::In) next = with(next, "type", kReceived);
-    if (dir == Direction::Out) next = with(next, "type", kSent);
+    if (dir == Direction::In) next = withType(next, kReceived);
+    if (dir == Direction::Out) next = withType(next, kSent);
     next = without(without(next, "transferPairId"), "transferPairMode");
-    next = with(next, "deductible", false);
-    if (message) next = with(next, "transferReviewIssue", *message);
+    next = withDeductible(next, false);
+    if (message) next = withReviewIssue(next, *message);
     return next;
 }
 

@@ -29,10 +29,10 @@ std::string_view chosenProfile(const ledger::Transaction& tx, const TriageDecisi
 bool isManual(const ledger::Account& a) { return a.connectionId.empty() && a.bankAccountId.empty(); }
 
 ledger::TxPtr filed(const ledger::TxPtr& tx, TriageKind kind, std::string_view value) {
-    if (kind == TriageKind::Profile) return ledger::with(tx, "profile", json::Value(value));
+    if (kind == TriageKind::Profile) return ledger::withProfile(tx, value);
     ledger::TxPtr next = tx;
-    if (next->account == ledger::kUnassigned) next = ledger::with(next, "account", json::Value(value));
-    if (next->fromAccount == ledger::kUnassigned) next = ledger::with(next, "fromAccount", json::Value(value));
+    if (next->account == ledger::kUnassigned) next = ledger::withAccount(next, value);
+    if (next->fromAccount == ledger::kUnassigned) next = ledger::withFromAccount(next, value);
     return next;
 }
 

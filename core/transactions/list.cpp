@@ -207,7 +207,7 @@ Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::st
     for (const ledger::Profile& p : ledger::profileList(ledger->settings)) known = known || p.name == profile;
     if (!known || profile == ledger::kUnassigned) return Result<ledger::LedgerPtr>::failure("Choose one of your profiles.");
     if (tx->profile == profile) return ledger;
-    const ledger::TxPtr filed = ledger::with(tx, "profile", json::Value(profile));
+    const ledger::TxPtr filed = ledger::withProfile(tx, profile);
     return ledger::withCollection(ledger, &ledger::LedgerData::transactions,
                                   ledger::mapped(ledger->transactions, [&](const ledger::TxPtr& t) { return t == tx ? filed : t; }));
 }
