@@ -23,7 +23,7 @@ using Handler = std::function<Reply(const json::Value& args)>;
 
 class CommandTable {
 public:
-    // Registers `name`; a second registration of the same name replaces the first.
+    // Registers `name`; a name registered already is a wiring bug and throws std::logic_error.
     void add(std::string name, Handler handler);
     bool has(std::string_view name) const;
 
@@ -34,10 +34,5 @@ public:
 private:
     std::map<std::string, Handler, std::less<>> handlers_;
 };
-
-// Argument readers: the value, or the error text naming the argument.
-Result<std::string> textArg(const json::Value& args, std::string_view name);
-Result<double> numberArg(const json::Value& args, std::string_view name);
-Result<bool> boolArg(const json::Value& args, std::string_view name);
 
 }  // namespace oxbel::api

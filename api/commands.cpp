@@ -1,6 +1,6 @@
 #include "api/commands.hpp"
 
-#include "api/owner_host.hpp"
+#include "api/ledger_session.hpp"
 
 namespace oxbel::api {
 
@@ -14,12 +14,13 @@ CommandTable makeCommandTable(const Context& context) {
     CommandTable table;
     addHostCommands(table, shared);
     addPreferenceCommands(table, shared);
-    std::shared_ptr<OwnerHost> owner = addOwnerCommands(table, shared);
-    addShellCommands(table, shared, std::shared_ptr<const owner::LedgerOwner>(owner, &owner->owner));
-    addDashboardCommands(table, owner);
-    addTransactionCommands(table, owner);
-    addImportCommands(table, owner);
-    addReviewCommands(table, owner);
+    std::shared_ptr<LedgerSession> session = hostSession(shared);
+    addOwnerCommands(table, session);
+    addShellCommands(table, shared, std::shared_ptr<const owner::LedgerOwner>(session, &session->owner));
+    addDashboardCommands(table, session);
+    addTransactionCommands(table, session);
+    addImportCommands(table, session);
+    addReviewCommands(table, session);
     return table;
 }
 

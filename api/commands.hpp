@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -26,10 +27,12 @@ struct HostServices {
 
 struct Context {
     std::filesystem::path dataDir;
-    // Sends an event to the page ("toast" with its text); unset, toasts go to standard error.
+    // Sends an event to the page ("toast" with its text); unset, toasts go to `errors`.
     std::function<void(std::string_view type, json::Value data)> publish = {};
     // Made by makeCommandTable when absent; the add functions make their own when called alone.
     std::shared_ptr<HostServices> services = {};
+    // Where the owner's notices go when no page listens; standard error when null.
+    std::ostream* errors = nullptr;
 };
 
 // The context's shared services, or new ones for a table built piece by piece.
@@ -42,22 +45,23 @@ void addHostCommands(CommandTable& table, const Context& context);
 // (apply_stored_appearance, set_theme, set_style, set_accent, set_accent_hue).
 void addPreferenceCommands(CommandTable& table, const Context& context);
 
+class LedgerSession;  // api/ledger_session.hpp: the ledger owner and the services its commands use
+
 // The ledger owner (core/owner): its state, undo, redo, and the full backup's export and restore.
-// The owner loads the ledger at its first command. Answers the owner, for commands that read the
-// ledger; they use it under the services' lock.
-struct OwnerHost;  // api/owner_host.hpp
-std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& context);
+void addOwnerCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
-// The Overview's and the Budget caps screen's view models and actions, through `host`'s owner.
-void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
+// The Overview's and the Budget caps screen's view models, and the changes they make.
+void addDashboardCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
-// The transactions screen's and the editor's view models and actions, through `host`'s owner,
-// with a view-state store of their own.
-void addTransactionCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
-// The statement import dialog and the transfer review, through `host`'s owner.
-void addImportCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
-// The triage deck and the categorising deck, through `host`'s owner.
-void addReviewCommands(CommandTable& table, std::shared_ptr<OwnerHost> host);
+// The transactions screen's and the editor's view models and actions, with a view-state store of
+// their own (see transaction_commands.cpp).
+void addTransactionCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
+// The statement import dialog and the transfer review.
+void addImportCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
+// The triage deck and the categorising deck.
+void addReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.

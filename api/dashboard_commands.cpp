@@ -1,36 +1,21 @@
 // The dashboard's and the budget caps' commands: parse, ask the core, answer its view model as
 // JSON. Changes go through the ledger owner's setState, one step each.
 
-#include "api/dashboard_commands.hpp"
-
-#include "api/owner_host.hpp"
-
 #include <array>
 
+#include "api/command_helpers.hpp"
+#include "api/ledger_session.hpp"
 #include "core/analysis/budget_caps.hpp"
 #include "core/analysis/budget_caps_screen.hpp"
 #include "core/analysis/dashboard.hpp"
 #include "core/analysis/dashboard_goals.hpp"
 #include "core/analysis/quick_view.hpp"
-#include "core/dates/date_format.hpp"
 
 namespace oxbel::api {
 
 namespace {
 
 constexpr std::array<std::string_view, 5> kRowNames{"metrics", "profiles", "charts", "accounts", "trading"};
-
-template <typename T, typename F>
-json::Value arrayOf(const std::vector<T>& items, F toJson) {
-    json::Array array;
-    array.reserve(items.size());
-    for (const T& item : items) array.push_back(toJson(item));
-    return array;
-}
-
-json::Value texts(const std::vector<std::string>& items) {
-    return arrayOf(items, [](const std::string& s) { return json::Value(s); });
-}
 
 json::Value flowJson(const analysis::FlowBar& flow) {
     return json::Object{
@@ -202,9 +187,9 @@ json::Value savedOrders(ports::DevicePreferences& preferences) {
     return orders;
 }
 
-// One setState that replaces the settings blob.
-void setSettings(owner::LedgerOwner& owner, json::Value settings) {
-    owner.setState([&](const ledger::LedgerPtr& current) {
+// One change that replaces the settings blob.
+void setSettings(LedgerSession& session, json::Value settings) {
+    session.apply([&](const ledger::LedgerPtr& current) {
         auto next = std::make_shared<ledger::LedgerData>(*current);
         next->settings = std::move(settings);
         return ledger::LedgerPtr(std::move(next));
@@ -213,25 +198,25 @@ void setSettings(owner::LedgerOwner& owner, json::Value settings) {
 
 // Opening the dashboard in a later month carries the finished month's shortfall forward, so the
 // goal card's promise holds; the core decides whether there is anything to record.
-void recordGoalRollover(owner::LedgerOwner& owner, std::string_view today) {
-    const ledger::LedgerPtr& state = owner.state();
+void recordGoalRollover(LedgerSession& session, std::string_view today) {
+    const ledger::LedgerPtr& state = session.owner.state();
     if (auto settings = analysis::withGoalRollover(state->settings, *state->transactions, today))
-        setSettings(owner, std::move(*settings));
+        setSettings(session, std::move(*settings));
 }
 
-Reply capsView(const LedgerServices& ledger) {
+Reply capsView(LedgerSession& ledger) {
     auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
     return capsJson(analysis::capsScreen(**state, ledger.clock.today()));
 }
 
-Reply dashboardView(const LedgerServices& ledger, const json::Value&) {
+Reply dashboardView(LedgerSession& ledger, const json::Value&) {
     if (auto state = loadedLedger(ledger.owner); !state) return Reply::failure(state.error());
     const std::string today = ledger.clock.today();
-    recordGoalRollover(ledger.owner, today);
+    recordGoalRollover(ledger, today);
     analysis::DashboardRequest request{
         today,
-        std::string(dates::dateFormatOrDefault(preference(ledger.preferences, "oxbel_date_format", ""))),
+        userDateFormat(ledger.preferences),
         preference(ledger.preferences, "oxbel_map_period", "month"),
         savedOrders(ledger.preferences),
     };
@@ -241,7 +226,7 @@ Reply dashboardView(const LedgerServices& ledger, const json::Value&) {
 }
 
 // {kind: "profile" | "account", key, year?}
-Reply quickView(const LedgerServices& ledger, const json::Value& args) {
+Reply quickView(LedgerSession& ledger, const json::Value& args) {
     auto kind = textArg(args, "kind");
     if (!kind) return Reply::failure(kind.error());
     auto key = textArg(args, "key");
@@ -256,7 +241,7 @@ Reply quickView(const LedgerServices& ledger, const json::Value& args) {
 }
 
 // {category, limit, period}: the limit as typed; answers the screen afresh.
-Reply setCap(const LedgerServices& ledger, const json::Value& args) {
+Reply setCap(LedgerSession& ledger, const json::Value& args) {
     auto category = textArg(args, "category");
     if (!category) return Reply::failure(category.error());
     auto limit = textArg(args, "limit");
@@ -267,42 +252,32 @@ Reply setCap(const LedgerServices& ledger, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     auto settings = analysis::withCap((*state)->settings, *category, *limit, *period, ledger.clock.today());
     if (!settings) return Reply::failure(settings.error());
-    setSettings(ledger.owner, std::move(*settings));
+    setSettings(ledger, std::move(*settings));
     return capsView(ledger);
 }
 
 // {category}
-Reply removeCap(const LedgerServices& ledger, const json::Value& args) {
+Reply removeCap(LedgerSession& ledger, const json::Value& args) {
     auto category = textArg(args, "category");
     if (!category) return Reply::failure(category.error());
     auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
-    setSettings(ledger.owner, analysis::withoutCap((*state)->settings, *category));
+    setSettings(ledger, analysis::withoutCap((*state)->settings, *category));
     return capsView(ledger);
 }
-
-using LedgerCommand = Reply (*)(const LedgerServices&, const json::Value&);
 
 constexpr std::array<std::pair<std::string_view, LedgerCommand>, 5> kCommands{{
     {"dashboard_view", dashboardView},
     {"dashboard_quick_view", quickView},
-    {"budget_caps_view", [](const LedgerServices& ledger, const json::Value&) { return capsView(ledger); }},
+    {"budget_caps_view", [](LedgerSession& ledger, const json::Value&) { return capsView(ledger); }},
     {"budget_cap_set", setCap},
     {"budget_cap_remove", removeCap},
 }};
 
 }  // namespace
 
-void addDashboardCommands(CommandTable& table, const LedgerServices& services) {
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), [services, run = command](const json::Value& args) { return run(services, args); });
-}
-
-void addDashboardCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), withOwner(host, [run = command](OwnerHost& h, const json::Value& args) {
-                      return run({h.owner, h.clock, h.preferences}, args);
-                  }));
+void addDashboardCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+    addSessionCommands(table, session, kCommands);
 }
 
 }  // namespace oxbel::api

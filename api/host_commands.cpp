@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "host/backups.hpp"
 #include "host/error_log_writer.hpp"
@@ -38,7 +39,7 @@ Reply reply(const Result<std::filesystem::path>& result) {
     return result ? Reply(json::Value(result->string())) : Reply::failure(result.error());
 }
 
-Reply reply(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
+Reply reply(const std::optional<std::string>& text) { return textOrNull(text); }
 
 // A handler that reads the named text arguments in order (the first missing or mistyped one is
 // the error) and hands their values to `body`.

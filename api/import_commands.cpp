@@ -2,21 +2,21 @@
 // page draws. The chosen file is read once (import_open) and kept until the dialog closes, so
 // mapping a column or choosing an account never sends the file again.
 
-#include "api/import_commands.hpp"
-
 #include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/owner_host.hpp"
-#include "core/dates/date_format.hpp"
+#include "api/command_helpers.hpp"
+#include "api/ledger_session.hpp"
 #include "core/import/import_view.hpp"
+#include "core/import/statement_file.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
-#include "core/ledger/ids.hpp"
+#include "core/ledger/document.hpp"
+#include "core/pairing/transfer_pairing.hpp"
 #include "core/pairing/transfer_review.hpp"
 #include "core/text/base64.hpp"
 
@@ -29,23 +29,13 @@ constexpr std::string_view kPdfNotYet =
 constexpr std::string_view kNoFile = "Choose a file first.";
 
 // The file the open dialog read, and the id its new account would get.
-struct ImportSession {
-    csv::Rows rows;
-    import::Detection detection;
+struct ImportDialog {
+    import::StatementFile file;
     std::size_t width = 0;
     std::string reservedId;
 };
-using Session = std::shared_ptr<ImportSession>;
 
 json::Value count(std::size_t n) { return static_cast<double>(n); }
-
-template <typename T, typename F>
-json::Value arrayOf(const std::vector<T>& items, F toJson) {
-    json::Array array;
-    array.reserve(items.size());
-    for (const T& item : items) array.push_back(toJson(item));
-    return array;
-}
 
 json::Value columnsJson(const import::ColumnMap& c) {
     return json::Object{{"date", c.date}, {"description", c.description}, {"amount", c.amount},
@@ -79,14 +69,6 @@ json::Value targetsJson(const ledger::LedgerData& ledger) {
     return json::Object{{"accounts", std::move(targets)}, {"profiles", std::move(profiles)}};
 }
 
-// What the user chose in the dialog, checked against the file and the ledger.
-struct Choice {
-    bool hasHeader = false;
-    import::ColumnMap columns;
-    import::Target target;
-    std::optional<std::string> newAccountName;
-};
-
 Result<int> columnOf(const json::Value& columns, std::string_view role, std::size_t width) {
     const json::Value& v = columns[role];
     if (v.isNull()) return -1;
@@ -97,55 +79,56 @@ Result<int> columnOf(const json::Value& columns, std::string_view role, std::siz
     return static_cast<int>(n);
 }
 
-Result<import::ColumnMap> columnMapOf(const json::Value& args, const ImportSession& session) {
+Result<import::ColumnMap> columnMapOf(const json::Value& args, const ImportDialog& dialog) {
     const json::Value& given = args["columns"];
     if (!given.isObject()) return Result<import::ColumnMap>::failure("missing argument: columns");
-    import::ColumnMap map = session.detection.columns;  // balance and type stay as detected
+    import::ColumnMap map = dialog.file.detection.columns;  // balance and type stay as detected
     for (auto [role, slot] : {std::pair{"date", &map.date}, {"description", &map.description}, {"amount", &map.amount},
                               {"debit", &map.debit}, {"credit", &map.credit}}) {
-        auto column = columnOf(given, role, session.width);
+        auto column = columnOf(given, role, dialog.width);
         if (!column) return Result<import::ColumnMap>::failure(column.error());
         *slot = *column;
     }
     return map;
 }
 
-Result<Choice> choiceOf(const json::Value& args, const ImportSession& session, const ledger::LedgerData& ledger) {
+// What the user chose in the dialog, checked against the file and the ledger.
+Result<import::StatementChoice> choiceOf(const json::Value& args, const ImportDialog& dialog,
+                                         const ledger::LedgerData& ledger) {
+    using Choice = import::StatementChoice;
     Choice choice;
     auto hasHeader = boolArg(args, "hasHeader");
     if (!hasHeader) return Result<Choice>::failure(hasHeader.error());
     choice.hasHeader = *hasHeader;
-    auto columns = columnMapOf(args, session);
+    auto columns = columnMapOf(args, dialog);
     if (!columns) return Result<Choice>::failure(columns.error());
     choice.columns = *columns;
     auto profile = textArg(args, "profile");
     if (!profile) return Result<Choice>::failure(profile.error());
-    const auto profiles = ledger::profileList(ledger.settings);
-    if (std::none_of(profiles.begin(), profiles.end(), [&](const ledger::Profile& p) { return p.name == *profile; }))
-        return Result<Choice>::failure("Choose a profile from the list.");
+    if (auto problem = import::profileProblem(ledger, *profile)) return Result<Choice>::failure(*problem);
     choice.target.profile = *profile;
     if (args["newAccountName"].isString()) {
         choice.newAccountName = args["newAccountName"].asString();
-        choice.target.account = session.reservedId;
+        choice.target.account = dialog.reservedId;
         return choice;
     }
     auto account = textArg(args, "account");
     if (!account) return Result<Choice>::failure(account.error());
-    if (!ledger::findAccount(import::importTargets(ledger::items(ledger.accounts)), *account))
-        return Result<Choice>::failure("Choose the account to import into.");
+    if (auto problem = import::targetAccountProblem(ledger::items(ledger.accounts), *account))
+        return Result<Choice>::failure(*problem);
     choice.target.account = *account;
     return choice;
 }
 
-Result<ledger::LedgerPtr> openedWith(const PageServices& services, const ImportSession& session) {
-    if (session.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(kNoFile));
+Result<ledger::LedgerPtr> openedWith(LedgerSession& services, const ImportDialog& dialog) {
+    if (dialog.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(kNoFile));
     return loadedLedger(services.owner);
 }
 
 // {name, type, bytes}: the file's name, its media type and its bytes in base64. Answers the
 // detection, the column choices and the targets; a file that cannot be read fails with the
 // message line's text.
-Reply openFile(const PageServices& services, ImportSession& session, const json::Value& args) {
+Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value& args) {
     auto name = textArg(args, "name");
     if (!name) return Reply::failure(name.error());
     auto type = textArg(args, "type");
@@ -154,27 +137,23 @@ Reply openFile(const PageServices& services, ImportSession& session, const json:
     if (!encoded) return Reply::failure(encoded.error());
     auto state = loadedLedger(services.owner);
     if (!state) return Reply::failure(state.error());
-    session = ImportSession{};
+    dialog = ImportDialog{};
     const import::FileKind kind = import::fileKindOf(*name, *type);
     if (kind == import::FileKind::Backup) return json::Value(json::Object{{"kind", "backup"}});
     if (kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
-    auto bytes = text::decodeBase64(*encoded);
-    if (!bytes) return Reply::failure("Could not read that file: " + bytes.error());
-    auto rows = csv::readRows(*bytes);
-    if (!rows) return Reply::failure(rows.error());
-    auto detected = import::detectStatement(*rows);
-    if (!detected) return Reply::failure(detected.error());
-    session.rows = std::move(*rows);
-    session.detection = std::move(*detected);
-    session.width = import::columnCount(session.rows);
-    session.reservedId = ledger::newId(services.clock.nowMs(), services.random);
-    const std::string missing = import::missingRolesMessage(session.detection);
+    auto file = import::readStatementFile(text::decodeBase64(*encoded));
+    if (!file) return Reply::failure(file.error());
+    dialog.file = std::move(*file);
+    dialog.width = import::columnCount(dialog.file.rows);
+    dialog.reservedId = services.newId();
+    const import::Detection& detection = dialog.file.detection;
+    const std::string missing = import::missingRolesMessage(detection);
     return json::Value(json::Object{
         {"kind", "csv"},
         {"message", missing.empty() ? json::Value() : json::Value(missing)},
-        {"hasHeader", session.detection.hasHeader},
-        {"columns", columnsJson(session.detection.columns)},
-        {"choices", arrayOf(import::columnChoices(session.detection.header, session.width),
+        {"hasHeader", detection.hasHeader},
+        {"columns", columnsJson(detection.columns)},
+        {"choices", arrayOf(import::columnChoices(detection.header, dialog.width),
                             [](const import::ColumnChoice& c) {
                                 return json::Value(json::Object{{"value", c.value}, {"label", c.label}});
                             })},
@@ -184,33 +163,31 @@ Reply openFile(const PageServices& services, ImportSession& session, const json:
 
 // {hasHeader, columns, account | newAccountName, profile}: the preview box and the new account's
 // name problem.
-Reply preview(const PageServices& services, ImportSession& session, const json::Value& args) {
-    auto state = openedWith(services, session);
+Reply preview(LedgerSession& services, ImportDialog& dialog, const json::Value& args) {
+    auto state = openedWith(services, dialog);
     if (!state) return Reply::failure(state.error());
-    auto choice = choiceOf(args, session, **state);
+    auto choice = choiceOf(args, dialog, **state);
     if (!choice) return Reply::failure(choice.error());
-    const import::Preview p = import::previewCsv(session.rows, choice->hasHeader, choice->columns, choice->target, **state);
+    const import::Preview p = import::previewFile(dialog.file, *choice, **state);
     std::optional<std::string> problem;
     if (choice->newAccountName)
         problem = import::newAccountProblem(*choice->newAccountName, ledger::items((*state)->accounts));
     return json::Value(json::Object{{"preview", previewJson(import::previewView(p))},
-                                    {"accountProblem", problem ? json::Value(*problem) : json::Value()}});
+                                    {"accountProblem", textOrNull(problem)}});
 }
 
 // As import_preview; adds the rows in one undoable step and answers the toast, the new ids and
 // whether the transfer review has pairs to offer for them.
-Reply confirm(const PageServices& services, ImportSession& session, const json::Value& args) {
-    auto state = openedWith(services, session);
+Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& args) {
+    auto state = openedWith(services, dialog);
     if (!state) return Reply::failure(state.error());
-    auto choice = choiceOf(args, session, **state);
+    auto choice = choiceOf(args, dialog, **state);
     if (!choice) return Reply::failure(choice.error());
-    const import::Preview p = import::previewCsv(session.rows, choice->hasHeader, choice->columns, choice->target, **state);
-    auto nextId = [&] { return ledger::newId(services.clock.nowMs(), services.random); };
-    auto outcome = import::importStatement(*state, p, {"csv", choice->target.account, choice->newAccountName}, nextId);
+    const import::Preview p = import::previewFile(dialog.file, *choice, **state);
+    auto outcome = import::importPreviewed(*state, p, *choice, [&] { return services.newId(); });
     if (!outcome) return Reply::failure(outcome.error());
-    services.owner.pushUndo((*state)->transactions);
-    services.owner.setState([&](const ledger::LedgerPtr&) { return outcome->ledger; });
-    session = ImportSession{};
+    services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
+    dialog = ImportDialog{};
     return json::Value(json::Object{
         {"toast", outcome->toast},
         {"newIds", arrayOf(outcome->newIds, [](const std::string& id) { return json::Value(id); })},
@@ -218,8 +195,8 @@ Reply confirm(const PageServices& services, ImportSession& session, const json::
     });
 }
 
-Reply closeFile(const PageServices&, ImportSession& session, const json::Value&) {
-    session = ImportSession{};
+Reply closeFile(LedgerSession&, ImportDialog& dialog, const json::Value&) {
+    dialog = ImportDialog{};
     return json::Value();
 }
 
@@ -247,7 +224,7 @@ Result<pairing::ReviewOptions> reviewOptionsOf(const json::Value& args) {
 
 // The candidates for the window and the box, each with its two lines; when none, how many the
 // box would bring in.
-Reply transferReview(const PageServices& services, ImportSession&, const json::Value& args) {
+Reply transferReview(LedgerSession& services, ImportDialog&, const json::Value& args) {
     auto options = reviewOptionsOf(args);
     if (!options) return Reply::failure(options.error());
     auto state = loadedLedger(services.owner);
@@ -274,7 +251,7 @@ Reply transferReview(const PageServices& services, ImportSession&, const json::V
 }
 
 // {pairs: [{out, in}]}: the selected pairs linked in one undoable step; answers the toast.
-Reply transferLink(const PageServices& services, ImportSession&, const json::Value& args) {
+Reply transferLink(LedgerSession& services, ImportDialog&, const json::Value& args) {
     const json::Value& pairs = args["pairs"];
     if (!pairs.isArray()) return Reply::failure("missing argument: pairs");
     auto state = loadedLedger(services.owner);
@@ -299,18 +276,13 @@ Reply transferLink(const PageServices& services, ImportSession&, const json::Val
     std::size_t legs = 0;
     for (std::size_t i = 0; i < transactions.size(); ++i) legs += ledger::items(linked)[i] != transactions[i];
     if (legs == 0) return Reply::failure("Those transactions can no longer be linked.");
-    services.owner.pushUndo((*state)->transactions);
-    services.owner.setState([&](const ledger::LedgerPtr& current) {
-        auto next = std::make_shared<ledger::LedgerData>(*current);
-        next->transactions = linked;
-        return ledger::LedgerPtr(std::move(next));
+    services.applyUndoable([&](const ledger::LedgerPtr& current) {
+        return ledger::withCollection(current, &ledger::LedgerData::transactions, linked);
     });
     return json::Value(pairing::linkToast(legs / 2));
 }
 
-using ImportCommand = Reply (*)(const PageServices&, ImportSession&, const json::Value&);
-
-constexpr std::array<std::pair<std::string_view, ImportCommand>, 6> kCommands{{
+constexpr std::array<std::pair<std::string_view, SessionCommand<ImportDialog>>, 6> kCommands{{
     {"import_open", openFile},
     {"import_preview", preview},
     {"import_confirm", confirm},
@@ -321,25 +293,8 @@ constexpr std::array<std::pair<std::string_view, ImportCommand>, 6> kCommands{{
 
 }  // namespace
 
-std::string userDateFormat(ports::DevicePreferences& preferences) {
-    auto stored = preferences.get("oxbel_date_format");
-    return std::string(dates::dateFormatOrDefault(stored ? *stored : ""));
-}
-
-void addImportCommands(CommandTable& table, const PageServices& services) {
-    auto session = std::make_shared<ImportSession>();
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), [services, session, run = command](const json::Value& args) {
-            return run(services, *session, args);
-        });
-}
-
-void addImportCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
-    auto session = std::make_shared<ImportSession>();
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), withOwner(host, [session, run = command](OwnerHost& h, const json::Value& args) {
-                      return run({h.owner, h.clock, h.preferences, h.random}, *session, args);
-                  }));
+void addImportCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+    addSessionCommands(table, session, kCommands);
 }
 
 }  // namespace oxbel::api

@@ -5,13 +5,15 @@
 // Owner commands run under the host services' lock, like the host commands, so a save never
 // overlaps another command's use of the store.
 
-#include <iostream>
+#include <array>
 #include <memory>
 
+#include "api/command_helpers.hpp"
 #include "api/commands.hpp"
-#include "api/owner_host.hpp"
+#include "api/ledger_session.hpp"
 #include "core/exporting/save_for_user.hpp"
 #include "core/owner/ledger_owner.hpp"
+#include "host/owner_ports.hpp"
 
 namespace oxbel::api {
 
@@ -23,65 +25,53 @@ constexpr std::string_view kBackupLabel = "Oxbel data · oxbel.json";
 json::Value ownerState(const owner::LedgerOwner& owner) {
     return json::Object{
         {"hydrated", owner.hydrated()},
-        {"loadError", owner.loadError() ? json::Value(*owner.loadError()) : json::Value()},
+        {"loadError", textOrNull(owner.loadError())},
         {"canUndo", owner.canUndo()},
         {"canRedo", owner.canRedo()},
     };
 }
 
+Reply state(LedgerSession& session, host::FileSaverPort&, const json::Value&) { return ownerState(session.owner); }
+
+Reply undo(LedgerSession& session, host::FileSaverPort&, const json::Value&) {
+    session.owner.undo();
+    return ownerState(session.owner);
+}
+
+Reply redo(LedgerSession& session, host::FileSaverPort&, const json::Value&) {
+    session.owner.redo();
+    return ownerState(session.owner);
+}
+
+// The toast text ("Oxbel data · oxbel.json saved to Downloads"), or "Export failed: …".
+Reply exportBackup(LedgerSession& session, host::FileSaverPort& saver, const json::Value&) {
+    const owner::LedgerOwner& o = session.owner;
+    if (!o.hydrated()) return Reply::failure("Export failed: the ledger has not loaded");
+    auto message = exporting::saveForUser(saver, o.exportJSON(), kBackupFileName, kBackupLabel);
+    if (!message) return Reply::failure("Export failed: " + message.error());
+    return Reply(json::Value(*message));
+}
+
+// {text}: the chosen file's text. A refusal is the error, worded for a toast.
+Reply restoreBackup(LedgerSession& session, host::FileSaverPort&, const json::Value& args) {
+    auto text = textArg(args, "text");
+    if (!text) return Reply::failure(text.error());
+    if (auto refused = session.owner.importJSON(*text)) return Reply::failure(*refused);
+    return Reply(ownerState(session.owner));
+}
+
+constexpr std::array<std::pair<std::string_view, SessionCommand<host::FileSaverPort>>, 5> kCommands{{
+    {"owner_state", state},
+    {"owner_undo", undo},
+    {"owner_redo", redo},
+    {"owner_export", exportBackup},
+    {"owner_restore", restoreBackup},
+}};
+
 }  // namespace
 
-Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner) {
-    if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
-    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure("The ledger has not loaded yet.");
-    return owner.state();
-}
-
-Handler withOwner(std::shared_ptr<OwnerHost> host, OwnerBody body) {
-    return [host = std::move(host), body = std::move(body)](const json::Value& args) {
-        std::lock_guard<std::mutex> held(host->services->lock);
-        if (!host->loaded) {
-            host->owner.load();
-            host::returnFreedMemory();  // the load's scratch memory goes back to the system
-            host->loaded = true;
-        }
-        return body(*host, args);
-    };
-}
-
-std::shared_ptr<OwnerHost> addOwnerCommands(CommandTable& table, const Context& context) {
-    auto host = std::make_shared<OwnerHost>(context, servicesOf(context));
-    using Body = std::function<Reply(owner::LedgerOwner&, const json::Value&)>;
-    auto add = [&](std::string name, Body body) {
-        table.add(std::move(name), withOwner(host, [body = std::move(body)](OwnerHost& h, const json::Value& args) {
-            return body(h.owner, args);
-        }));
-    };
-
-    add("owner_state", [](owner::LedgerOwner& o, const json::Value&) { return Reply(ownerState(o)); });
-    add("owner_undo", [](owner::LedgerOwner& o, const json::Value&) {
-        o.undo();
-        return Reply(ownerState(o));
-    });
-    add("owner_redo", [](owner::LedgerOwner& o, const json::Value&) {
-        o.redo();
-        return Reply(ownerState(o));
-    });
-    // The toast text ("Oxbel data · oxbel.json saved to Downloads"), or "Export failed: …".
-    add("owner_export", [host](owner::LedgerOwner& o, const json::Value&) -> Reply {
-        if (!o.hydrated()) return Reply::failure("Export failed: the ledger has not loaded");
-        auto message = exporting::saveForUser(host->saver, o.exportJSON(), kBackupFileName, kBackupLabel);
-        if (!message) return Reply::failure("Export failed: " + message.error());
-        return Reply(json::Value(*message));
-    });
-    // {text}: the chosen file's text. A refusal is the error, worded for a toast.
-    add("owner_restore", [](owner::LedgerOwner& o, const json::Value& args) -> Reply {
-        auto text = textArg(args, "text");
-        if (!text) return Reply::failure(text.error());
-        if (auto refused = o.importJSON(*text)) return Reply::failure(*refused);
-        return Reply(ownerState(o));
-    });
-    return host;
+void addOwnerCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+    addSessionCommands(table, session, kCommands);
 }
 
 }  // namespace oxbel::api

@@ -1,6 +1,7 @@
 #include <iostream>
 #include <memory>
 
+#include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "core/shell/appearance.hpp"
 #include "host/device_prefs.hpp"

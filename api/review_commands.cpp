@@ -4,9 +4,8 @@
 #include <array>
 #include <memory>
 
-#include "api/import_commands.hpp"
-#include "api/owner_host.hpp"
-#include "core/ledger/ids.hpp"
+#include "api/command_helpers.hpp"
+#include "api/ledger_session.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/review/triage.hpp"
 
@@ -22,16 +21,6 @@ struct Decks {
     std::optional<review::CategoryDeck> category;
     bool categoryUndoPushed = false;
 };
-
-template <typename T, typename F>
-json::Value arrayOf(const std::vector<T>& items, F toJson) {
-    json::Array array;
-    array.reserve(items.size());
-    for (const T& item : items) array.push_back(toJson(item));
-    return array;
-}
-
-json::Value textOrNull(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
 
 json::Value triageJson(const review::TriageView& v) {
     json::Value card;
@@ -66,16 +55,16 @@ json::Value categoryJson(const review::CategoryView& v) {
     };
 }
 
-Reply triageReply(const PageServices& services, const review::TriageDeck& deck) {
+Reply triageReply(LedgerSession& services, const review::TriageDeck& deck) {
     return triageJson(review::triageView(deck, *services.owner.state(), userDateFormat(services.preferences)));
 }
 
-Reply categoryReply(const PageServices& services, const review::CategoryDeck& deck) {
+Reply categoryReply(LedgerSession& services, const review::CategoryDeck& deck) {
     return categoryJson(review::categoryView(deck, *services.owner.state(), userDateFormat(services.preferences)));
 }
 
 // {kind: "account" | "profile"}
-Reply triageOpen(const PageServices& services, Decks& decks, const json::Value& args) {
+Reply triageOpen(LedgerSession& services, Decks& decks, const json::Value& args) {
     auto kind = textArg(args, "kind");
     if (!kind) return Reply::failure(kind.error());
     if (*kind != "account" && *kind != "profile") return Reply::failure("argument kind must be account or profile");
@@ -87,7 +76,7 @@ Reply triageOpen(const PageServices& services, Decks& decks, const json::Value& 
 }
 
 // {action: "choose" (with value) | "skip" | "back" | "undo"}
-Reply triageAct(const PageServices& services, Decks& decks, const json::Value& args) {
+Reply triageAct(LedgerSession& services, Decks& decks, const json::Value& args) {
     if (!decks.triage) return Reply::failure(std::string(kNotOpen));
     auto action = textArg(args, "action");
     if (!action) return Reply::failure(action.error());
@@ -112,12 +101,12 @@ Reply triageAct(const PageServices& services, Decks& decks, const json::Value& a
 }
 
 // {name}: a new account, chosen for the current card at once.
-Reply triageNewAccount(const PageServices& services, Decks& decks, const json::Value& args) {
+Reply triageNewAccount(LedgerSession& services, Decks& decks, const json::Value& args) {
     if (!decks.triage || decks.triage->kind != review::TriageKind::Account) return Reply::failure(std::string(kNotOpen));
     auto name = textArg(args, "name");
     if (!name) return Reply::failure(name.error());
     review::TriageDeck& deck = *decks.triage;
-    auto account = review::deckAccount(*name, ledger::newId(services.clock.nowMs(), services.random),
+    auto account = review::deckAccount(*name, services.newId(),
                                        *services.owner.state(), deck.created);
     if (!account) return Reply::failure(account.error());
     deck.created.push_back(*account);
@@ -127,19 +116,18 @@ Reply triageNewAccount(const PageServices& services, Decks& decks, const json::V
 
 // Applies the opening's decisions in one undoable step and closes it; answers the toast, or null
 // when nothing was decided.
-Reply triageApply(const PageServices& services, Decks& decks, const json::Value&) {
+Reply triageApply(LedgerSession& services, Decks& decks, const json::Value&) {
     if (!decks.triage) return json::Value();
     const review::TriageDeck deck = std::move(*decks.triage);
     decks.triage.reset();
     const ledger::LedgerPtr state = services.owner.state();
     auto outcome = review::applyTriage(state, deck.kind, review::chosen(deck), deck.created);
     if (!outcome) return json::Value();
-    services.owner.pushUndo(state->transactions);
-    services.owner.setState([&](const ledger::LedgerPtr&) { return outcome->ledger; });
+    services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
     return json::Value(outcome->toast);
 }
 
-Reply categoryOpen(const PageServices& services, Decks& decks, const json::Value&) {
+Reply categoryOpen(LedgerSession& services, Decks& decks, const json::Value&) {
     auto state = loadedLedger(services.owner);
     if (!state) return Reply::failure(state.error());
     decks.category = review::openCategoryDeck(**state);
@@ -148,23 +136,23 @@ Reply categoryOpen(const PageServices& services, Decks& decks, const json::Value
 }
 
 // One undo per opening: the first change remembers the transactions and merchantCategories.
-void applyCategoryChange(const PageServices& services, Decks& decks, const review::CategoryChange& change) {
-    const ledger::LedgerPtr state = services.owner.state();
-    if (!decks.categoryUndoPushed) {
-        services.owner.pushUndo(state->transactions,
-                                json::Object{{"merchantCategories", state->settings["merchantCategories"]}});
-        decks.categoryUndoPushed = true;
-    }
-    services.owner.setState([&](const ledger::LedgerPtr& current) {
+void applyCategoryChange(LedgerSession& services, Decks& decks, const review::CategoryChange& change) {
+    auto update = [&](const ledger::LedgerPtr& current) {
         auto next = std::make_shared<ledger::LedgerData>(*current);
         next->transactions = change.transactions;
         if (change.merchantCategories) next->settings = json::withMember(current->settings, "merchantCategories", *change.merchantCategories);
         return ledger::LedgerPtr(std::move(next));
-    });
+    };
+    if (decks.categoryUndoPushed) {
+        services.apply(update);
+        return;
+    }
+    services.applyUndoable(update, {"merchantCategories"});
+    decks.categoryUndoPushed = true;
 }
 
 // {action: "choose" (with category) | "skip" | "back" | "scope" (with justFirst)}
-Reply categoryAct(const PageServices& services, Decks& decks, const json::Value& args) {
+Reply categoryAct(LedgerSession& services, Decks& decks, const json::Value& args) {
     if (!decks.category) return Reply::failure(std::string(kNotOpen));
     auto action = textArg(args, "action");
     if (!action) return Reply::failure(action.error());
@@ -190,7 +178,7 @@ Reply categoryAct(const PageServices& services, Decks& decks, const json::Value&
 }
 
 // Closes the opening; answers the closing toast, or null when nothing was categorised.
-Reply categoryClose(const PageServices& services, Decks& decks, const json::Value&) {
+Reply categoryClose(LedgerSession& services, Decks& decks, const json::Value&) {
     if (!decks.category) return json::Value();
     const review::CategoryView view =
         review::categoryView(*decks.category, *services.owner.state(), userDateFormat(services.preferences));
@@ -198,9 +186,7 @@ Reply categoryClose(const PageServices& services, Decks& decks, const json::Valu
     return view.closingToast.empty() ? json::Value() : json::Value(view.closingToast);
 }
 
-using DeckCommand = Reply (*)(const PageServices&, Decks&, const json::Value&);
-
-constexpr std::array<std::pair<std::string_view, DeckCommand>, 7> kCommands{{
+constexpr std::array<std::pair<std::string_view, SessionCommand<Decks>>, 7> kCommands{{
     {"triage_open", triageOpen},
     {"triage_act", triageAct},
     {"triage_new_account", triageNewAccount},
@@ -212,20 +198,8 @@ constexpr std::array<std::pair<std::string_view, DeckCommand>, 7> kCommands{{
 
 }  // namespace
 
-void addReviewCommands(CommandTable& table, const PageServices& services) {
-    auto decks = std::make_shared<Decks>();
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), [services, decks, run = command](const json::Value& args) {
-            return run(services, *decks, args);
-        });
-}
-
-void addReviewCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
-    auto decks = std::make_shared<Decks>();
-    for (const auto& [name, command] : kCommands)
-        table.add(std::string(name), withOwner(host, [decks, run = command](OwnerHost& h, const json::Value& args) {
-                      return run({h.owner, h.clock, h.preferences, h.random}, *decks, args);
-                  }));
+void addReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+    addSessionCommands(table, session, kCommands);
 }
 
 }  // namespace oxbel::api

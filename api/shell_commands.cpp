@@ -1,5 +1,6 @@
 // The shell's commands: the version, the counts of the frame's badges, and error reports.
 
+#include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "core/categorise/pending.hpp"
 #include "core/records/versions.hpp"
@@ -23,8 +24,6 @@ std::string_view pressName(shell::UnassignedPress press) {
     return "unassigned-rows";
 }
 
-json::Value textOrNull(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
-
 json::Value shellState(const shell::Waiting& waiting, std::size_t unreadNotices, bool updateAvailable) {
     const shell::FrameBadges badges = shell::frameBadges(waiting, unreadNotices);
     return json::Object{
@@ -39,12 +38,6 @@ json::Value shellState(const shell::Waiting& waiting, std::size_t unreadNotices,
         {"pending", badges.pending},
         {"updateAvailable", updateAvailable},
     };
-}
-
-std::optional<std::string> optionalText(const json::Value& args, std::string_view name) {
-    const json::Value& value = args[name];
-    if (value.isString()) return value.asString();
-    return std::nullopt;
 }
 
 }  // namespace
@@ -79,7 +72,7 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
     add("report_error", [dataDir, clock](const json::Value& args) -> Reply {
         auto source = textArg(args, "source");
         if (!source) return Reply::failure(source.error());
-        shell::ErrorReport report{*source, optionalText(args, "message"), optionalText(args, "stack")};
+        shell::ErrorReport report{*source, optionalTextArg(args, "message"), optionalTextArg(args, "stack")};
         const std::string entry = shell::errorEntry(records::isoTime(clock->nowMs()), settings::kVersion, report);
         Status written = host::appendErrorLog(dataDir, entry);
         return written ? Reply(json::Value()) : Reply::failure(written.error());

@@ -1,15 +1,23 @@
-// The transactions screen's and the editor's commands: parse, ask the core, answer its view
-// model as JSON. Every change is one setState of the ledger owner, after its undo snapshot.
-
-#include "api/transaction_commands.hpp"
+// The transactions screen's and the transaction editor's commands: the list's view model, a row's
+// detail, the editor's form, and the changes (save, delete, link, unlink), each one change of the
+// ledger session after its undo snapshot.
+//
+// Invariants:
+// - The page sends filters and forms as typed; the core decides every default, reset, message and
+//   figure. No command takes a document, a record or a field list to store as it is.
+// - The view-state store is a per-window map of screen settings kept in memory only: it is
+//   emptied when the application restarts, and nothing in it reaches the ledger or the disk.
 
 #include <array>
+#include <map>
+#include <string>
 
-#include "api/owner_host.hpp"
+#include "api/command_helpers.hpp"
+#include "api/ledger_session.hpp"
 #include "core/dates/date_format.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/ledger/document.hpp"
-#include "core/ledger/ids.hpp"
+#include "core/pairing/manual_links.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/records/versions.hpp"
 #include "core/transactions/deletion.hpp"
@@ -22,12 +30,11 @@ namespace oxbel::api {
 
 namespace {
 
-constexpr std::string_view kNotLoaded = "The ledger has not loaded yet.";
 constexpr std::string_view kNoSuchRow = "That transaction no longer exists.";
 constexpr std::string_view kLocked =
     "Synced from your bank, so it can\u2019t be deleted here. Remove the account in Settings to remove it.";
 constexpr std::string_view kPairedDeleted = "Transaction deleted. The other side is now Received or Sent. Undo restores both.";
-constexpr std::string_view kDateFormatKey = "oxbel_date_format";
+constexpr std::string_view kDateFormatKey = "oxbel_date_format";  // as userDateFormat reads it
 constexpr std::size_t kMostRowsPerPage = 500;
 
 // The screen's view-state keys; "filtersOpen" is the only one that is not a text.
@@ -35,15 +42,9 @@ constexpr std::string_view kPrefix = "transactions.";
 constexpr std::array<std::string_view, 7> kFilterKeys{"search", "fy", "month", "account", "category", "profile", "type"};
 constexpr std::string_view kFiltersOpen = "transactions.filtersOpen";
 
-Result<ledger::LedgerPtr> loaded(owner::LedgerOwner& owner) {
-    if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
-    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure(std::string(kNotLoaded));
-    return owner.state();
-}
-
-std::string dateFormat(ports::DevicePreferences& preferences) {
-    return std::string(dates::dateFormatOrDefault(preferences.get(kDateFormatKey).value_or("")));
-}
+struct ViewState {
+    std::map<std::string, json::Value, std::less<>> values;
+};
 
 json::Value dateFormatJson(std::string_view id) {
     return json::Object{{"id", json::Value(id)}, {"tooltip", json::Value(dates::dateFormatTooltip(id))}};
@@ -101,20 +102,20 @@ std::size_t countArg(const json::Value& args, std::string_view name, std::size_t
 
 // {changes?: {search, fy, month, account, category, profile, type, filtersOpen}, review?: a
 // period key (the receipt review, set by navigation), offset?, limit?}
-Reply transactionsView(const TransactionServices& s, const json::Value& args) {
-    auto state = loaded(s.owner);
+Reply transactionsView(LedgerSession& s, ViewState& viewState, const json::Value& args) {
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    if (Status changed = applyChanges(s.viewState, args["changes"]); !changed) return Reply::failure(changed.error());
+    if (Status changed = applyChanges(viewState, args["changes"]); !changed) return Reply::failure(changed.error());
     const std::string today = s.clock.today();
     transactions::ListRequest request;
-    request.filters = storedFilters(s.viewState, **state, today);
+    request.filters = storedFilters(viewState, **state, today);
     if (args["review"].isString()) request.filters.reviewPeriod = args["review"].asString();
     request.today = today;
-    request.dateFormat = dateFormat(s.preferences);
+    request.dateFormat = userDateFormat(s.preferences);
     request.offset = countArg(args, "offset", 0, SIZE_MAX / 2);
     request.limit = countArg(args, "limit", 100, kMostRowsPerPage);
     json::Value view = transactions::transactionsView(**state, request);
-    const json::Value& open = s.viewState.values[std::string(kFiltersOpen)];
+    const json::Value& open = viewState.values[std::string(kFiltersOpen)];
     view = json::withMember(view, "filtersOpen", json::Value(open.isBool() && open.asBool()));
     view = json::withMember(view, "banner", transactions::categorisingBanner(**state));
     view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
@@ -124,10 +125,10 @@ Reply transactionsView(const TransactionServices& s, const json::Value& args) {
 }
 
 // {id}
-Reply transactionDetail(const TransactionServices& s, const json::Value& args) {
+Reply transactionDetail(LedgerSession& s, ViewState&, const json::Value& args) {
     auto id = textArg(args, "id");
     if (!id) return Reply::failure(id.error());
-    auto state = loaded(s.owner);
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
@@ -135,8 +136,8 @@ Reply transactionDetail(const TransactionServices& s, const json::Value& args) {
 }
 
 // {id?}: the form of that row, or of a new one when there is none.
-Reply editorOpen(const TransactionServices& s, const json::Value& args) {
-    auto state = loaded(s.owner);
+Reply editorOpen(LedgerSession& s, ViewState&, const json::Value& args) {
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const std::string id = args["id"].isString() ? args["id"].asString() : std::string();
     if (id.empty()) return transactions::editorView(**state, transactions::newForm(**state, s.clock.today()));
@@ -151,10 +152,10 @@ Result<transactions::TxForm> formArg(const json::Value& args) {
 }
 
 // {form, type?, category?}: the form after a change of type or category, or as it is.
-Reply editorUpdate(const TransactionServices& s, const json::Value& args) {
+Reply editorUpdate(LedgerSession& s, ViewState&, const json::Value& args) {
     auto form = formArg(args);
     if (!form) return Reply::failure(form.error());
-    auto state = loaded(s.owner);
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     transactions::TxForm next = *form;
     if (args["type"].isString()) next = transactions::changeType(**state, next, args["type"].asString());
@@ -162,22 +163,17 @@ Reply editorUpdate(const TransactionServices& s, const json::Value& args) {
     return transactions::editorView(**state, next);
 }
 
-json::Value merchantCategoriesSnapshot(const ledger::LedgerData& ledger) {
-    return json::Object{{"merchantCategories", ledger.settings["merchantCategories"]}};
-}
-
 // {form, another?}: {error} when refused; else {toast, id, next: the editor for the next row
 // after "Save and add another", else null}.
-Reply transactionSave(const TransactionServices& s, const json::Value& args) {
+Reply transactionSave(LedgerSession& s, ViewState&, const json::Value& args) {
     auto form = formArg(args);
     if (!form) return Reply::failure(form.error());
     const bool another = args["another"].isBool() && args["another"].asBool() && form->editId.empty();
-    auto state = loaded(s.owner);
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    auto saved = transactions::saveForm(*state, *form, ledger::newId(s.clock.nowMs(), s.random));
+    auto saved = transactions::saveForm(*state, *form, s.newId());
     if (!saved) return json::Value(json::Object{{"error", json::Value(saved.error())}});
-    s.owner.pushUndo((*state)->transactions, merchantCategoriesSnapshot(**state));
-    s.owner.setState([&](const ledger::LedgerPtr&) { return saved->document; });
+    s.applyUndoable([&](const ledger::LedgerPtr&) { return saved->document; }, {"merchantCategories"});
     const ledger::LedgerPtr& now = s.owner.state();
     return json::Value(json::Object{
         {"toast", json::Value(transactions::savedToast(*form, *saved, another))},
@@ -187,102 +183,95 @@ Reply transactionSave(const TransactionServices& s, const json::Value& args) {
 }
 
 // {id}: {toast}, the pair's toast when the row was one side of a transfer, else "".
-Reply transactionDelete(const TransactionServices& s, const json::Value& args) {
+Reply transactionDelete(LedgerSession& s, ViewState&, const json::Value& args) {
     auto id = textArg(args, "id");
     if (!id) return Reply::failure(id.error());
-    auto state = loaded(s.owner);
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
     if (!transactions::mayDelete(**state, *tx)) return Reply::failure(std::string(kLocked));
-    s.owner.pushUndo((*state)->transactions);
     const std::string now = records::isoTime(s.clock.nowMs());
-    s.owner.setState([&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
+    s.applyUndoable([&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
     return json::Value(json::Object{{"toast", json::Value(ledger::isPaired(*tx) ? kPairedDeleted : "")}});
 }
 
 // {id, other}: links the two rows as a transfer by hand.
-Reply transactionLink(const TransactionServices& s, const json::Value& args) {
+Reply transactionLink(LedgerSession& s, ViewState&, const json::Value& args) {
     auto id = textArg(args, "id");
     if (!id) return Reply::failure(id.error());
     auto other = textArg(args, "other");
     if (!other) return Reply::failure(other.error());
-    auto state = loaded(s.owner);
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr a = ledger::findTransaction(**state, *id);
     const ledger::TxPtr b = ledger::findTransaction(**state, *other);
     if (!a || !b) return Reply::failure(std::string(kNoSuchRow));
-    if (!pairing::isPairable(*a, *b))
-        return Reply::failure("These two cannot be one transfer: they need the same amount, in different accounts, "
-                              "one in and one out.");
-    s.owner.pushUndo((*state)->transactions);
-    s.owner.setState([&](const ledger::LedgerPtr& current) {
+    if (auto problem = pairing::manualLinkProblem(*a, *b)) return Reply::failure(*problem);
+    s.applyUndoable([&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::linkManually(current->transactions, *id, *other));
     });
-    return json::Value(json::Object{{"toast", json::Value("Linked as a transfer, so it is left out of income and spending.")}});
+    return json::Value(json::Object{{"toast", json::Value(pairing::kLinkedByHand)}});
 }
 
 // {id}: both sides of the row's pair lose the link.
-Reply transactionUnlink(const TransactionServices& s, const json::Value& args) {
+Reply transactionUnlink(LedgerSession& s, ViewState&, const json::Value& args) {
     auto id = textArg(args, "id");
     if (!id) return Reply::failure(id.error());
-    auto state = loaded(s.owner);
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
-    if (!ledger::isPaired(*tx)) return Reply::failure("This transaction is not linked as a transfer.");
-    s.owner.pushUndo((*state)->transactions);
-    s.owner.setState([&](const ledger::LedgerPtr& current) {
+    if (auto problem = pairing::unlinkProblem(*tx)) return Reply::failure(*problem);
+    s.applyUndoable([&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::unlink(current->transactions, tx->transferPairId));
     });
-    return json::Value(json::Object{{"toast", json::Value("Transfer link removed. Stored classifications apply again.")}});
+    return json::Value(json::Object{{"toast", json::Value(pairing::kUnlinked)}});
 }
 
 // {id, profile}: files the row under the profile at once (the "Unassigned" pill's menu; no undo).
-Reply transactionSetProfile(const TransactionServices& s, const json::Value& args) {
+Reply transactionSetProfile(LedgerSession& s, ViewState&, const json::Value& args) {
     auto id = textArg(args, "id");
     if (!id) return Reply::failure(id.error());
     auto profile = textArg(args, "profile");
     if (!profile) return Reply::failure(profile.error());
-    auto state = loaded(s.owner);
+    auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     auto filed = transactions::assignProfile(*state, *id, *profile);
     if (!filed) return Reply::failure(filed.error());
-    s.owner.setState([&](const ledger::LedgerPtr&) { return *filed; });
+    s.apply([&](const ledger::LedgerPtr&) { return *filed; });
     return json::Value();
 }
 
 // Stores the next date format in the cycle; answers {id, tooltip}.
-Reply dateFormatNext(const TransactionServices& s, const json::Value&) {
-    const std::string_view next = dates::nextDateFormat(dateFormat(s.preferences));
+Reply dateFormatNext(LedgerSession& s, ViewState&, const json::Value&) {
+    const std::string_view next = dates::nextDateFormat(userDateFormat(s.preferences));
     s.preferences.set(kDateFormatKey, std::string(next));
     return dateFormatJson(next);
 }
 
 // {key}: the stored value, null when never set.
-Reply viewStateGet(const TransactionServices& s, const json::Value& args) {
+Reply viewStateGet(LedgerSession&, ViewState& viewState, const json::Value& args) {
     auto key = textArg(args, "key");
     if (!key) return Reply::failure(key.error());
-    auto it = s.viewState.values.find(*key);
-    return it == s.viewState.values.end() ? json::Value() : it->second;
+    auto it = viewState.values.find(*key);
+    return it == viewState.values.end() ? json::Value() : it->second;
 }
 
 // {key, value}: a text, number, true or false; null forgets the key.
-Reply viewStateSet(const TransactionServices& s, const json::Value& args) {
+Reply viewStateSet(LedgerSession&, ViewState& viewState, const json::Value& args) {
     auto key = textArg(args, "key");
     if (!key) return Reply::failure(key.error());
     const json::Value& value = args["value"];
-    if (value.isNull()) s.viewState.values.erase(*key);
-    else if (value.isString() || value.isNumber() || value.isBool()) s.viewState.values[*key] = value;
+    if (value.isNull()) viewState.values.erase(*key);
+    else if (value.isString() || value.isNumber() || value.isBool()) viewState.values[*key] = value;
     else return Reply::failure("argument value must be a text, a number, true or false");
     return json::Value();
 }
 
-using TransactionCommand = Reply (*)(const TransactionServices&, const json::Value&);
-
-constexpr std::array<std::pair<std::string_view, TransactionCommand>, 12> kCommands{{
+constexpr std::array<std::pair<std::string_view, SessionCommand<ViewState>>, 12> kCommands{{
     {"transactions_view", transactionsView},
     {"transaction_detail", transactionDetail},
     {"transaction_editor", editorOpen},
@@ -299,21 +288,8 @@ constexpr std::array<std::pair<std::string_view, TransactionCommand>, 12> kComma
 
 }  // namespace
 
-void addTransactionCommands(CommandTable& table, const TransactionServices& services) {
-    for (const auto& entry : kCommands) {
-        const TransactionCommand command = entry.second;
-        table.add(std::string(entry.first), [services, command](const json::Value& args) { return command(services, args); });
-    }
-}
-
-void addTransactionCommands(CommandTable& table, std::shared_ptr<OwnerHost> host) {
-    auto viewState = std::make_shared<ViewState>();
-    for (const auto& entry : kCommands) {
-        const TransactionCommand command = entry.second;
-        table.add(std::string(entry.first), withOwner(host, [command, viewState](OwnerHost& h, const json::Value& args) {
-                      return command({h.owner, h.clock, h.preferences, h.random, *viewState}, args);
-                  }));
-    }
+void addTransactionCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+    addSessionCommands(table, session, kCommands);
 }
 
 }  // namespace oxbel::api

@@ -10,6 +10,7 @@
 
 #include "app/browser_server.hpp"
 #include "app/open_url.hpp"
+#include "host/crash_hook.hpp"
 
 namespace oxbel::app {
 
@@ -61,7 +62,7 @@ int serveInBrowser(api::CommandTable& commands, EventHub& events, const ServeOpt
             std::cerr << "oxbel: " << opened.error() << "; open the address above yourself\n";
     }
 
-    std::thread waiter([&] {
+    std::thread waiter = host::startThread([&] {
         waitForStop();
         server.stop();
     });

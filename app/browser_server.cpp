@@ -16,6 +16,7 @@
 
 #include "app/assets.hpp"
 #include "app/content_policy.hpp"
+#include "host/crash_hook.hpp"
 
 namespace oxbel::app {
 
@@ -25,7 +26,9 @@ using httplib::Request;
 using httplib::Response;
 using HandlerResponse = httplib::Server::HandlerResponse;
 
-constexpr const char* kCookieName = "oxbel_token";
+// Cookies are shared by every port of a host, so each launch names its own: a second oxbel
+// serving on another port never replaces this one's token in the browser.
+constexpr const char* kCookiePrefix = "oxbel_token_";
 constexpr const char* kTokenHeader = "X-Oxbel-Token";
 constexpr auto kKeepAliveInterval = std::chrono::seconds(15);
 // Each open /events stream holds a thread for as long as its page is open; enough threads that a
@@ -92,7 +95,34 @@ void answerPlain(Response& res, int status, const char* text) {
     res.set_content(text, "text/plain; charset=utf-8");
 }
 
+// What a tab opened from an earlier launch, or from none, shows instead of a bare status.
+constexpr const char* kNotThisLaunchPage =
+    "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>oxbel</title></head><body>"
+    "<h1>This oxbel has stopped or been restarted</h1>"
+    "<p>This address is no longer accepted. Open the address oxbel printed when it started: the line "
+    "&ldquo;oxbel: serving at http://127.0.0.1:&hellip;&rdquo; in the terminal that started it.</p>"
+    "</body></html>\n";
+
+void answerNotThisLaunch(const Request& req, Response& res, const char* plain) {
+    const bool pageLoad = req.method == "GET" && req.path != "/events";
+    if (!pageLoad) return answerPlain(res, 401, plain);
+    res.status = 401;
+    res.set_content(kNotThisLaunchPage, "text/html; charset=utf-8");
+}
+
 // One /events connection's queue of chunks waiting to be sent.
+// httplib's pool, with each worker given its own signal stack before its first request.
+class CrashSafePool : public httplib::ThreadPool {
+public:
+    using httplib::ThreadPool::ThreadPool;
+    void enqueue(std::function<void()> fn) override {
+        httplib::ThreadPool::enqueue([fn = std::move(fn)] {
+            host::prepareThreadForCrashes();
+            fn();
+        });
+    }
+};
+
 class EventStream {
 public:
     void push(std::string chunk) {
@@ -139,7 +169,7 @@ struct BrowserServer::Impl {
     std::atomic<bool> serving{false};
 
     Impl(const api::CommandTable& c, EventHub& e, std::string t) : commands(c), events(e), token(std::move(t)) {
-        server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+        server.new_task_queue = [] { return new CrashSafePool(kServerThreads); };
         server.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
                                     {"X-Content-Type-Options", "nosniff"}});
         server.set_pre_routing_handler([this](const Request& req, Response& res) { return guard(req, res); });
@@ -153,8 +183,10 @@ struct BrowserServer::Impl {
         return authority == "127.0.0.1" + suffix || authority == "localhost" + suffix;
     }
 
+    std::string cookieName() const { return kCookiePrefix + std::to_string(port); }
+
     bool carriesToken(const Request& req) const {
-        return sameSecret(req.get_header_value(kTokenHeader), token) || sameSecret(cookieValue(req, kCookieName), token);
+        return sameSecret(req.get_header_value(kTokenHeader), token) || sameSecret(cookieValue(req, cookieName()), token);
     }
 
     HandlerResponse guard(const Request& req, Response& res) const {
@@ -167,15 +199,15 @@ struct BrowserServer::Impl {
         }
         if (req.method == "GET" && req.has_param("token")) {
             if (!sameSecret(req.get_param_value("token"), token)) {
-                answerPlain(res, 401, "wrong token\n");
+                answerNotThisLaunch(req, res, "wrong token\n");
                 return HandlerResponse::Handled;
             }
-            res.set_header("Set-Cookie", std::string(kCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+            res.set_header("Set-Cookie", cookieName() + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
             res.set_redirect("http://" + req.get_header_value("Host") + targetWithoutToken(req.target), 303);
             return HandlerResponse::Handled;
         }
         if (!carriesToken(req)) {
-            answerPlain(res, 401, "missing or wrong token\n");
+            answerNotThisLaunch(req, res, "missing or wrong token\n");
             return HandlerResponse::Handled;
         }
         return HandlerResponse::Unhandled;

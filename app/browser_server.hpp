@@ -7,8 +7,9 @@
 //   not the server's own, gets 403 before anything else, so no other site in the user's browser
 //   reaches the commands (DNS rebinding included).
 // - Every other request must carry the launch's token: `?token=` on a page load (answered with the
-//   cookie oxbel_token, HttpOnly, SameSite=Strict, and a redirect to the same address without
-//   it), that cookie, or the header X-Oxbel-Token. Otherwise 401, and nothing is done.
+//   cookie oxbel_token_PORT, HttpOnly, SameSite=Strict, and a redirect to the same address without
+//   it), that cookie, or the header X-Oxbel-Token. Otherwise 401, and nothing is done; a page
+//   load then gets a page saying this oxbel stopped or was restarted, never a bare status.
 // - POST /invoke/<command> with a JSON object of named arguments answers 200 with the JSON result
 //   (null for nothing) or 422 with {"error": text}. Commands run one at a time.
 // - GET /events streams the EventHub's events as server-sent events.

@@ -5,35 +5,27 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
-#include <map>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "api/ledger_session.hpp"
 #include "app/run.hpp"
 #include "core/analysis/category_spending.hpp"
 #include "core/analysis/flow_summary.hpp"
-#include "core/categorise/decisions.hpp"
-#include "core/categorise/merchant_groups.hpp"
-#include "core/categorise/merchant_key.hpp"
+#include "core/categorise/merchant_filings.hpp"
 #include "core/csv/cells.hpp"
-#include "core/import/statement_import.hpp"
+#include "core/import/statement_file.hpp"
 #include "core/ledger/accounts.hpp"
-#include "core/ledger/categories.hpp"
 #include "core/ledger/document.hpp"
-#include "core/ledger/ids.hpp"
 #include "core/money/rounding.hpp"
-#include "core/owner/ledger_owner.hpp"
 #include "core/pairing/balances.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/periods/periods.hpp"
-#include "core/ports/notices.hpp"
+#include "core/review/category_deck.hpp"
 #include "core/text/text.hpp"
 #include "host/data_dir.hpp"
-#include "host/device_prefs.hpp"
 #include "host/files.hpp"
 #include "host/owner_ports.hpp"
-#include "host/record_store.hpp"
 
 namespace oxbel::app {
 
@@ -108,57 +100,13 @@ std::optional<int> dayWindow(const std::string& text) {
 
 // ---- Running a command on the ledger ----
 
-// What the owner has to say goes to standard error: a failed save, a skipped row.
-class StandardErrorNotices : public ports::Notices {
-public:
-    explicit StandardErrorNotices(std::ostream& err) : err_(err) {}
-    void toast(std::string_view text) override { err_ << "oxbel: " << text << '\n'; }
-    void console(std::string_view line) override { err_ << "oxbel: " << line << '\n'; }
+using api::LedgerSession;
 
-private:
-    std::ostream& err_;
-};
-
-// The data directory's services and the ledger owner over them, loaded.
-class Session {
-public:
-    Session(const std::filesystem::path& dataDir, std::ostream& err)
-        : store_(dataDir),
-          storePort_(store_),
-          prefs_(dataDir),
-          prefsPort_(prefs_),
-          files_(dataDir, store_),
-          notices_(err),
-          owner_({storePort_, prefsPort_, files_, clock_, random_, notices_}) {
-        owner_.load();
-    }
-
-    const owner::LedgerOwner& owner() const { return owner_; }
-    const LedgerPtr& ledger() const { return owner_.state(); }
-    std::string newId() { return ledger::newId(clock_.nowMs(), random_); }
-
-    // Makes `next` the ledger; false when it changed something and could not be saved. After a
-    // failed save the owner holds changes the store does not: the caller applies nothing more.
-    bool apply(LedgerPtr next) {
-        const std::uint64_t saves = owner_.successfulSaves();
-        if (!owner_.setState([&](const LedgerPtr&) { return next; })) return true;
-        saveFailed_ = owner_.successfulSaves() == saves;
-        return !saveFailed_;
-    }
-    bool saveFailed() const { return saveFailed_; }
-
-private:
-    host::RecordStore store_;
-    host::RecordStorePort storePort_;
-    host::DevicePrefs prefs_;
-    host::PreferencesPort prefsPort_;
-    host::DeviceFilesPort files_;
-    host::SystemClock clock_;
-    host::SystemRandom random_;
-    StandardErrorNotices notices_;
-    owner::LedgerOwner owner_;
-    bool saveFailed_ = false;
-};
+// Makes `next` the ledger; false when it changed something and could not be saved. After a failed
+// save the session holds changes the store does not: the caller applies nothing more.
+bool apply(LedgerSession& session, LedgerPtr next) {
+    return session.apply([&](const LedgerPtr&) { return next; });
+}
 
 std::string amountText(std::int64_t cents) { return money::toFixed(money::centsToDollars(cents), 2); }
 std::string amountText(double dollars) { return money::toFixed(dollars, 2); }
@@ -178,40 +126,32 @@ struct FileImport {
     std::size_t imported = 0;
     std::size_t duplicates = 0;
     std::vector<import::SkippedRow> unreadable;
-    bool accountCreated = false;
 };
 
-// The first profile, as the import dialog offers it.
-std::string importProfile(const json::Value& settings) {
-    const std::vector<ledger::Profile> profiles = ledger::profileList(settings);
-    return profiles.empty() ? import::Target{}.profile : profiles.front().name;
-}
-
-// Reads one statement and adds its fresh rows; a failure is the import dialog's message.
-Result<FileImport> importFile(Session& session, const std::string& file, const std::string& accountId,
-                              const std::optional<std::string>& newAccountName) {
+// Reads one statement and adds its fresh rows as detection maps them; a failure is the import
+// dialog's message, and sets `saveFailed` when the rows could not be stored.
+Result<FileImport> importFile(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
+                              bool& saveFailed) {
     using R = Result<FileImport>;
     if (import::fileKindOf(file, "") != import::FileKind::Csv)
         return R::failure("Only CSV statements can be imported here; open PDF statements and backups in the window.");
-    Result<std::string> bytes = host::readFile(file);
-    if (!bytes) return R::failure("Could not read that file: " + bytes.error());
-    Result<csv::Rows> rows = csv::readRows(*bytes);
-    if (!rows) return R::failure(rows.error());
-    Result<import::Detection> detection = import::detectStatement(*rows);
-    if (!detection) return R::failure(detection.error());
-    if (!detection->missing.empty()) return R::failure(import::missingRolesMessage(*detection));
+    Result<import::StatementFile> statement = import::readStatementFile(host::readFile(file));
+    if (!statement) return R::failure(statement.error());
+    if (!statement->detection.missing.empty()) return R::failure(import::missingRolesMessage(statement->detection));
 
-    const LedgerPtr& ledger = session.ledger();
-    const import::Target target{accountId, importProfile(ledger->settings)};
-    import::Preview preview = import::previewCsv(*rows, detection->hasHeader, detection->columns, target, *ledger);
-    FileImport result{0, preview.duplicates, preview.skipped, false};
+    const LedgerPtr ledger = session.owner.state();
+    const import::StatementChoice choice = import::detectedChoice(*statement, *ledger, account);
+    const import::Preview preview = import::previewFile(*statement, choice, *ledger);
+    FileImport result{0, preview.duplicates, preview.skipped};
     if (preview.fresh.empty()) return result;
-    Result<import::ImportOutcome> outcome = import::importStatement(
-        ledger, preview, {"csv", accountId, newAccountName}, [&] { return session.newId(); });
+    Result<import::ImportOutcome> outcome =
+        import::importPreviewed(ledger, preview, choice, [&] { return session.newId(); });
     if (!outcome) return R::failure(outcome.error());
-    if (!session.apply(outcome->ledger)) return R::failure("Nothing of it was stored.");
+    if (!apply(session, outcome->ledger)) {
+        saveFailed = true;
+        return R::failure("Nothing of it was stored.");
+    }
     result.imported = outcome->newIds.size();
-    result.accountCreated = newAccountName.has_value();
     return result;
 }
 
@@ -223,39 +163,27 @@ void reportUnreadable(std::ostream& err, const std::string& file, const std::vec
     err << (rows.size() > 5 ? ", …)\n" : ")\n");
 }
 
-int runImport(Session& session, const HeadlessCommand& command, std::ostream& out, std::ostream& err) {
-    const auto& accounts = ledger::items(session.ledger()->accounts);
-    auto named = std::find_if(accounts.begin(), accounts.end(),
-                              [&](const ledger::AccountPtr& a) { return text::sameName(a->name, command.account); });
-    std::string accountId;
-    std::optional<std::string> newName;
-    if (named != accounts.end()) {
-        if (!ledger::findAccount(import::importTargets(accounts), (*named)->id)) {
-            err << "oxbel: \"" << (*named)->name << "\" is not an everyday account; statements go into everyday accounts\n";
-            return 1;
-        }
-        accountId = (*named)->id;
-    } else {
-        if (auto problem = ledger::validateAccountName(command.account, accounts)) {
-            err << "oxbel: " << *problem << '\n';
-            return 1;
-        }
-        accountId = session.newId();
-        newName = command.account;
+int runImport(LedgerSession& session, const HeadlessCommand& command, std::ostream& out, std::ostream& err) {
+    Result<import::NamedAccount> account = import::accountNamed(
+        ledger::items(session.owner.state()->accounts), command.account, [&] { return session.newId(); });
+    if (!account) {
+        err << "oxbel: " << account.error() << '\n';
+        return 1;
     }
-
+    import::NamedAccount into = *account;  // a new account is made by the first file with rows
     int status = 0;
+    bool saveFailed = false;
     for (const std::string& file : command.files) {
-        Result<FileImport> imported = importFile(session, file, accountId, newName);
+        Result<FileImport> imported = importFile(session, file, into, saveFailed);
         if (!imported) {
             err << file << ": " << imported.error() << '\n';
-            if (session.saveFailed()) return 1;
+            if (saveFailed) return 1;
             status = 1;
             continue;
         }
-        if (imported->accountCreated) {
-            out << "created account " << *newName << '\n';
-            newName.reset();
+        if (imported->imported > 0 && into.newName) {
+            out << "created account " << *into.newName << '\n';
+            into.newName.reset();
         }
         out << file << ": imported " << imported->imported << ", skipped " << imported->duplicates
             << " already present\n";
@@ -266,109 +194,55 @@ int runImport(Session& session, const HeadlessCommand& command, std::ostream& ou
 
 // ---- link-transfers ----
 
-int runLinkTransfers(Session& session, const HeadlessCommand& command, std::ostream& out) {
-    const LedgerPtr& ledger = session.ledger();
+int runLinkTransfers(LedgerSession& session, const HeadlessCommand& command, std::ostream& out) {
+    const LedgerPtr ledger = session.owner.state();
     const std::vector<pairing::Candidate> candidates =
         pairing::transferCandidates(ledger::items(ledger->transactions), {.dayWindow = command.days});
-    const LedgerPtr next = ledger::withCollection(ledger, &ledger::LedgerData::transactions,
-                                                  pairing::markPairs(ledger->transactions, candidates));
-    if (!session.apply(next)) return 1;
+    if (!apply(session, ledger::withCollection(ledger, &ledger::LedgerData::transactions,
+                                               pairing::markPairs(ledger->transactions, candidates))))
+        return 1;
     out << "linked " << candidates.size() << '\n';
     return 0;
 }
 
 // ---- categorise ----
 
-struct Filing {
-    std::string key;
-    std::string category;
-};
-
-// The key file's lines as merchant keys and the user's own spelling of each category; the error
-// names the first line that cannot be used.
-Result<std::vector<Filing>> readFilings(const std::string& file, const json::Value& settings) {
-    using R = Result<std::vector<Filing>>;
-    Result<std::string> bytes = host::readFile(file);
-    if (!bytes) return R::failure("Could not read that file: " + bytes.error());
-    Result<csv::Rows> rows = csv::readRows(*bytes);
-    if (!rows) return R::failure(rows.error());
-    // The categorising deck offers every category but "Income".
+// The key file's lines as filings under the categorising deck's choices.
+Result<std::vector<categorise::Filing>> readFilings(const std::string& file, const json::Value& settings) {
+    Result<csv::Rows> rows = import::readCsvFile(host::readFile(file));
+    if (!rows) return Result<std::vector<categorise::Filing>>::failure(rows.error());
     std::vector<std::string> names;
-    for (const ledger::Category& c : ledger::categoryList(settings))
-        if (c.name != "Income") names.push_back(c.name);
-    const categorise::CategoryNames choices(std::move(names));
-
-    std::vector<Filing> filings;
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-        const csv::Row& row = (*rows)[i];
-        const std::string line = "line " + std::to_string(i + 1) + ": ";
-        const bool isHeader = i == 0 && row.size() == 2 && text::sameName(row[0], "merchant") &&
-                              text::sameName(row[1], "category");
-        if (isHeader) continue;
-        if (row.size() != 2) return R::failure(line + "expected merchant,category");
-        std::string key = categorise::merchantKey(row[0]);
-        if (key.empty()) return R::failure(line + "no merchant in \"" + row[0] + "\"");
-        const std::string* category = choices.spelling(text::trim(row[1]));
-        if (!category) return R::failure(line + "there is no category called \"" + row[1] + "\"");
-        filings.push_back({std::move(key), *category});
-    }
-    return filings;
+    for (const review::CategoryChoice& choice : review::categoryChoices(settings)) names.push_back(choice.name);
+    return categorise::readFilings(*rows, categorise::CategoryNames(std::move(names)));
 }
 
-// Files every row still waiting on each merchant's card under the category and remembers the
-// merchant, as choosing a category for all of a card's rows in the categorising deck does.
-int runCategorise(Session& session, const HeadlessCommand& command, std::ostream& out, std::ostream& err) {
-    const LedgerPtr& ledger = session.ledger();
-    Result<std::vector<Filing>> filings = readFilings(command.files.front(), ledger->settings);
+int runCategorise(LedgerSession& session, const HeadlessCommand& command, std::ostream& out, std::ostream& err) {
+    const LedgerPtr ledger = session.owner.state();
+    Result<std::vector<categorise::Filing>> filings = readFilings(command.files.front(), ledger->settings);
     if (!filings) {
         err << command.files.front() << ": " << filings.error() << '\n';
         return 1;
     }
-    const json::Value& remembered = ledger->settings["merchantCategories"];
-    const std::vector<categorise::MerchantGroup> groups = categorise::merchantGroups(
-        ledger::items(ledger->transactions), ledger->settings["merchants"],
-        categorise::MerchantDecisions(remembered), categorise::CategoryNames({}));
-    std::unordered_map<std::string_view, const categorise::MerchantGroup*> byKey;
-    for (const categorise::MerchantGroup& group : groups) byKey.emplace(group.key, &group);
-
-    // Each row's category (a later line for the same merchant wins), then the rows of each
-    // category, so the list is walked once per category rather than once per merchant.
-    std::unordered_map<std::string, std::string> categoryOf;
-    json::Value decisions = remembered;
-    for (const Filing& filing : *filings) {
-        if (auto group = byKey.find(filing.key); group != byKey.end())
-            for (const ledger::TxPtr& tx : group->second->rows) categoryOf[tx->id] = filing.category;
-        decisions = categorise::rememberDecision(decisions, filing.key, filing.category);
-    }
-    std::map<std::string, std::unordered_set<std::string>> idsByCategory;
-    for (const auto& [id, category] : categoryOf) idsByCategory[category].insert(id);
-    ledger::Collection<ledger::Transaction> transactions = ledger->transactions;
-    std::size_t filed = 0;
-    for (const auto& [category, ids] : idsByCategory) {
-        transactions = categorise::applyDecision(transactions, ids, category);
-        filed += ids.size();
-    }
-    LedgerPtr next = ledger::withCollection(ledger, &ledger::LedgerData::transactions, transactions);
-    next = ledger::withSetting(next, "merchantCategories", decisions);
-    if (!session.apply(next)) return 1;
-    out << "categorised " << filed << (filed == 1 ? " transaction\n" : " transactions\n");
+    const categorise::MerchantsFiled filed = categorise::fileMerchants(ledger, *filings);
+    if (!apply(session, filed.ledger)) return 1;
+    out << "categorised " << filed.rows << (filed.rows == 1 ? " transaction\n" : " transactions\n");
     return 0;
 }
 
 // ---- reports ----
 
-int runCategoryReport(Session& session, const periods::PeriodFilter& filter, std::ostream& out) {
+int runCategoryReport(LedgerSession& session, const periods::PeriodFilter& filter, std::ostream& out) {
     std::vector<csv::ValueRow> rows{{"category", "spent"}};
-    for (const analysis::CategorySpending& c : analysis::spendingByCategory(inPeriod(session.ledger(), filter)))
+    for (const analysis::CategorySpending& c : analysis::spendingByCategory(inPeriod(session.owner.state(), filter)))
         rows.push_back({c.category, amountText(c.cents)});
     writeReport(out, std::move(rows));
     return 0;
 }
 
-int runBalanceReport(Session& session, std::ostream& out) {
-    const auto& accounts = ledger::items(session.ledger()->accounts);
+int runBalanceReport(LedgerSession& session, std::ostream& out) {
+    const auto& accounts = ledger::items(session.owner.state()->accounts);
     const pairing::BalanceMap balances =
-        pairing::currentBalances(accounts, ledger::items(session.ledger()->transactions));
+        pairing::currentBalances(accounts, ledger::items(session.owner.state()->transactions));
     std::vector<csv::ValueRow> rows{{"account", "balance"}};
     for (const ledger::AccountPtr& account : accounts)
         rows.push_back({ledger::displayName(accounts, account->id), amountText(balances.at(account->id))});
@@ -376,8 +250,8 @@ int runBalanceReport(Session& session, std::ostream& out) {
     return 0;
 }
 
-int runFlowReport(Session& session, const periods::PeriodFilter& filter, std::ostream& out) {
-    const analysis::FlowSummary f = analysis::flowSummary(inPeriod(session.ledger(), filter));
+int runFlowReport(LedgerSession& session, const periods::PeriodFilter& filter, std::ostream& out) {
+    const analysis::FlowSummary f = analysis::flowSummary(inPeriod(session.owner.state(), filter));
     std::vector<csv::ValueRow> rows{{"measure", "amount"}};
     for (auto [measure, amount] : std::initializer_list<std::pair<const char*, double>>{
              {"moneyIn", f.moneyIn}, {"moneyOut", f.moneyOut}, {"earnedIncome", f.earnedIncome},
@@ -401,7 +275,7 @@ std::optional<periods::PeriodFilter> reportWindow(const std::string& period, con
     return periods::periodFilter(period, today);
 }
 
-int runOnLedger(Session& session, const HeadlessCommand& command, const periods::PeriodFilter& filter,
+int runOnLedger(LedgerSession& session, const HeadlessCommand& command, const periods::PeriodFilter& filter,
                 std::ostream& out, std::ostream& err) {
     switch (command.kind) {
         case Kind::Import: return runImport(session, command, out, err);
@@ -477,13 +351,14 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::optional<periods::PeriodFilter> window = reportWindow(command->period, host::SystemClock().today());
     if (!window) return usageError(err, "unknown period: " + command->period);
     runSetupStep(*dataDir);
-    Session session(*dataDir, err);
-    if (!session.owner().hydrated()) {
+    const std::shared_ptr<LedgerSession> session = api::hostSession({*dataDir, {}, {}, &err});
+    session->ensureLoaded();
+    if (!session->owner.hydrated()) {
         err << "oxbel: could not read the ledger in " << dataDir->string() << ": "
-            << session.owner().loadError().value_or("") << '\n';
+            << session->owner.loadError().value_or("") << '\n';
         return 1;
     }
-    return runOnLedger(session, *command, *window, out, err);
+    return runOnLedger(*session, *command, *window, out, err);
 }
 
 }  // namespace oxbel::app

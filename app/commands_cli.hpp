@@ -3,9 +3,10 @@
 // reports, on the same core and ledger owner as the window, with no window and no server.
 //
 // Invariants:
-// - Every command loads the ledger through the ledger owner and changes it through `setState`,
-//   so what a command writes is exactly what the window would write (pair check, stamping, the
-//   daily backup).
+// - Every command loads and changes the ledger through the window's ledger session
+//   (api/ledger_session.hpp) and the core's own entry points, so what a command writes is exactly
+//   what the window would write (pair check, stamping, the daily backup). This file only reads
+//   arguments and prints.
 // - A change is stored whole or not at all: a statement that cannot be read, or a merchant key
 //   naming a category the ledger does not have, leaves nothing of itself behind.
 // - Exit status: 0 done; 1 something could not be read or saved (the reason on standard error);

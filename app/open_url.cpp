@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "host/crash_hook.hpp"
+
 extern char** environ;
 
 namespace oxbel::app {
@@ -18,7 +20,7 @@ Status openInDefaultBrowser(const std::string& url) {
     if (const int error = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ); error != 0)
         return failure(std::string("cannot start xdg-open: ") + std::strerror(error));
     // xdg-open hands the address to the browser and ends; collect it so no zombie stays.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    host::startThread([child] { waitpid(child, nullptr, 0); }).detach();
     return success();
 }
 

@@ -41,6 +41,7 @@ Result<Configuration> buildConfiguration(const std::vector<std::string>& args) {
 }
 
 void* runWork(void* work) {
+    host::prepareThreadForCrashes();
     (*static_cast<std::function<void()>*>(work))();
     return nullptr;
 }

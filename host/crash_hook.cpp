@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
 #include "host/error_log.hpp"
@@ -248,7 +249,40 @@ bool copyPath(char (&target)[PATH_MAX], const std::filesystem::path& path) {
     return true;
 }
 
+// A thread's own alternate signal stack; the kernel stops using it before the memory goes.
+class ThreadSignalStack {
+public:
+    ThreadSignalStack() : memory_(new char[kThreadStackBytes]) {
+        stack_t alternate {};
+        alternate.ss_sp = memory_.get();
+        alternate.ss_size = kThreadStackBytes;
+        sigaltstack(&alternate, nullptr);
+    }
+    ~ThreadSignalStack() {
+        stack_t off {};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    ThreadSignalStack(const ThreadSignalStack&) = delete;
+    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+private:
+    static constexpr std::size_t kThreadStackBytes = sizeof gAlternateStack;
+    std::unique_ptr<char[]> memory_;
+};
+
 }  // namespace
+
+void prepareThreadForCrashes() {
+    thread_local ThreadSignalStack stack;
+}
+
+std::thread startThread(std::function<void()> work) {
+    return std::thread([work = std::move(work)] {
+        prepareThreadForCrashes();
+        work();
+    });
+}
 
 void installCrashHook(const std::filesystem::path& logFolder) {
     const std::filesystem::path folder = std::filesystem::absolute(logFolder);

@@ -1,6 +1,8 @@
 #include "host/legacy_adoption.hpp"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "host/data_dir.hpp"
 #include "host/files.hpp"
@@ -12,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDatabaseName = "oxbel.db";
+// Inside the data directory, so moving out of it is a rename on the same file system.
+constexpr const char* kStagingName = ".adopting";
 
 // Copies the tree under `from` into `to`, files over files; the first failure is the answer.
 Status copyTree(const fs::path& from, const fs::path& to) {
@@ -35,6 +39,33 @@ Status copyTree(const fs::path& from, const fs::path& to) {
     return success();
 }
 
+// Moves every file under `from` to the same place under `to`, over same-named files; the files
+// directly in `from` named `last` go after all the others.
+Status moveTree(const fs::path& from, const fs::path& to, const fs::path& last) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_directory(ec)) files.push_back(fs::relative(it->path(), from, ec));
+    if (ec) return failure(describeFailure("cannot list", from, ec));
+    std::stable_partition(files.begin(), files.end(), [&](const fs::path& f) { return f != last; });
+    for (const fs::path& file : files) {
+        fs::create_directories((to / file).parent_path(), ec);
+        if (!ec) fs::rename(from / file, to / file, ec);
+        if (ec) return failure(describeFailure("cannot move", to / file, ec));
+    }
+    return success();
+}
+
+Status copyThenMove(const fs::path& legacy, const fs::path& dataDir) {
+    const fs::path staging = dataDir / kStagingName;
+    std::error_code ec;
+    fs::remove_all(staging, ec);  // what a stopped earlier attempt left
+    Status done = copyTree(legacy, staging);
+    if (done) done = moveTree(staging, dataDir, kDatabaseName);
+    fs::remove_all(staging, ec);
+    return done;
+}
+
 }  // namespace
 
 AdoptionOutcome adoptLegacyData(const Result<fs::path>& dataDir) {
@@ -46,7 +77,7 @@ AdoptionOutcome adoptLegacyData(const Result<fs::path>& dataDir) {
     if (parent.empty() || parent == *dataDir) return {};
     const fs::path legacy = parent / kLegacyIdentifier;
     if (!fs::exists(legacy / kDatabaseName, ec)) return {};
-    if (Status copied = copyTree(legacy, *dataDir); !copied) return {Kind::Failed, copied.error()};
+    if (Status adopted = copyThenMove(legacy, *dataDir); !adopted) return {Kind::Failed, adopted.error()};
     return {Kind::Adopted, {}};
 }
 

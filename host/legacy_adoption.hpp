@@ -5,8 +5,10 @@
 // - Adoption happens at most once per data directory: it runs only while the data directory has
 //   no "oxbel.db" and the legacy folder beside it has one, and the copy brings that file in.
 // - The legacy folder is only read, never changed or removed.
-// - The copy overwrites same-named files in the data directory; the first failure stops it and
-//   what was copied so far stays.
+// - The legacy tree is copied into a staging folder inside the data directory first, and only a
+//   whole copy is moved into place, "oxbel.db" last. A copy that fails leaves the data directory
+//   as it was; a move that fails leaves no "oxbel.db". Either way the next start tries again.
+// - Moving into place overwrites same-named files in the data directory and keeps the others.
 
 #include <filesystem>
 #include <ostream>

@@ -22,16 +22,7 @@ Status RecordStorePort::read(ports::StoredRowReader& reader) {
         [&](std::string_view key, std::string_view valueText) { reader.setting(key, valueText); });
 }
 
-Status RecordStorePort::write(const ports::Patch& patch) {
-    Patch hostPatch;
-    hostPatch.upserts.reserve(patch.upserts.size());
-    for (const auto& row : patch.upserts)
-        hostPatch.upserts.push_back({row.collection, row.id, row.data, row.updatedAt, row.deletedAt});
-    for (const auto& key : patch.deletes) hostPatch.deletes.push_back({key.collection, key.id});
-    hostPatch.settings = patch.settings;
-    hostPatch.settingsRemoved = patch.settingsRemoved;
-    return store_.write(hostPatch);
-}
+Status RecordStorePort::write(const ports::Patch& patch) { return store_.write(patch); }
 
 std::optional<std::string> PreferencesPort::get(std::string_view key) { return prefs_.get(key); }
 

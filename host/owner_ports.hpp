@@ -15,13 +15,13 @@
 #include "core/ports/device_preferences.hpp"
 #include "core/ports/file_saver.hpp"
 #include "core/ports/random_source.hpp"
-#include "core/ports/record_store.hpp"
+#include "core/ports/row_store.hpp"
 #include "host/device_prefs.hpp"
 #include "host/record_store.hpp"
 
 namespace oxbel::host {
 
-class RecordStorePort : public ports::RecordStore {
+class RecordStorePort : public ports::RowStore {
 public:
     explicit RecordStorePort(host::RecordStore& store) : store_(store) {}
     Result<bool> isEmpty() override;

@@ -14,6 +14,10 @@
 
 namespace oxbel::host {
 
+using ports::Patch;
+using ports::RecordKey;
+using ports::RecordRow;
+
 // ---------------------------------------------------------------- reading a patch
 
 namespace {

@@ -14,6 +14,8 @@
 //   underneath it, so a write never lands in a file nobody will read again.
 // - Not thread-safe: one call at a time. The command table serialises the host's commands.
 // - The store knows nothing of records: it never validates or rewrites the texts it is given.
+// - Rows and patches are the ledger owner's own shapes (core/ports/row_store.hpp), so a save hands
+//   its rows over without copying them.
 
 #include <filesystem>
 #include <functional>
@@ -25,36 +27,16 @@
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "core/ports/record_store.hpp"
+#include "core/ports/row_store.hpp"
 
 namespace oxbel::host {
 
 inline constexpr const char* kDatabaseFileName = "oxbel.db";
 
-struct RecordRow {
-    std::string collection;
-    std::string id;
-    std::string data;
-    std::optional<std::string> updatedAt;
-    std::optional<std::string> deletedAt;
-};
-
-struct RecordKey {
-    std::string collection;
-    std::string id;
-};
-
-struct Patch {
-    std::vector<RecordRow> upserts;
-    std::vector<RecordKey> deletes;
-    std::vector<std::pair<std::string, std::string>> settings;  // key, JSON text of the value
-    std::vector<std::string> settingsRemoved;
-};
-
 // Reads the JSON text of a patch: an object whose members "upserts", "deletes", "settings" and
 // "settings_removed" may each be absent (or null) and then count as empty. The error names the
 // member at fault and where it is ("upserts[1]: missing data").
-Result<Patch> parsePatch(std::string_view text);
+Result<ports::Patch> parsePatch(std::string_view text);
 
 class RecordStore {
 public:
@@ -77,7 +59,7 @@ public:
     Status readAll(const RowVisitor& row, const SettingVisitor& setting);
     // {"records":[{collection,id,data,updated_at,deleted_at}…],"settings":{key:value text…}}
     Result<std::string> readAllText();
-    Status write(const Patch& patch);
+    Status write(const ports::Patch& patch);
     // {"path","bytes" (the main file alone, measured before opening),"records","tombstones"}
     Result<std::string> statsText();
     // Folds the write-ahead log into the main file.

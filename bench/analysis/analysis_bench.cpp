@@ -7,17 +7,43 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/analysis/generated_ledger.hpp"
 #include "core/analysis/dashboard.hpp"
 #include "core/analysis/recurring_detection.hpp"
+#include "core/dates/dates.hpp"
+#include "tools/generate_ledger/ledger_records.hpp"
 
 namespace oxbel::bench {
 namespace {
 
 constexpr std::size_t kTransactions = 100000;
 
+// The generated ledger, with what the benchmarks check read from the plan's statement rows.
+struct GeneratedLedger {
+    ledger::LedgerData data;
+    std::string today;                      // the plan's last day
+    std::int64_t thisMonthIncomeCents = 0;  // income rows dated in today's month
+    std::int64_t lastNetflixCents = 0;      // the latest price of a monthly subscription
+};
+
+GeneratedLedger generate() {
+    const generator::Plan plan = generator::makePlan({kTransactions, 42});
+    GeneratedLedger g;
+    g.data = *generator::ledgerOf(plan);
+    g.data.settings = json::withMember(
+        g.data.settings, "recurringDecisions",
+        json::Value(json::Object{{"netflix com", json::Value(json::Object{{"kind", "subscription"}})}}));
+    g.today = dates::isoText(dates::fromDayNumber(plan.lastDay));
+    for (const generator::BankRow& row : plan.rows) {
+        const std::string date = dates::isoText(dates::fromDayNumber(row.day));
+        if (row.kind == generator::RowKind::Income && date.starts_with(g.today.substr(0, 7)))
+            g.thisMonthIncomeCents += row.cents;
+        if (row.description == "NETFLIX.COM") g.lastNetflixCents = -row.cents;
+    }
+    return g;
+}
+
 const GeneratedLedger& ledgerOnce() {
-    static const GeneratedLedger g = generateLedger(kTransactions);
+    static const GeneratedLedger g = generate();
     return g;
 }
 
@@ -36,7 +62,8 @@ void BM_DashboardView(benchmark::State& state) {
     if (!check) wrongAnswer(check.error().c_str());
     if (check->flow.incomeCents != g.thisMonthIncomeCents) wrongAnswer("this month's income");
     if (check->recent.size() != 6 || check->recent[0].dateLong.empty()) wrongAnswer("recent rows");
-    if (check->accounts.everyday.size() != 3 || check->accounts.trading.size() != 1) wrongAnswer("account rows");
+    if (check->accounts.everyday.size() != generator::accounts().size() || !check->accounts.trading.empty())
+        wrongAnswer("account rows");
     if (check->categories.categories.empty()) wrongAnswer("categories");
     for (auto _ : state) {
         auto view = analysis::dashboardView(g.data, requestFor(g));
@@ -52,12 +79,15 @@ void BM_DetectRecurring(benchmark::State& state) {
     options.today = g.today;
     options.decisions = g.data.settings["recurringDecisions"];
     auto items = analysis::detectRecurring(*g.data.transactions, options);
-    for (const std::string& key : g.recurringKeys) {
+    // The monthly bills, the rent and the salary of the plan.
+    const char* series[] = {"netflix com", "spotify au", "telstra mobile", "anytime fitness", "medibank private",
+                            "rent ray white newtown", "salary acme logistics"};
+    for (const std::string key : series) {
         auto found = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.key == key; });
         if (found == items.end()) wrongAnswer(("missing series " + key).c_str());
     }
     auto netflix = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.key == "netflix com"; });
-    if (netflix->cadence != "monthly" || netflix->needsConfirmation || netflix->typicalAmount != 22.99)
+    if (netflix->cadence != "monthly" || netflix->needsConfirmation || netflix->typicalAmount * 100 != static_cast<double>(g.lastNetflixCents))
         wrongAnswer("netflix");
     for (auto _ : state) {
         auto detected = analysis::detectRecurring(*g.data.transactions, options);

@@ -4,65 +4,34 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "api/commands.hpp"
 #include "tests/host/temp_folder.hpp"
+#include "tools/generate_ledger/ledger_records.hpp"
 
 namespace oxbel {
 namespace {
 
-// Transactions shaped like the ledger's: ids, dates, typed amounts, merchants, categories.
-class TransactionGenerator {
-public:
-    explicit TransactionGenerator(unsigned seed) : random_(seed) {}
+// The generated ledger's transactions, each as the row a save sends to the store.
+const std::vector<ledger::TxPtr>& transactions() {
+    static const ledger::LedgerPtr ledger = generator::ledgerOf(generator::makePlan({100000, 7}));
+    return *ledger->transactions;
+}
 
-    json::Value row(int index) {
-        static const char* kMerchants[] = {"WOOLWORTHS 1234 SYDNEY", "Coles Local Newtown", "UBER *TRIP",
-                                           "Netflix.com", "BP Connect Parramatta", "Transfer to Saver",
-                                           "SALARY ACME PTY LTD", "Officeworks 0421", "Telstra Mobile"};
-        static const char* kCategories[] = {"Groceries", "Transport", "Subscriptions", "Fuel",
-                                            "Transfers", "Salary", "Work expenses", "Phone & internet"};
-        static const char* kTypes[] = {"expense", "expense", "expense", "income", "transfer", "refund"};
-        const std::string id = "0lq" + std::to_string(1000000 + index) + "x" + std::to_string(pick(100000));
-        char date[11];
-        std::snprintf(date, sizeof date, "20%02u-%02u-%02u", 20 + pick(5), 1 + pick(12),
-                      1 + pick(28));
-        const double amount = static_cast<double>(pick(250000)) / 100.0;
-        json::Value data(json::Object{
-            {"id", id},
-            {"date", std::string(date)},
-            {"time", "14:05"},
-            {"type", kTypes[pick(6)]},
-            {"amount", amount},
-            {"description", kMerchants[pick(9)]},
-            {"category", kCategories[pick(8)]},
-            {"categorySource", "auto"},
-            {"profile", "personal"},
-            {"deductible", pick(10) == 0},
-            {"notes", pick(5) == 0 ? "Paid with the card ending 4421" : ""},
-            {"account", "acc_everyday"},
-            {"importedFrom", "csv"},
-            {"updatedAt", "2024-05-01T09:30:00.000Z"},
-        });
-        return json::Value(json::Object{{"collection", "transactions"}, {"id", id},
-                                        {"data", json::stringify(data)},
-                                        {"updated_at", "2024-05-01T09:30:00.000Z"}, {"deleted_at", nullptr}});
-    }
+json::Value row(int index) {
+    const ledger::Transaction& tx = *transactions()[static_cast<std::size_t>(index)];
+    return json::Value(json::Object{{"collection", "transactions"}, {"id", tx.id},
+                                    {"data", json::stringify(tx.data)},
+                                    {"updated_at", tx.updatedAt}, {"deleted_at", nullptr}});
+}
 
-    std::string patchOf(int first, int count) {
-        json::Array rows;
-        for (int i = first; i < first + count; ++i) rows.push_back(row(i));
-        return json::stringify(json::Value(json::Object{{"upserts", json::Value(std::move(rows))}}));
-    }
-
-private:
-    unsigned pick(unsigned count) { return static_cast<unsigned>(random_() % count); }
-
-    std::mt19937 random_;
-};
+std::string patchOf(int first, int count) {
+    json::Array rows;
+    for (int i = first; i < first + count; ++i) rows.push_back(row(i));
+    return json::stringify(json::Value(json::Object{{"upserts", json::Value(std::move(rows))}}));
+}
 
 json::Value argsWith(const char* name, std::string text) {
     return json::Value(json::Object{{name, std::move(text)}});
@@ -80,9 +49,8 @@ double recordCount(const api::CommandTable& table) {
 void BM_DbWrite1000Upserts(benchmark::State& state) {
     testing::TempFolder dir;
     api::CommandTable table = api::makeCommandTable({dir.path()});
-    TransactionGenerator generator(7);
-    check(table.invoke("db_write", argsWith("patch", generator.patchOf(0, 10000))).ok(), "preload");
-    const json::Value args = argsWith("patch", generator.patchOf(10000, 1000));
+    check(table.invoke("db_write", argsWith("patch", patchOf(0, 10000))).ok(), "preload");
+    const json::Value args = argsWith("patch", patchOf(10000, 1000));
 
     api::Reply first = table.invoke("db_write", args);
     check(first.ok(), first.ok() ? "" : first.error());
@@ -98,10 +66,9 @@ BENCHMARK(BM_DbWrite1000Upserts)->Unit(benchmark::kMillisecond);
 void BM_DbRead100000Rows(benchmark::State& state) {
     testing::TempFolder dir;
     api::CommandTable table = api::makeCommandTable({dir.path()});
-    TransactionGenerator generator(11);
     for (int first = 0; first < 100000; first += 10000)
-        check(table.invoke("db_write", argsWith("patch", generator.patchOf(first, 10000))).ok(), "preload");
-    const json::Value sample = TransactionGenerator(11).row(0);
+        check(table.invoke("db_write", argsWith("patch", patchOf(first, 10000))).ok(), "preload");
+    const json::Value sample = row(0);
 
     api::Reply read = table.invoke("db_read", json::Value(json::Object{}));
     check(read.ok(), "db_read answers");

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +22,7 @@
 
 #include "core/json/value.hpp"
 #include "core/money/rounding.hpp"
+#include "tools/generate_ledger/ledger_records.hpp"
 
 namespace {
 
@@ -30,44 +30,17 @@ using oxbel::json::Value;
 
 constexpr int kRecords = 100000;
 
-// A seeded ledger of transactions as the application stores them.
+// The generated ledger: its statement rows, and its transactions as the application stores them.
+const generator::Plan& plan() {
+    static const generator::Plan planned = generator::makePlan({kRecords, 20240701});
+    return planned;
+}
+
 const std::string& ledgerText() {
     static const std::string text = [] {
-        std::mt19937_64 rng(20240701);
-        auto pick = [&](auto const& list) { return list[rng() % std::size(list)]; };
-        const char* types[] = {"expense", "expense", "expense", "income", "transfer", "received", "sent", "invest", "save"};
-        const char* merchants[] = {"Woolworths Metro", "COLES 0423 SYDNEY", "Uber *Trip", "Netflix.com",
-                                   "Café Sydney \"Harbour\"", "Transfer to Saver", "Salary ACME Pty Ltd",
-                                   "BP Connect 😀", "Amazon AU Marketplace", "Origin Energy"};
-        const char* categories[] = {"Groceries", "Food & Drink", "Transport", "Subscriptions", "", "Income",
-                                    "Transfer", "Fuel", "Shopping", "Utilities"};
-        const char* accounts[] = {"000loyw3v28k3j5h2l9aa", "000loyw3v29q0z8x7c6bb", "000loyw3v2ax1y2z3w4cc"};
+        const oxbel::ledger::LedgerPtr ledger = generator::ledgerOf(plan());
         oxbel::json::Array records;
-        records.reserve(kRecords);
-        for (int i = 0; i < kRecords; ++i) {
-            char id[32], date[16], stamp[32];
-            std::snprintf(id, sizeof id, "%011llx%08llx", static_cast<unsigned long long>(1700000000000 + i),
-                          static_cast<unsigned long long>(rng() & 0xFFFFFFFF));
-            int day = static_cast<int>(rng() % 1500);
-            std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 21 + day / 365, 1 + day % 12, 1 + day % 28);
-            std::snprintf(stamp, sizeof stamp, "%sT%02d:%02d:%02d.%03dZ", date, day % 24, day % 60, i % 60, i % 1000);
-            double amount = static_cast<double>(rng() % 250000 + 1) / 100;  // 0.01 to 2,500.00
-            std::string type = pick(types);
-            oxbel::json::Object tx{
-                {"id", id}, {"date", date}, {"type", type}, {"amount", amount},
-                {"description", pick(merchants)}, {"category", pick(categories)},
-                {"categorySource", rng() % 2 ? "auto" : "user"}, {"profile", "Personal"},
-                {"deductible", rng() % 10 == 0}, {"notes", ""}, {"receipt", nullptr},
-                {"account", pick(accounts)}};
-            if (type == "transfer") {
-                tx.emplace_back("fromAccount", tx.back().second);
-                tx.emplace_back("toAccount", pick(accounts));
-            }
-            if (rng() % 3 == 0) tx.emplace_back("upId", std::to_string(rng()));
-            if (rng() % 20 == 0) tx.emplace_back("transferPairId", std::string("tp_") + id + "_" + id);
-            tx.emplace_back("updatedAt", stamp);
-            records.emplace_back(std::move(tx));
-        }
+        for (const auto& tx : *ledger->transactions) records.push_back(tx->data);
         return oxbel::json::stringify(Value(std::move(records)));
     }();
     return text;
@@ -146,8 +119,13 @@ const std::vector<std::string>& rowTexts() {
     return rows;
 }
 
+// Read from the plan's rows, not from any JSON: one record per row, its cents unsigned.
 const Answer& expected() {
-    static const Answer answer = CoreJson::answer(CoreJson::parse(ledgerText()));
+    static const Answer answer = [] {
+        Answer a;
+        for (const generator::BankRow& row : plan().rows) a += {1, row.cents < 0 ? -row.cents : row.cents};
+        return a;
+    }();
     return answer;
 }
 

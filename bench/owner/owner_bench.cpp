@@ -14,14 +14,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "bench/owner/generated_ledger.hpp"
 #include "core/ledger/document.hpp"
 #include "core/owner/ledger_owner.hpp"
 #include "core/owner/snapshot.hpp"
 #include "core/owner/stored_document.hpp"
 #include "core/records/document_json.hpp"
+#include "core/records/versions.hpp"
 #include "host/owner_ports.hpp"
 #include "tests/host/temp_folder.hpp"
+#include "tools/generate_ledger/ledger_records.hpp"
 
 namespace oxbel {
 namespace {
@@ -46,9 +47,9 @@ public:
     std::vector<std::string> toasts;
 };
 
-class CountingStore : public ports::RecordStore {
+class CountingStore : public ports::RowStore {
 public:
-    explicit CountingStore(ports::RecordStore& inner) : inner_(inner) {}
+    explicit CountingStore(ports::RowStore& inner) : inner_(inner) {}
     Result<bool> isEmpty() override { return inner_.isEmpty(); }
     Status read(ports::StoredRowReader& reader) override { return inner_.read(reader); }
     Status write(const ports::Patch& patch) override {
@@ -60,7 +61,7 @@ public:
     std::size_t rowsWritten = 0;
 
 private:
-    ports::RecordStore& inner_;
+    ports::RowStore& inner_;
 };
 
 // A data directory holding the generated ledger, with today's backup already taken so that
@@ -80,7 +81,7 @@ struct Installation {
     Installation() {
         {
             owner::Snapshot empty;
-            auto plan = empty.plan(bench::generatedLedger(kTransactions));
+            auto plan = empty.plan(generator::ledgerOf(generator::makePlan({kTransactions, 42})));
             check(static_cast<bool>(storePort.write(plan.patch)), "the ledger is stored");
         }
         check(static_cast<bool>(prefsPort.set(owner::kLastBackupKey, clock.today())), "backup day set");

@@ -5,38 +5,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 #include "core/categorise/pending.hpp"
 #include "core/ledger/document.hpp"
 #include "core/transactions/list.hpp"
+#include "tools/generate_ledger/ledger_records.hpp"
 
 namespace {
 
 using namespace oxbel;
 
-ledger::LedgerPtr generatedLedger(std::size_t count) {
-    std::mt19937 random(7);
-    const char* types[] = {"expense", "expense", "expense", "income", "received", "sent"};
-    const char* descriptions[] = {"WOOLWORTHS 1234 SYDNEY", "Coffee Lab", "Salary ACME", "Rent", "Uber trip"};
-    std::vector<ledger::TxPtr> rows;
-    rows.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        char id[16], date[16];
-        std::snprintf(id, sizeof id, "%011zu", i);
-        std::snprintf(date, sizeof date, "20%02u-%02u-%02u", 20 + unsigned(random() % 6), 1 + unsigned(random() % 12),
-                      1 + unsigned(random() % 28));
-        rows.push_back(ledger::makeTransaction(json::Object{
-            {"id", json::Value(id)}, {"date", json::Value(date)}, {"type", json::Value(types[random() % 6])},
-            {"amount", json::Value(double(1 + random() % 100000) / 100)},
-            {"description", json::Value(descriptions[random() % 5])}, {"account", json::Value("a1")},
-            {"category", json::Value("Groceries")}, {"profile", json::Value("Personal")}}));
-    }
-    auto ledger = std::make_shared<ledger::LedgerData>();
-    ledger->transactions = ledger::makeCollection(std::move(rows));
-    ledger->accounts = ledger::makeCollection(std::vector<ledger::AccountPtr>{
-        ledger::makeAccount(json::Object{{"id", json::Value("a1")}, {"name", json::Value("Everyday")}})});
-    ledger->settings = json::Object{};
+const ledger::LedgerPtr& generatedLedger() {
+    static const ledger::LedgerPtr ledger = generator::ledgerOf(generator::makePlan({100000, 7}));
     return ledger;
 }
 
@@ -63,28 +43,20 @@ void checkAnswer(const ledger::LedgerData& ledger, const transactions::ListReque
 }
 
 void BM_TransactionsView(benchmark::State& state, std::string search) {
-    static const ledger::LedgerPtr ledger = generatedLedger(100000);
+    const ledger::LedgerPtr& ledger = generatedLedger();
     const auto r = request(std::move(search));
     checkAnswer(*ledger, r);
     for (auto _ : state) benchmark::DoNotOptimize(transactions::transactionsView(*ledger, r));
 }
 
 BENCHMARK_CAPTURE(BM_TransactionsView, financial_year, std::string())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TransactionsView, financial_year_and_search, std::string("coffee"))
+BENCHMARK_CAPTURE(BM_TransactionsView, financial_year_and_search, std::string("cafe"))
     ->Unit(benchmark::kMillisecond);
 
 // The categorising banner runs with every view of the screen, over every transaction; here every
-// row is a machine guess, so each expense costs a merchant key (the worst case).
-ledger::LedgerPtr guessedLedger(std::size_t count) {
-    auto ledger = std::make_shared<ledger::LedgerData>(*generatedLedger(count));
-    ledger->transactions = ledger::mapped(ledger->transactions, [](const ledger::TxPtr& tx) {
-        return ledger::with(tx, "categorySource", json::Value("auto"));
-    });
-    return ledger;
-}
-
+// generated row is a machine guess, so each expense costs a merchant key (the worst case).
 void BM_CategorisingBanner(benchmark::State& state) {
-    static const ledger::LedgerPtr ledger = guessedLedger(100000);
+    const ledger::LedgerPtr& ledger = generatedLedger();
     const auto pending = categorise::countPending(ledger::items(ledger->transactions));
     const json::Value banner = transactions::categorisingBanner(*ledger);
     if (pending.merchants == 0 || banner.isNull()) {

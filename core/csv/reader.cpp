@@ -88,10 +88,7 @@ private:
 
 Result<Rows> readRows(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-    if (!text::isValidUtf8(bytes))
-        return Result<Rows>::failure(
-            "Could not read that file: it is not UTF-8 text. Save the statement as CSV (UTF-8) and "
-            "choose it again.");
+    if (!text::isValidUtf8(bytes)) return Splitter(text::windows1252ToUtf8(bytes)).run();
     return Splitter(bytes).run();
 }
 

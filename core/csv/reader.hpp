@@ -4,8 +4,10 @@
 // Invariants:
 // - The reader takes the file's bytes as the page sent them and never a path; it never fails on
 //   content it can decode: any text gives rows, quotes that never close included.
-// - Text that is not UTF-8 is refused with a message rather than read with replaced characters,
-//   so no description is stored garbled.
+// - A file is UTF-8 when all of it is valid UTF-8, and Windows-1252 otherwise (banks' exports from
+//   Windows often are): decided once for the whole file from its bytes alone, so importing it
+//   again reads the same texts and finds the same duplicates. No statement is refused for its
+//   encoding.
 // - Rows whose cells are all blank are dropped; cells keep their text as written (untrimmed).
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
 #include "core/text/text.hpp"
+#include "core/text/utf8.hpp"
 
 namespace oxbel::import {
 
@@ -64,6 +65,16 @@ std::optional<double> recordableAmount(const Money& found) {
     return amount;
 }
 
+// Why a row cannot be imported, or nothing.
+std::string_view unreadableBecause(const std::optional<std::string>& date, const std::optional<double>& amount,
+                                   std::string_view description) {
+    if (!date) return kUnreadableDate;
+    if (!amount) return kUnreadableAmount;
+    if (text::firstCharacters(description, kMaxDescriptionCharacters).size() < description.size())
+        return kDescriptionTooLong;
+    return {};
+}
+
 }  // namespace
 
 ledger::TxPtr importedRow(std::string_view date, std::string_view description, double amount,
@@ -95,8 +106,8 @@ StatementRows readStatementRows(std::span<const csv::Row> data, const ColumnMap&
             text::trim(csv::unguardCell(cellAt(row, columns.description)));
         const Money found = readMoney(row, columns, description, decisions);
         const std::optional<double> amount = recordableAmount(found);
-        if (!date || !amount) {
-            out.skipped.push_back({i + 1, date ? kUnreadableAmount : kUnreadableDate, row});
+        if (const std::string_view reason = unreadableBecause(date, amount, description); !reason.empty()) {
+            out.skipped.push_back({i + 1, reason, row});
             continue;
         }
         out.rows.push_back(importedRow(*date, description, *amount, found.type, target));

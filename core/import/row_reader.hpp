@@ -6,7 +6,9 @@
 //   recordable amount, rounded to cents; its type gives the direction. A row that cannot meet
 //   that is skipped with its line and reason and never imported half-read.
 // - The description is the cell as the bank wrote it, trimmed, with the formula guard of our own
-//   exports taken off, so a file we wrote reads back as it was.
+//   exports taken off, so a file we wrote reads back as it was. One longer than any bank sends
+//   (kMaxDescriptionCharacters) marks a damaged or hostile file: its row is skipped, since every
+//   later load of the ledger would carry it.
 // - Money in without a type of its own is typed by the incoming-type rule (refunds and known
 //   shops are received, the rest income).
 
@@ -25,10 +27,12 @@ namespace oxbel::import {
 
 inline constexpr std::string_view kUnreadableDate = "unreadable date";
 inline constexpr std::string_view kUnreadableAmount = "unreadable amount";
+inline constexpr std::size_t kMaxDescriptionCharacters = 1000;
+inline constexpr std::string_view kDescriptionTooLong = "description longer than 1,000 characters";
 
 struct SkippedRow {
     std::size_t line = 0;     // 1-based among the data rows
-    std::string_view reason;  // kUnreadableDate or kUnreadableAmount
+    std::string_view reason;  // kUnreadableDate, kUnreadableAmount or kDescriptionTooLong
     csv::Row cells;
 };
 

@@ -68,6 +68,11 @@ std::vector<ledger::AccountPtr> importTargets(const std::vector<ledger::AccountP
     return targets;
 }
 
+std::optional<std::string> targetAccountProblem(const std::vector<ledger::AccountPtr>& accounts, std::string_view id) {
+    if (ledger::findAccount(importTargets(accounts), id)) return std::nullopt;
+    return "Choose the account to import into.";
+}
+
 std::optional<std::string> newAccountProblem(std::string_view name,
                                              const std::vector<ledger::AccountPtr>& accounts) {
     if (text::trim(name).empty()) return std::nullopt;
@@ -109,8 +114,8 @@ Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Pre
         std::vector<ledger::AccountPtr> withNew = accounts;
         withNew.push_back(ledger::newAccount(request.accountId, name, accounts));
         next->accounts = ledger::makeCollection(std::move(withNew));
-    } else if (!ledger::findAccount(importTargets(accounts), request.accountId)) {
-        return Result<ImportOutcome>::failure("Choose the account to import into.");
+    } else if (auto problem = targetAccountProblem(accounts, request.accountId)) {
+        return Result<ImportOutcome>::failure(*problem);
     }
 
     std::vector<ledger::TxPtr> added = categorise::applyLearnedCategories(

@@ -35,6 +35,9 @@ FileKind fileKindOf(std::string_view fileName, std::string_view mimeType);
 // The accounts a statement may go into: manual everyday accounts, in list order.
 std::vector<ledger::AccountPtr> importTargets(const std::vector<ledger::AccountPtr>& accounts);
 
+// Why a statement cannot go into the account `id`; none when it is one of the import targets.
+std::optional<std::string> targetAccountProblem(const std::vector<ledger::AccountPtr>& accounts, std::string_view id);
+
 // The message for a new account's name; none when it may be used, and none for an empty name
 // (which simply leaves nothing to import).
 std::optional<std::string> newAccountProblem(std::string_view name,

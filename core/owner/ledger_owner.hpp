@@ -32,7 +32,7 @@
 #include "core/ports/device_preferences.hpp"
 #include "core/ports/notices.hpp"
 #include "core/ports/random_source.hpp"
-#include "core/ports/record_store.hpp"
+#include "core/ports/row_store.hpp"
 #include "core/records/merge.hpp"
 
 namespace oxbel::owner {
@@ -48,7 +48,7 @@ inline constexpr std::size_t kUndoDepth = 30;
 
 // The host's services the owner works through.
 struct OwnerPorts {
-    ports::RecordStore& store;
+    ports::RowStore& store;
     ports::DevicePreferences& preferences;
     ports::DeviceFiles& files;
     ports::Clock& clock;

@@ -15,6 +15,7 @@ namespace oxbel::owner {
 
 using ledger::LedgerData;
 using ledger::LedgerPtr;
+using records::forEachCollection;
 
 namespace {
 
@@ -96,6 +97,21 @@ json::Value restoredSettings(const json::Value& current, const json::Value& back
     return settings;
 }
 
+// Both copies' tombstones, less those of records live after the restore: a tombstone wins its key
+// when the ledger is saved and loaded again, so keeping one would take back a record the user
+// has just seen restored, or delete a live record the backup deleted once.
+std::vector<ledger::Tombstone> tombstonesOfTheGone(const LedgerData& restored, const LedgerData& current,
+                                                   const LedgerData& backup) {
+    std::unordered_set<std::string> live;
+    forEachCollection(restored, [&](std::string_view name, const auto& collection) {
+        for (const auto& record : ledger::items(collection)) live.insert(std::string(name) + '\n' + record->id);
+    });
+    std::vector<ledger::Tombstone> gone;
+    for (ledger::Tombstone& t : records::uniteTombstones(records::tombstonesOf(current), records::tombstonesOf(backup)))
+        if (!live.contains(t.collection + '\n' + t.id)) gone.push_back(std::move(t));
+    return gone;
+}
+
 }  // namespace
 
 Result<LedgerPtr> restoreBackup(const LedgerPtr& current, const json::Value& backupJson,
@@ -124,8 +140,7 @@ Result<LedgerPtr> restoreBackup(const LedgerPtr& current, const json::Value& bac
     next->loans = withNewRecords(current->loans, backup->loans);
     next->pledges = withNewRecords(current->pledges, backup->pledges);
     next->settings = restoredSettings(current->settings, backup->settings);
-    next->deleted = records::makeTombstones(
-        records::uniteTombstones(records::tombstonesOf(*current), records::tombstonesOf(*backup)));
+    next->deleted = records::makeTombstones(tombstonesOfTheGone(*next, *current, *backup));
     return ledger::normaliseAccountReferences(next);
 }
 

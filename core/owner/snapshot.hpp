@@ -25,7 +25,7 @@
 
 #include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
-#include "core/ports/record_store.hpp"
+#include "core/ports/row_store.hpp"
 
 namespace oxbel::owner {
 

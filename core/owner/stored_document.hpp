@@ -15,7 +15,7 @@
 
 #include "core/ledger/records.hpp"
 #include "core/owner/snapshot.hpp"
-#include "core/ports/record_store.hpp"
+#include "core/ports/row_store.hpp"
 
 namespace oxbel::owner {
 

@@ -20,6 +20,11 @@ std::optional<std::u32string> decodeUtf8(std::string_view s);
 
 bool isValidUtf8(std::string_view s);
 
+// `bytes` read as Windows-1252, the code page of many banks' exports, in UTF-8. Every byte is a
+// character: the five the code page leaves undefined become the control characters of the same
+// number, as browsers read them.
+std::string windows1252ToUtf8(std::string_view bytes);
+
 // The longest start of `s` holding at most `limit` characters as the page counts them (UTF-16
 // code units: a character beyond U+FFFF counts two), never cutting a character in half. A byte
 // that starts no valid sequence counts as one character.

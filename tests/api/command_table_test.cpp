@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 
+#include "api/command_helpers.hpp"
+#include "api/commands.hpp"
+#include "tests/host/temp_folder.hpp"
+
 namespace oxbel::api {
 namespace {
 
@@ -41,6 +45,19 @@ TEST(CommandTable, AnswersOneResultOrOneErrorText) {
             EXPECT_EQ(reply->asString(), "hi");
         }
     }
+}
+
+TEST(CommandTable, ANameRegisteredTwiceFailsLoudlyAndKeepsTheFirstHandler) {
+    CommandTable table = echoTable();
+    EXPECT_THROW(table.add("echo", [](const json::Value&) -> Reply { return json::Value("second"); }), std::logic_error);
+    Reply reply = table.invokeText("echo", R"({"text":"hi"})");
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->asString(), "hi");
+}
+
+TEST(CommandTable, TheFullTableNamesEveryCommandOnce) {
+    testing::TempFolder data;
+    EXPECT_NO_THROW(makeCommandTable({data.path()}));
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
-#include "api/dashboard_commands.hpp"
-
 #include <gtest/gtest.h>
 
-#include "tests/core/owner/fakes.hpp"
+#include "tests/api/session_rig.hpp"
 
 namespace oxbel::api {
 namespace {
 
 // An owner loaded from a small stored ledger, behind the dashboard's commands.
-struct DashboardRig : testing::OwnerRig {
-    CommandTable table;
+struct DashboardRig : testing::SessionRig {
 
     explicit DashboardRig(std::string_view today) {
         clock.day = std::string(today);
@@ -19,7 +16,7 @@ struct DashboardRig : testing::OwnerRig {
         store.putRecord("transactions", "t3", R"({"id":"t3","date":"2025-01-06","type":"invest","amount":50,"account":"A","description":"Shares"})");
         owner.load();
         store.writes = 0;  // loading stamps and saves the stored rows; count only what commands write
-        addDashboardCommands(table, {owner, clock, preferences});
+        addDashboardCommands(table, session);
     }
 
     json::Value call(std::string_view name, const json::Value& args = json::Object{}) {
@@ -97,15 +94,17 @@ TEST(DashboardCommands, CapsAreSetReplacedAndRemovedInOneChangeEach) {
     EXPECT_EQ(rig.store.writes, 3);
 }
 
-TEST(DashboardCommands, RefusesBeforeTheLedgerHasLoadedAndForMissingArguments) {
-    testing::OwnerRig rig;
-    CommandTable table;
-    addDashboardCommands(table, {rig.owner, rig.clock, rig.preferences});
+TEST(DashboardCommands, RefusesWhenTheLedgerCouldNotLoadAndForMissingArguments) {
+    // The session loads the ledger at the first command; a store that cannot be read leaves none.
+    testing::SessionRig rig;
+    rig.store.failRead = true;
+    addDashboardCommands(rig.table, rig.session);
     for (const char* name : {"dashboard_view", "budget_caps_view"}) {
-        Reply reply = table.invoke(name, json::Object{});
+        Reply reply = rig.table.invoke(name, json::Object{});
         ASSERT_FALSE(reply) << name;
-        EXPECT_EQ(reply.error(), "The ledger has not loaded yet.");
+        EXPECT_EQ(reply.error(), *rig.owner.loadError());
     }
+    EXPECT_EQ(rig.store.writes, 0);
     DashboardRig loaded("2025-01-20");
     EXPECT_FALSE(loaded.table.invoke("budget_cap_set", json::Object{{"category", "Groceries"}}));
     EXPECT_FALSE(loaded.table.invoke("dashboard_quick_view", json::Object{{"kind", "account"}, {"key", "nope"}}));

@@ -1,23 +1,20 @@
-#include "api/import_commands.hpp"
-
 #include <gtest/gtest.h>
 
 #include "core/text/base64.hpp"
-#include "tests/core/owner/fakes.hpp"
+#include "tests/api/session_rig.hpp"
 
 namespace oxbel::api {
 namespace {
 
 // An owner with two everyday accounts behind the import dialog's commands.
-struct ImportRig : testing::OwnerRig {
-    CommandTable table;
+struct ImportRig : testing::SessionRig {
 
     ImportRig() {
         store.putRecord("accounts", "E", R"({"id":"E","name":"Everyday","short":"EVD","type":"bank"})");
         store.putRecord("accounts", "S", R"({"id":"S","name":"Saver","short":"SAV","type":"bank"})");
         store.putRecord("transactions", "old", R"({"id":"old","date":"2025-03-01","type":"expense","amount":4.5,"account":"E","description":"Bakery","importedFrom":"csv"})");
         owner.load();
-        addImportCommands(table, {owner, clock, preferences, random});
+        addImportCommands(table, session);
     }
 
     Reply open(std::string_view csv, std::string_view name = "statement.csv") {

@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "api/import_commands.hpp"
-#include "tests/core/owner/fakes.hpp"
+#include "tests/api/session_rig.hpp"
 
 namespace oxbel::api {
 namespace {
 
 // An owner with rows waiting for an account and a merchant waiting for a category.
-struct DeckRig : testing::OwnerRig {
-    CommandTable table;
+struct DeckRig : testing::SessionRig {
 
     DeckRig() {
         store.putRecord("accounts", "E", R"({"id":"E","name":"Everyday"})");
         store.putRecord("transactions", "u1", R"({"id":"u1","date":"2025-03-01","type":"expense","amount":3,"account":"Unassigned","profile":"Personal","description":"CAFE LUNA","category":"Other","categorySource":"auto"})");
         store.putRecord("transactions", "u2", R"({"id":"u2","date":"2025-03-02","type":"expense","amount":3,"account":"Unassigned","profile":"Personal","description":"CAFE LUNA","category":"Other","categorySource":"auto"})");
         owner.load();
-        addReviewCommands(table, {owner, clock, preferences, random});
+        addReviewCommands(table, session);
     }
 
     json::Value call(std::string_view name, std::string_view args = "{}") {

@@ -1,18 +1,14 @@
-#include "api/transaction_commands.hpp"
-
 #include <gtest/gtest.h>
 
 #include "core/ledger/document.hpp"
-#include "tests/core/owner/fakes.hpp"
+#include "tests/api/session_rig.hpp"
 
 namespace oxbel::api {
 namespace {
 
 // An owner loaded from a small stored ledger, behind the transactions screen's commands: two
 // manual accounts, a connected one with a bank-fed row, and a matched transfer pair.
-struct TransactionsRig : testing::OwnerRig {
-    CommandTable table;
-    ViewState viewState;
+struct TransactionsRig : testing::SessionRig {
 
     TransactionsRig() {
         clock.day = "2025-01-20";
@@ -26,7 +22,7 @@ struct TransactionsRig : testing::OwnerRig {
         store.putRecord("transactions", "sent", R"({"id":"sent","date":"2025-01-08","type":"sent","amount":60,"account":"A","description":"To saver later"})");
         owner.load();
         store.writes = 0;
-        addTransactionCommands(table, {owner, clock, preferences, random, viewState});
+        addTransactionCommands(table, session);
     }
 
     json::Value call(std::string_view name, const json::Value& args = json::Object{}) {
@@ -145,10 +141,11 @@ TEST(TransactionCommands, ViewStateKeepsFiltersResetsStaleOnesAndPages) {
     EXPECT_EQ(view["badge"].asNumber(), 0);
     EXPECT_EQ(view["totals"]["caption"].asString(), "Totals");
 
-    rig.viewState.values["transactions.account"] = json::Value("deleted-account");
+    rig.call("view_state_set", json::Object{{"key", "transactions.account"}, {"value", "deleted-account"}});
     view = rig.call("transactions_view", json::Object{{"changes", json::Object{{"month", "2025-01"}}}});
     EXPECT_EQ(view["filters"]["account"].asString(), "");
-    EXPECT_EQ(rig.viewState.values["transactions.account"].asString(), "") << "the reset is written back";
+    EXPECT_EQ(rig.call("view_state_get", json::Object{{"key", "transactions.account"}}).asString(), "")
+        << "the reset is written back";
     EXPECT_EQ(view["badge"].asNumber(), 1);
 
     view = rig.call("transactions_view", json::Object{{"changes", json::Object{{"fy", ""}}}});

@@ -42,6 +42,7 @@ protected:
         return c;
     }
     std::string own() const { return "127.0.0.1:" + std::to_string(port); }
+    std::string cookie() const { return "oxbel_token_" + std::to_string(port); }
 
     const std::string token = newSessionToken();
     api::CommandTable commands;
@@ -72,8 +73,10 @@ TEST_F(BrowserServerTest, GuardsLetOnlyTheLaunchsOwnRequestsThrough) {
         {"page load with the token keeps its other parameters", "GET", "/index.html?a=1&token=" + token + "&b=2", {}, 303,
          "http://" + own() + "/index.html?a=1&b=2"},
         {"wrong token in the address", "GET", "/?token=" + std::string(64, '0'), {}, 401, ""},
-        {"wrong cookie", "GET", "/", {{"Cookie", "oxbel_token=" + std::string(64, 'a')}}, 401, ""},
-        {"right cookie among others", "GET", "/", {{"Cookie", "a=b; oxbel_token=" + token + "; c=d"}}, 200, ""},
+        {"wrong cookie", "GET", "/", {{"Cookie", cookie() + "=" + std::string(64, 'a')}}, 401, ""},
+        {"right cookie among others", "GET", "/", {{"Cookie", "a=b; " + cookie() + "=" + token + "; c=d"}}, 200, ""},
+        {"the token under a name every port shares", "GET", "/", {{"Cookie", "oxbel_token=" + token}}, 401, ""},
+        {"the token under another launch's name", "GET", "/", {{"Cookie", "oxbel_token_1=" + token}}, 401, ""},
         {"token in the address does not authorise a command", "POST", "/invoke/echo?token=" + token, {}, 401, ""},
         {"header token", "POST", "/invoke/echo", {{"X-Oxbel-Token", token}}, 200, ""},
         {"localhost host", "POST", "/invoke/echo", {{"X-Oxbel-Token", token}, {"Host", "localhost:" + std::to_string(port)}}, 200, ""},
@@ -89,6 +92,22 @@ TEST_F(BrowserServerTest, GuardsLetOnlyTheLaunchsOwnRequestsThrough) {
         EXPECT_EQ(res->status, row.status);
         EXPECT_EQ(res->get_header_value("Location"), row.location);
     }
+}
+
+// A second oxbel on another port used to replace the shared cookie, and the first tab then showed
+// a raw "401 Unauthorized"; a stale page load now says what happened.
+TEST_F(BrowserServerTest, ARefusedPageLoadExplainsAndARefusedCommandStaysPlain) {
+    httplib::Client c = client();
+    auto page = c.Get("/", {{"Cookie", "oxbel_token_1=" + token}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 401);
+    EXPECT_NE(page->body.find("This oxbel has stopped or been restarted"), std::string::npos) << page->body;
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+
+    auto command = c.Post("/invoke/echo", {{"Cookie", "oxbel_token_1=" + token}}, "{}", "application/json");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->status, 401);
+    EXPECT_EQ(command->body, "missing or wrong token\n");
 }
 
 TEST_F(BrowserServerTest, CommandsRunOneAtATime) {

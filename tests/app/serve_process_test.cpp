@@ -49,11 +49,12 @@ TEST_F(ServeProcess, TokenInTheAddressBecomesACookieAndARedirect) {
     EXPECT_EQ(res->status, 303);
     EXPECT_EQ(res->get_header_value("Location"), "http://127.0.0.1:" + std::to_string(oxbel.port()) + "/");
     const std::string cookie = res->get_header_value("Set-Cookie");
-    EXPECT_NE(cookie.find("oxbel_token=" + oxbel.token()), std::string::npos) << cookie;
+    const std::string name = "oxbel_token_" + std::to_string(oxbel.port());
+    EXPECT_EQ(cookie.rfind(name + "=" + oxbel.token() + ";", 0), 0u) << cookie;
     EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
     EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
 
-    auto page = client.Get("/", {{"Cookie", "oxbel_token=" + oxbel.token()}});
+    auto page = client.Get("/", {{"Cookie", name + "=" + oxbel.token()}});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("<title>oxbel</title>"), std::string::npos);

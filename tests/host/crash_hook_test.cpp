@@ -32,7 +32,16 @@ std::string messageOf(const std::string& line) {
 }
 
 void onOtherThread(const std::function<void()>& crash) {
-    std::thread(crash).join();
+    startThread(crash).join();
+}
+
+// Deep enough to run off any thread's stack; the frame is kept, so it cannot become a loop.
+volatile bool gDeeper = true;
+int overflowStack(int depth) {
+    if (!gDeeper) return depth;
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    return overflowStack(depth + 1) + frame[0];
 }
 
 TEST(CrashHook, AFatalErrorOnAnyThreadLeavesOneValidLineAndEndsTheProcessAsBefore) {
@@ -52,6 +61,8 @@ TEST(CrashHook, AFatalErrorOnAnyThreadLeavesOneValidLineAndEndsTheProcessAsBefor
          [] { onOtherThread([] { throw std::runtime_error("C:\\temp\tfile \xff end"); }); }, SIGABRT,
          "uncaught exception std::runtime_error: C:\\temp\tfile \xef\xbf\xbd end", 0},
         {"segmentation fault on a worker", [] { onOtherThread([] { std::raise(SIGSEGV); }); }, SIGSEGV,
+         "fatal signal SIGSEGV (invalid memory access)", 0},
+        {"stack overflow on a worker", [] { onOtherThread([] { overflowStack(0); }); }, SIGSEGV,
          "fatal signal SIGSEGV (invalid memory access)", 0},
         {"abort", [] { std::abort(); }, SIGABRT, "fatal signal SIGABRT (abort)", 0},
         {"log past the limit rotates first", [] { std::raise(SIGFPE); }, SIGFPE, "fatal signal SIGFPE", 500001},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "tests/host/temp_folder.hpp"
@@ -88,7 +90,31 @@ TEST(LegacyAdoption, SecondRunCopiesNothingEvenWhenTheLegacyFolderChanged) {
     EXPECT_EQ(testing::snapshot(layout.data), snapshotOf(kLegacyInstall));
 }
 
-TEST(LegacyAdoption, FailureIsReportedAndKeepsWhatWasCopied) {
+// An adoption that stopped halfway used to keep the database it had copied, so it was never tried
+// again and the write-ahead log or the receipts copied after it stayed behind.
+TEST(LegacyAdoption, AFailedCopyLeavesTheDataDirectoryAsItWasAndIsRetried) {
+    Layout layout;
+    Files legacy = kLegacyInstall;
+    legacy["oxbel.db-wal"] = "log pages";
+    writeFiles(layout.legacy, legacy);
+    writeFiles(layout.data, {{"device-prefs.json", "{}"}});
+    const fs::path unreadable = layout.legacy / "receipts" / "r0.jpg";
+    ASSERT_EQ(mkfifo(unreadable.c_str(), 0644), 0);  // not a file: copying it fails
+
+    AdoptionOutcome failed = adoptLegacyData(layout.data);
+
+    ASSERT_EQ(failed.kind, AdoptionOutcome::Kind::Failed);
+    EXPECT_EQ(reported(failed).rfind("oxbel: could not adopt com.mirel.oxbel: cannot copy ", 0), 0u) << reported(failed);
+    EXPECT_EQ(testing::snapshot(layout.data), snapshotOf({{"device-prefs.json", "{}"}}));
+
+    fs::remove(unreadable);
+    EXPECT_EQ(adoptLegacyData(layout.data).kind, AdoptionOutcome::Kind::Adopted);
+    Files adopted = legacy;
+    adopted["device-prefs.json"] = "{}";
+    EXPECT_EQ(testing::snapshot(layout.data), snapshotOf(adopted));
+}
+
+TEST(LegacyAdoption, AFailedMoveLeavesNoDatabaseSoTheNextStartTriesAgain) {
     Layout layout;
     writeFiles(layout.legacy, {{"oxbel.db", "db"}, {"notes.txt", "legacy notes"}});
     fs::create_directories(layout.data / "notes.txt");  // a folder where the file must go
@@ -96,9 +122,15 @@ TEST(LegacyAdoption, FailureIsReportedAndKeepsWhatWasCopied) {
     AdoptionOutcome outcome = adoptLegacyData(layout.data);
 
     ASSERT_EQ(outcome.kind, AdoptionOutcome::Kind::Failed);
-    EXPECT_EQ(reported(outcome).rfind("oxbel: could not adopt com.mirel.oxbel: cannot copy ", 0), 0u)
+    EXPECT_EQ(reported(outcome).rfind("oxbel: could not adopt com.mirel.oxbel: cannot move ", 0), 0u)
         << reported(outcome);
     EXPECT_TRUE(fs::is_directory(layout.data / "notes.txt"));
+    EXPECT_FALSE(fs::exists(layout.data / "oxbel.db"));
+    EXPECT_FALSE(fs::exists(layout.data / ".adopting"));
+
+    fs::remove(layout.data / "notes.txt");
+    EXPECT_EQ(adoptLegacyData(layout.data).kind, AdoptionOutcome::Kind::Adopted);
+    EXPECT_EQ(testing::readText(layout.data / "oxbel.db"), "db");
 }
 
 TEST(LegacyAdoption, UnresolvedDataDirectoryFailsWithItsError) {

@@ -93,6 +93,8 @@ constexpr std::array<MonthlyBill, 9> kMonthlyBills{{
     {"Gym & Sport", "ANYTIME FITNESS", kNab, 9, 6590, 200},
 }};
 
+constexpr const char* kRefundsAccount = "Income:Refunds";
+
 constexpr std::int64_t kRentCents = 240000;  // a month
 
 constexpr std::int64_t kMinimumRepayment = 1000;
@@ -179,7 +181,7 @@ public:
                std::string_view category) {
         cents = freeCents(cents, [&](std::int64_t c) { return clashes(day, account, -c); });
         rememberMerchant(description, category);
-        addRow(day, account, -cents, description);
+        addRow({day, account, -cents, description, RowKind::Spending, std::string(category), kNoTransfer});
         movements_.push_back({day, std::move(description), cents, account, kNoAccount,
                               expenseAccount(category)});
     }
@@ -187,7 +189,8 @@ public:
     void receive(std::int64_t day, std::size_t account, std::int64_t cents, std::string description,
                  std::string other) {
         cents = freeCents(cents, [&](std::int64_t c) { return clashes(day, account, c); });
-        addRow(day, account, cents, description);
+        const RowKind kind = other == kRefundsAccount ? RowKind::Refund : RowKind::Income;
+        addRow({day, account, cents, description, kind, "", kNoTransfer});
         movements_.push_back({day, std::move(description), cents, kNoAccount, account, std::move(other)});
     }
 
@@ -198,8 +201,9 @@ public:
         cents = freeCents(cents, [&](std::int64_t c) {
             return clashes(day, from, -c) || clashes(arrival, to, c);
         });
-        addRow(day, from, -cents, outText);
-        addRow(arrival, to, cents, inText);
+        const auto number = static_cast<std::int64_t>(movements_.size());
+        addRow({day, from, -cents, std::move(outText), RowKind::TransferOut, "", number});
+        addRow({arrival, to, cents, std::move(inText), RowKind::TransferIn, "", number});
         movements_.push_back({day,
                               "Transfer from " + std::string(accounts()[from].name) + " to " +
                                   std::string(accounts()[to].name),
@@ -240,9 +244,9 @@ private:
         return cents;
     }
 
-    void addRow(std::int64_t day, std::size_t account, std::int64_t cents, std::string description) {
-        byCents_[cents < 0 ? -cents : cents].push_back(rows_.size());
-        rows_.push_back({day, account, cents, std::move(description)});
+    void addRow(BankRow row) {
+        byCents_[row.cents < 0 ? -row.cents : row.cents].push_back(rows_.size());
+        rows_.push_back(std::move(row));
     }
 
     void rememberMerchant(const std::string& description, std::string_view category) {
@@ -378,7 +382,7 @@ void planSpending(Builder& b, std::int64_t rows) {
         std::string text = spendingText(dice, m, account);
         const std::int64_t refundDay = day + dice.between(3, 20);
         const bool refunded = m.refundable && rows >= 2 && refundDay <= b.lastDay() && dice.chance(4);
-        if (refunded) b.receive(refundDay, account, cents, "REFUND " + text, "Income:Refunds");
+        if (refunded) b.receive(refundDay, account, cents, "REFUND " + text, kRefundsAccount);
         b.spend(day, account, cents, std::move(text), m.category);
         rows -= refunded ? 2 : 1;
     }

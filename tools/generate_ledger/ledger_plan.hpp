@@ -47,12 +47,19 @@ const std::vector<AccountSpec>& accounts();
 
 inline constexpr std::size_t kNoAccount = static_cast<std::size_t>(-1);
 
+enum class RowKind { Spending, Income, Refund, TransferOut, TransferIn };
+
+inline constexpr std::int64_t kNoTransfer = -1;
+
 // One statement row: money in (cents > 0) or out (cents < 0) of one account.
 struct BankRow {
     std::int64_t day = 0;  // days since 1970-01-01
     std::size_t account = 0;
     std::int64_t cents = 0;
     std::string description;
+    RowKind kind = RowKind::Spending;
+    std::string category;                 // a spending row's merchant category, else ""
+    std::int64_t transfer = kNoTransfer;  // the two legs of one transfer share a number
 };
 
 // One journal entry: `cents` from `from` to `to`. An end that is not one of the user's accounts

@@ -39,6 +39,17 @@ async function invokeInWindow(bridge: ReplyHandler, name: string, args: unknown)
   return JSON.parse(reply);
 }
 
+const SESSION_ENDED_EVENT = 'oxbel-session-ended';
+
+/** The error of every call once this tab's token is no longer accepted. */
+export const SESSION_ENDED = 'This oxbel has stopped or been restarted: open the address it printed.';
+
+/** Calls `handler` once browser mode stops accepting this tab (the server stopped or restarted). */
+export function onSessionEnded(handler: () => void): () => void {
+  window.addEventListener(SESSION_ENDED_EVENT, handler);
+  return () => window.removeEventListener(SESSION_ENDED_EVENT, handler);
+}
+
 async function invokeOverHttp(name: string, args: unknown): Promise<unknown> {
   let response: Response;
   try {
@@ -53,6 +64,10 @@ async function invokeOverHttp(name: string, args: unknown): Promise<unknown> {
   const text = await response.text();
   if (response.ok) return JSON.parse(text);
   if (response.status === 422) throw (JSON.parse(text) as { error: string }).error;
+  if (response.status === 401) {
+    window.dispatchEvent(new Event(SESSION_ENDED_EVENT));
+    throw SESSION_ENDED;
+  }
   throw `the host answered ${response.status} ${response.statusText}`.trim();
 }
 

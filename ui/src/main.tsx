@@ -9,13 +9,16 @@ import { render } from 'preact';
 import { installBack } from './shell/back';
 import { CrashScreen } from './shell/CrashScreen';
 import { reportUncaughtErrors } from './shell/errors';
+import { SessionGate } from './shell/SessionGate';
 import { App } from './shell/Shell';
 
 reportUncaughtErrors();
 installBack();
 render(
   <CrashScreen>
-    <App />
+    <SessionGate>
+      <App />
+    </SessionGate>
   </CrashScreen>,
   document.getElementById('app')!,
 );

@@ -36,20 +36,33 @@ export function scratchFolder(t) {
 }
 
 /** Starts `oxbel serve` on `dataDir`; resolves with the address from its first line. Stops with `t`. */
-export function serve(t, dataDir) {
+export async function serve(t, dataDir) {
+  return (await startServing(t, dataDir)).address;
+}
+
+/**
+ * Starts `oxbel serve` on `dataDir` and `port` (0: any free port); resolves with the address it
+ * printed and `stop()`, which ends it and resolves once it has exited. Stops with `t` at the latest.
+ */
+export function startServing(t, dataDir, port = 0) {
   const oxbel = process.env.OXBEL_EXECUTABLE;
   assert.ok(oxbel, 'OXBEL_EXECUTABLE names the oxbel to test');
-  const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', '0', '--no-open'], {
+  const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', String(port), '--no-open'], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
-  atEnd(t, () => child.kill('SIGTERM'));
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const stop = () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    return exited;
+  };
+  atEnd(t, stop);
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('oxbel serve printed no address')), 20000);
     child.on('error', reject);
     createInterface({ input: child.stdout }).once('line', (line) => {
       clearTimeout(timer);
       const match = /^oxbel: serving at (http:\/\/127\.0\.0\.1:\d+\/\?token=[A-Za-z0-9_-]{32,})$/.exec(line);
-      if (match) resolve(match[1]);
+      if (match) resolve({ address: match[1], stop });
       else reject(new Error(`unexpected first line: ${line}`));
     });
   });

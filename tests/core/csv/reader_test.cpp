@@ -29,10 +29,23 @@ TEST(CsvReader, SplitsQuotedCellsAndLineEndings) {
     }
 }
 
-TEST(CsvReader, RefusesTextThatIsNotUtf8) {
-    auto read = readRows("Date,Description\n01/02/2024,Caf\xE9 Sydney\n");
-    ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error().rfind("Could not read that file: ", 0), 0u) << read.error();
+// A Windows export with one byte that is not UTF-8 used to be refused whole.
+TEST(CsvReader, ReadsAFileThatIsNotUtf8AsWindows1252) {
+    struct Row { const char* name; std::string bytes; Rows rows; };
+    const Row rows[] = {
+        {"accented capitals", "01/02/2024,CAF\xC9 M\xDCNCHEN\n", {{"01/02/2024", "CAF\u00C9 M\u00DCNCHEN"}}},
+        {"the code page's own high characters", "\x80 5,\x93quoted\x94 \x96 \x85\n",
+         {{"\u20AC 5", "\u201Cquoted\u201D \u2013 \u2026"}}},
+        {"one bad byte decides for the whole file", "Caf\xC3\xA9,x\nna\xEFve\n",
+         {{"Caf\u00C3\u00A9", "x"}, {"na\u00EFve"}}},
+        {"valid UTF-8 stays UTF-8", "Caf\xC3\xA9\n", {{"Caf\u00E9"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto read = readRows(row.bytes);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(*read, row.rows);
+    }
 }
 
 TEST(CsvReader, ReadsAHugeCellWhole) {

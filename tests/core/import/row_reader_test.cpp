@@ -83,20 +83,26 @@ TEST(RowReader, SkippedRowsKeepTheirLineAndCells) {
     columns.date = 0;
     columns.description = 1;
     columns.amount = 2;
-    const csv::Rows data = {{"03/04/2025", "ok", "-1"}, {"soon", "bad", "-1"}, {"03/04/2025", "bad", "x"}};
+    const std::string longest(kMaxDescriptionCharacters, 'd');
+    const csv::Rows data = {{"03/04/2025", "ok", "-1"}, {"soon", "bad", "-1"}, {"03/04/2025", "bad", "x"},
+                            {"03/04/2025", longest + "!", "-1"}, {"03/04/2025", longest, "-1"}};
     StatementRows read = readStatementRows(data, columns, Target{"everyday", "Contractor"},
                                            categorise::MerchantDecisions(json::Value()));
-    ASSERT_EQ(read.rows.size(), 1u);
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[1]->description.size(), kMaxDescriptionCharacters);
     EXPECT_EQ(json::stringify(read.rows[0]->data),
               R"({"date":"2025-04-03","description":"ok","amount":1,"type":"expense","category":"",)"
               R"("categorySource":"auto","account":"everyday","profile":"Contractor","deductible":false,)"
               R"("notes":"","receipt":null})");
-    ASSERT_EQ(read.skipped.size(), 2u);
+    ASSERT_EQ(read.skipped.size(), 3u);
     EXPECT_EQ(read.skipped[0].line, 2u);
     EXPECT_EQ(read.skipped[0].reason, kUnreadableDate);
     EXPECT_EQ(read.skipped[1].line, 3u);
     EXPECT_EQ(read.skipped[1].reason, kUnreadableAmount);
     EXPECT_EQ(read.skipped[1].cells, data[2]);
+    // A 50 MB description used to be stored whole, and weighed on every later load.
+    EXPECT_EQ(read.skipped[2].line, 4u);
+    EXPECT_EQ(read.skipped[2].reason, "description longer than 1,000 characters");
 }
 
 }  // namespace

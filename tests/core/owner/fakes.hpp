@@ -30,7 +30,7 @@ inline owner::StoredDocument storedDocument(const std::vector<ports::RecordRow>&
     return std::move(builder).finish();
 }
 
-class FakeStore : public ports::RecordStore {
+class FakeStore : public ports::RowStore {
 public:
     Result<bool> isEmpty() override {
         if (failRead) return Result<bool>::failure("file is not a database");

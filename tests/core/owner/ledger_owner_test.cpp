@@ -254,6 +254,49 @@ TEST(LedgerOwner, RestoringTheSameBackupTwiceAddsNothingTheSecondTime) {
     EXPECT_EQ(twice->transactions, once->transactions);
 }
 
+// A restore used to keep every tombstone of both copies, and a tombstone wins its key when the
+// ledger is loaded: the row the user had just seen restored, or a live row the backup had once
+// deleted, was gone after the next start.
+TEST(LedgerOwner, WhatARestoreShowsIsWhatTheNextStartShows) {
+    const char* t1Alive = R"({"schemaVersion":5,"transactions":[
+        {"id":"t1","date":"2024-07-01","type":"expense","amount":10,"account":"A","description":"Coffee"}]})";
+    const char* t1Deleted = R"({"schemaVersion":5,"transactions":[],
+        "_deleted":[{"collection":"transactions","id":"t1","updatedAt":"2024-09-01T00:00:00.000Z",
+                     "deletedAt":"2024-09-01T00:00:00.000Z"}]})";
+    struct Row {
+        const char* name;
+        bool deleteHereFirst;
+        const char* backup;
+    };
+    const std::vector<Row> rows = {
+        {"a row deleted here comes back from a backup holding it", true, t1Alive},
+        {"a backup that deleted a row live here leaves it", false, t1Deleted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OwnerRig rig;
+        fillStore(rig.store);
+        rig.owner.load();
+        if (row.deleteHereFirst) {
+            ASSERT_TRUE(rig.owner.setState([&](const LedgerPtr& d) {
+                return ledger::deleteTransactions(d, {"t1"}, "2024-10-01T00:00:00.000Z");
+            }));
+            ASSERT_EQ(findTx(rig.owner.state(), "t1"), nullptr);
+        }
+
+        ASSERT_EQ(rig.owner.importJSON(row.backup), std::nullopt);
+        ASSERT_NE(findTx(rig.owner.state(), "t1"), nullptr);
+
+        OwnerRig restarted;
+        restarted.store.rows = rig.store.rows;
+        restarted.store.settings = rig.store.settings;
+        restarted.owner.load();
+        ASSERT_TRUE(restarted.owner.hydrated());
+        EXPECT_NE(findTx(restarted.owner.state(), "t1"), nullptr);
+        EXPECT_EQ(restarted.owner.state()->transactions->size(), rig.owner.state()->transactions->size());
+    }
+}
+
 TEST(LedgerOwner, ABackupIsRefusedWithTheReasonAndNothingChanges) {
     OwnerRig rig;
     fillStore(rig.store);

@@ -1,8 +1,11 @@
 #pragma once
-// Transactions written one per line, beside the expectation:
-//   "o1 2024-07-10 sent 50.00 A"                     id, date, type, amount, account
+// Test ledgers written one record per line, beside the expectation, so a case shows the one
+// field that matters:
+//   "o1 2024-07-10 sent 50.00 A"                     a transaction: id, date, type, amount, account
 //   "o1 2024-07-10 sent 50.00 A {\"upId\":\"u1\"}"   … and any further members as JSON
-// A dash for the date or account leaves that member out.
+//   "account A {\"name\":\"Everyday\"}"             an account: its id and any further members
+//   "settings {\"profiles\":[\"Personal\"]}"          members of the settings (lines add up)
+// A dash for a transaction's date or account leaves that member out.
 
 #include <sstream>
 #include <string>
@@ -14,19 +17,23 @@
 
 namespace oxbel::testing {
 
+// Appends the members of the JSON object that ends the line, if there is one.
+inline void addRestOfLine(std::istringstream& in, json::Object& members) {
+    std::string rest;
+    std::getline(in, rest);
+    if (rest.find('{') == std::string::npos) return;
+    const json::Value extra = jsonOf(rest);
+    for (const auto& member : extra.asObject()) members.push_back(member);
+}
+
 inline ledger::TxPtr txLine(std::string_view line) {
     std::istringstream in{std::string(line)};
     std::string id, date, type, amount, account;
     in >> id >> date >> type >> amount >> account;
-    std::string rest;
-    std::getline(in, rest);
     json::Object members{{"id", id}, {"type", type}, {"amount", std::stod(amount)}};
     if (date != "-") members.emplace_back("date", date);
     if (account != "-") members.emplace_back("account", account);
-    if (rest.find('{') != std::string::npos) {
-        json::Value extra = jsonOf(rest);
-        for (const auto& member : extra.asObject()) members.push_back(member);
-    }
+    addRestOfLine(in, members);
     return ledger::makeTransaction(json::Value(std::move(members)));
 }
 
@@ -38,6 +45,39 @@ inline std::vector<ledger::TxPtr> txLines(std::initializer_list<std::string> lin
 
 inline ledger::Collection<ledger::Transaction> txList(std::initializer_list<std::string> lines) {
     return ledger::makeCollection(txLines(lines));
+}
+
+// A ledger from lines of the forms above; blank lines are skipped. Every collection is present,
+// empty when no line fills it.
+inline ledger::LedgerPtr ledgerFrom(std::string_view text) {
+    std::vector<ledger::TxPtr> transactions;
+    std::vector<ledger::AccountPtr> accounts;
+    json::Object settings;
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string first;
+        if (!(in >> first)) continue;
+        if (first == "settings") {
+            addRestOfLine(in, settings);
+        } else if (first == "account") {
+            std::string id;
+            in >> id;
+            json::Object members{{"id", id}};
+            addRestOfLine(in, members);
+            accounts.push_back(ledger::makeAccount(json::Value(std::move(members))));
+        } else {
+            transactions.push_back(txLine(line));
+        }
+    }
+    auto ledger = std::make_shared<ledger::LedgerData>();
+    ledger->transactions = ledger::makeCollection(std::move(transactions));
+    ledger->accounts = ledger::makeCollection(std::move(accounts));
+    ledger->holdings = ledger->savingsAccounts = ledger->loans = ledger->pledges =
+        ledger::makeCollection<ledger::Record>({});
+    ledger->deleted = std::make_shared<const std::vector<ledger::Tombstone>>();
+    ledger->settings = json::Value(std::move(settings));
+    return ledger;
 }
 
 }  // namespace oxbel::testing

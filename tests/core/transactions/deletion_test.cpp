@@ -3,29 +3,30 @@
 #include "core/ledger/document.hpp"
 #include "core/transactions/deletion.hpp"
 #include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::transactions {
 namespace {
 
+using testing::ledgerFrom;
 using testing::ledgerOf;
 
 constexpr std::string_view kNow = "2025-03-01T10:00:00.000Z";
 
-constexpr std::string_view kPair = R"({"accounts": [{"id": "a1", "name": "Everyday"}, {"id": "a2", "name": "Saver"}],
-  "transactions": [
-    {"id": "out", "date": "2025-02-01", "type": "expense", "amount": 50, "account": "a1",
-     "transferPairId": "tp_out_in", "transferPairMode": "matched", "deductible": true},
-    {"id": "in", "date": "2025-02-01", "type": "income", "amount": 50, "account": "a2",
-     "transferPairId": "tp_out_in", "transferPairMode": "matched"},
-    {"id": "other", "date": "2025-02-02", "type": "expense", "amount": 9, "account": "a1"}]})";
+constexpr std::string_view kPair = R"(
+    account a1 {"name": "Everyday"}
+    account a2 {"name": "Saver"}
+    out   2025-02-01 expense 50 a1 {"transferPairId": "tp_out_in", "transferPairMode": "matched", "deductible": true}
+    in    2025-02-01 income  50 a2 {"transferPairId": "tp_out_in", "transferPairMode": "matched"}
+    other 2025-02-02 expense  9 a1)";
 
 TEST(DeleteTransaction, UnknownIdHandsBackTheSameDocument) {
-    auto ledger = ledgerOf(kPair);
+    auto ledger = ledgerFrom(kPair);
     EXPECT_EQ(deleteTransaction(ledger, "nope", kNow), ledger);
 }
 
 TEST(DeleteTransaction, UnpairedRowLeavesATombstoneAndTouchesNoOtherRecord) {
-    auto ledger = ledgerOf(kPair);
+    auto ledger = ledgerFrom(kPair);
     auto next = deleteTransaction(ledger, "other", kNow);
     ASSERT_EQ(next->transactions->size(), 2u);
     EXPECT_EQ((*next->transactions)[0], (*ledger->transactions)[0]);
@@ -39,7 +40,7 @@ TEST(DeleteTransaction, PairedLegTurnsTheOtherSideIntoPlainMoneyWithoutAReviewMe
     struct Row { std::string_view deleted, survivor, type; };
     for (const Row& row : {Row{"in", "out", "sent"}, Row{"out", "in", "received"}}) {
         SCOPED_TRACE(row.deleted);
-        auto next = deleteTransaction(ledgerOf(kPair), row.deleted, kNow);
+        auto next = deleteTransaction(ledgerFrom(kPair), row.deleted, kNow);
         auto survivor = ledger::findTransaction(*next, row.survivor);
         ASSERT_TRUE(survivor);
         EXPECT_EQ(survivor->type, row.type);
@@ -52,23 +53,23 @@ TEST(DeleteTransaction, PairedLegTurnsTheOtherSideIntoPlainMoneyWithoutAReviewMe
 
 TEST(DeleteTransaction, MergedSurvivorOfTheSamePairIsJudgedByThePairCheck) {
     // "in2" replaced "in" in a merge and carries its pair: deleting the old leg keeps the pair whole.
-    auto ledger = ledgerOf(R"({"accounts": [{"id": "a1", "name": "A"}, {"id": "a2", "name": "B"}],
-      "transactions": [
-        {"id": "out", "date": "2025-02-01", "type": "sent", "amount": 50, "account": "a1", "transferPairId": "tp_out_in"},
-        {"id": "in2", "date": "2025-02-01", "type": "received", "amount": 50, "account": "a2",
-         "transferPairId": "tp_out_in", "mergedFrom": "in"},
-        {"id": "in", "date": "2025-02-01", "type": "received", "amount": 50, "account": "a2", "transferPairId": "tp_out_in"}]})");
+    auto ledger = ledgerFrom(R"(
+        account a1 {"name": "A"}
+        account a2 {"name": "B"}
+        out 2025-02-01 sent     50 a1 {"transferPairId": "tp_out_in"}
+        in2 2025-02-01 received 50 a2 {"transferPairId": "tp_out_in", "mergedFrom": "in"}
+        in  2025-02-01 received 50 a2 {"transferPairId": "tp_out_in"})");
     auto next = deleteTransaction(ledger, "in", kNow);
     EXPECT_EQ(ledger::findTransaction(*next, "out")->transferPairId, "tp_out_in");
     EXPECT_EQ(ledger::findTransaction(*next, "in2")->transferPairId, "tp_out_in");
 
     // A survivor that no longer matches (another amount) is dissolved with the review message.
-    auto broken = ledgerOf(R"({"accounts": [{"id": "a1", "name": "A"}, {"id": "a2", "name": "B"}],
-      "transactions": [
-        {"id": "out", "date": "2025-02-01", "type": "sent", "amount": 50, "account": "a1", "transferPairId": "tp_out_in"},
-        {"id": "in2", "date": "2025-02-01", "type": "received", "amount": 51, "account": "a2",
-         "transferPairId": "tp_out_in", "mergedFrom": "in"},
-        {"id": "in", "date": "2025-02-01", "type": "received", "amount": 50, "account": "a2", "transferPairId": "tp_out_in"}]})");
+    auto broken = ledgerFrom(R"(
+        account a1 {"name": "A"}
+        account a2 {"name": "B"}
+        out 2025-02-01 sent     50 a1 {"transferPairId": "tp_out_in"}
+        in2 2025-02-01 received 51 a2 {"transferPairId": "tp_out_in", "mergedFrom": "in"}
+        in  2025-02-01 received 50 a2 {"transferPairId": "tp_out_in"})");
     auto after = deleteTransaction(broken, "in", kNow);
     EXPECT_EQ(ledger::findTransaction(*after, "out")->transferPairId, "");
     EXPECT_NE(ledger::findTransaction(*after, "out")->transferReviewIssue, "");

@@ -61,9 +61,9 @@ public:
     virtual void setting(std::string_view key, std::string_view valueText) = 0;
 };
 
-class RecordStore {
+class RowStore {
 public:
-    virtual ~RecordStore() = default;
+    virtual ~RowStore() = default;
     // True when the store holds no row and no setting.
     virtual Result<bool> isEmpty() = 0;
     // Hands every row and setting to `reader`, in no particular order.

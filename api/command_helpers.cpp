@@ -1,0 +1,61 @@
+#include "api/command_helpers.hpp"
+
+#include "core/dates/date_format.hpp"
+
+namespace oxbel::api {
+
+namespace {
+Result<const json::Value*> member(const json::Value& args, std::string_view name) {
+    const json::Value* v = args.find(name);
+    if (!v || v->isNull()) return Result<const json::Value*>::failure("missing argument: " + std::string(name));
+    return v;
+}
+}  // namespace
+
+Result<std::string> textArg(const json::Value& args, std::string_view name) {
+    auto v = member(args, name);
+    if (!v) return Result<std::string>::failure(v.error());
+    if (!(*v)->isString())
+        return Result<std::string>::failure("argument " + std::string(name) + " must be a text");
+    return (*v)->asString();
+}
+
+Result<double> numberArg(const json::Value& args, std::string_view name) {
+    auto v = member(args, name);
+    if (!v) return Result<double>::failure(v.error());
+    if (!(*v)->isNumber())
+        return Result<double>::failure("argument " + std::string(name) + " must be a number");
+    return (*v)->asNumber();
+}
+
+Result<bool> boolArg(const json::Value& args, std::string_view name) {
+    auto v = member(args, name);
+    if (!v) return Result<bool>::failure(v.error());
+    if (!(*v)->isBool())
+        return Result<bool>::failure("argument " + std::string(name) + " must be true or false");
+    return (*v)->asBool();
+}
+
+std::optional<std::string> optionalTextArg(const json::Value& args, std::string_view name) {
+    const json::Value& value = args[name];
+    if (value.isString()) return value.asString();
+    return std::nullopt;
+}
+
+json::Value texts(const std::vector<std::string>& items) {
+    return arrayOf(items, [](const std::string& s) { return json::Value(s); });
+}
+
+json::Value textOrNull(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
+
+Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner) {
+    if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
+    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure("The ledger has not loaded yet.");
+    return owner.state();
+}
+
+std::string userDateFormat(ports::DevicePreferences& preferences) {
+    return std::string(dates::dateFormatOrDefault(preferences.get("oxbel_date_format").value_or("")));
+}
+
+}  // namespace oxbel::api

@@ -1,0 +1,42 @@
+#pragma once
+// What the command files share: the argument readers, the replies' small shapes, the loaded
+// ledger and the date format the user chose on this device.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/result.hpp"
+#include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
+#include "core/owner/ledger_owner.hpp"
+#include "core/ports/device_preferences.hpp"
+
+namespace oxbel::api {
+
+// Argument readers: the value, or the error text naming the argument.
+Result<std::string> textArg(const json::Value& args, std::string_view name);
+Result<double> numberArg(const json::Value& args, std::string_view name);
+Result<bool> boolArg(const json::Value& args, std::string_view name);
+// The argument when it is a text; none when it is missing or of another kind.
+std::optional<std::string> optionalTextArg(const json::Value& args, std::string_view name);
+
+template <typename T, typename F>
+json::Value arrayOf(const std::vector<T>& items, F toJson) {
+    json::Array array;
+    array.reserve(items.size());
+    for (const T& item : items) array.push_back(toJson(item));
+    return array;
+}
+
+json::Value texts(const std::vector<std::string>& items);
+json::Value textOrNull(const std::optional<std::string>& text);
+
+// The owner's document ready to read, or why it is not (a failed load, or not loaded yet).
+Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner);
+
+// The date format the user chose on this device ("oxbel_date_format"), or the default.
+std::string userDateFormat(ports::DevicePreferences& preferences);
+
+}  // namespace oxbel::api

@@ -1,0 +1,95 @@
+#include "api/ledger_session.hpp"
+
+#include <iostream>
+
+#include "core/ledger/ids.hpp"
+#include "host/owner_ports.hpp"
+
+namespace oxbel::api {
+
+namespace {
+
+// Toasts go to the page; with no page listening, they go to the error stream as console lines do.
+class PageNotices : public ports::Notices {
+public:
+    PageNotices(std::function<void(std::string_view, json::Value)> publish, std::ostream& errors)
+        : publish_(std::move(publish)), errors_(errors) {}
+    void toast(std::string_view text) override {
+        if (publish_)
+            publish_("toast", json::Value(text));
+        else
+            console(text);
+    }
+    void console(std::string_view line) override { errors_ << "oxbel: " << line << '\n'; }
+
+private:
+    std::function<void(std::string_view, json::Value)> publish_;
+    std::ostream& errors_;
+};
+
+// The owner with the host's side of its ports, and the session over them.
+struct HostLedger {
+    explicit HostLedger(const Context& context)
+        : services(servicesOf(context)),
+          store(services->store),
+          preferences(services->preferences),
+          files(context.dataDir, services->store),
+          notices(context.publish, context.errors ? *context.errors : std::cerr),
+          owner({store, preferences, files, clock, random, notices}),
+          session(owner, clock, preferences, random, services->lock) {}
+
+    std::shared_ptr<HostServices> services;
+    host::RecordStorePort store;
+    host::PreferencesPort preferences;
+    host::DeviceFilesPort files;
+    host::SystemClock clock;
+    host::SystemRandom random;
+    PageNotices notices;
+    owner::LedgerOwner owner;
+    LedgerSession session;
+};
+
+}  // namespace
+
+void LedgerSession::ensureLoaded() {
+    if (loaded_) return;
+    owner.load();
+    host::returnFreedMemory();
+    loaded_ = true;
+}
+
+std::string LedgerSession::newId() { return ledger::newId(clock.nowMs(), random); }
+
+bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {
+    const std::uint64_t saves = owner.successfulSaves();
+    if (!owner.setState(update)) return true;
+    return owner.successfulSaves() != saves;
+}
+
+bool LedgerSession::applyUndoable(const owner::LedgerOwner::Update& update,
+                                  std::initializer_list<std::string_view> settingsKept) {
+    const ledger::LedgerPtr& state = owner.state();
+    std::optional<json::Value> settings;
+    if (settingsKept.size() > 0) {
+        json::Object kept;
+        for (std::string_view key : settingsKept) kept.emplace_back(std::string(key), state->settings[key]);
+        settings = json::Value(std::move(kept));
+    }
+    owner.pushUndo(state->transactions, std::move(settings));
+    return apply(update);
+}
+
+std::shared_ptr<LedgerSession> hostSession(const Context& context) {
+    auto host = std::make_shared<HostLedger>(context);
+    return std::shared_ptr<LedgerSession>(host, &host->session);
+}
+
+Handler withSession(std::shared_ptr<LedgerSession> session, SessionBody body) {
+    return [session = std::move(session), body = std::move(body)](const json::Value& args) {
+        std::lock_guard<std::mutex> held(session->lock);
+        session->ensureLoaded();
+        return body(*session, args);
+    };
+}
+
+}  // namespace oxbel::api

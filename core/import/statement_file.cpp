@@ -1,0 +1,66 @@
+#include "core/import/statement_file.hpp"
+
+#include <algorithm>
+
+#include "core/ledger/accounts.hpp"
+#include "core/ledger/categories.hpp"
+#include "core/text/text.hpp"
+
+namespace oxbel::import {
+
+Result<csv::Rows> readCsvFile(const Result<std::string>& bytes) {
+    if (!bytes) return Result<csv::Rows>::failure("Could not read that file: " + bytes.error());
+    return csv::readRows(*bytes);
+}
+
+Result<StatementFile> readStatementFile(const Result<std::string>& bytes) {
+    using R = Result<StatementFile>;
+    Result<csv::Rows> rows = readCsvFile(bytes);
+    if (!rows) return R::failure(rows.error());
+    Result<Detection> detection = detectStatement(*rows);
+    if (!detection) return R::failure(detection.error());
+    return StatementFile{std::move(*rows), std::move(*detection)};
+}
+
+std::string defaultProfile(const json::Value& settings) {
+    const std::vector<ledger::Profile> profiles = ledger::profileList(settings);
+    return profiles.empty() ? Target{}.profile : profiles.front().name;
+}
+
+std::optional<std::string> profileProblem(const ledger::LedgerData& ledger, std::string_view profile) {
+    const std::vector<ledger::Profile> profiles = ledger::profileList(ledger.settings);
+    if (std::any_of(profiles.begin(), profiles.end(), [&](const ledger::Profile& p) { return p.name == profile; }))
+        return std::nullopt;
+    return "Choose a profile from the list.";
+}
+
+Result<NamedAccount> accountNamed(const std::vector<ledger::AccountPtr>& accounts, std::string_view name,
+                                  const IdSource& newId) {
+    using R = Result<NamedAccount>;
+    auto named = std::find_if(accounts.begin(), accounts.end(),
+                              [&](const ledger::AccountPtr& a) { return text::sameName(a->name, name); });
+    if (named == accounts.end()) {
+        if (auto problem = ledger::validateAccountName(name, accounts)) return R::failure(*problem);
+        return NamedAccount{newId(), std::string(name)};
+    }
+    if (targetAccountProblem(accounts, (*named)->id))
+        return R::failure("\"" + (*named)->name + "\" is not an everyday account; statements go into everyday accounts");
+    return NamedAccount{(*named)->id, std::nullopt};
+}
+
+StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerData& ledger,
+                               const NamedAccount& account) {
+    return {file.detection.hasHeader, file.detection.columns, Target{account.id, defaultProfile(ledger.settings)},
+            account.newName};
+}
+
+Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger) {
+    return previewCsv(file.rows, choice.hasHeader, choice.columns, choice.target, ledger);
+}
+
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, const Preview& preview,
+                                      const StatementChoice& choice, const IdSource& nextId) {
+    return importStatement(ledger, preview, {"csv", choice.target.account, choice.newAccountName}, nextId);
+}
+
+}  // namespace oxbel::import

@@ -1,0 +1,79 @@
+#pragma once
+// A statement file from its bytes to the rows it adds, as every front end imports it: the import
+// dialog (which lets the user map columns and pick the target) and the headless `import` (which
+// takes what detection found and names the account).
+//
+// Invariants:
+// - A file is read and detected once; previews and the import run on what was read.
+// - The rows go under one of the ledger's profiles and into an account a statement may go into
+//   (importTargets), or into a new account whose name passes the account-name check.
+// - What the preview counts is what the import adds (both go through previewCsv).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/result.hpp"
+#include "core/csv/reader.hpp"
+#include "core/import/detection.hpp"
+#include "core/import/row_reader.hpp"
+#include "core/import/statement_import.hpp"
+#include "core/ledger/records.hpp"
+
+namespace oxbel::import {
+
+// The rows of a CSV file, or why there are none: the file could not be read (`bytes`' error) or
+// its text is not CSV.
+Result<csv::Rows> readCsvFile(const Result<std::string>& bytes);
+
+// A statement file read: its rows and what detection found in them.
+struct StatementFile {
+    csv::Rows rows;
+    Detection detection;
+};
+
+// The statement in a file's bytes; a failure when the file cannot be read or holds no rows.
+// Roles detection could not find are in `detection.missing`, for the user to map.
+Result<StatementFile> readStatementFile(const Result<std::string>& bytes);
+
+// What the user chose for a statement: whether its first row is a header, which column plays which
+// role, and where its rows go (into `newAccountName` when set, under the reserved id in `target`).
+struct StatementChoice {
+    bool hasHeader = false;
+    ColumnMap columns;
+    Target target;
+    std::optional<std::string> newAccountName;
+};
+
+// The profile a statement's rows go under unless the user picks another: the first profile.
+std::string defaultProfile(const json::Value& settings);
+
+// Why rows cannot go under `profile`; none when it is one of the ledger's profiles.
+std::optional<std::string> profileProblem(const ledger::LedgerData& ledger, std::string_view profile);
+
+// An account a headless import names: held, or to be made under `newId`.
+struct NamedAccount {
+    std::string id;
+    std::optional<std::string> newName;  // set when the account is to be made
+};
+
+// The account called `name` (ignoring case) when it may take a statement, else a new account of
+// that name; a failure when the named account is not an everyday account or the new name is
+// refused. Calls `newId` only for a new account.
+Result<NamedAccount> accountNamed(const std::vector<ledger::AccountPtr>& accounts, std::string_view name,
+                                  const IdSource& newId);
+
+// The choice detection makes: the file's header and columns, into `account`, under the default
+// profile.
+StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerData& ledger,
+                               const NamedAccount& account);
+
+// The preview of the file's rows as chosen, against the ledger.
+Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger);
+
+// The ledger with the preview's fresh rows added as chosen, in one change (see importStatement).
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, const Preview& preview,
+                                      const StatementChoice& choice, const IdSource& nextId);
+
+}  // namespace oxbel::import
