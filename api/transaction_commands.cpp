@@ -120,7 +120,7 @@ Reply transactionDetail(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!id) return Reply::failure(id.error());
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
     return views::detailView(**state, *tx);
 }
@@ -174,7 +174,7 @@ Reply transactionDelete(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!id) return Reply::failure(id.error());
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
     if (!transactions::mayDelete(**state, *tx)) return Reply::failure(std::string(kLocked));
     const std::string now = records::isoTime(s.clock.nowMs());
@@ -190,8 +190,8 @@ Reply transactionLink(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!other) return Reply::failure(other.error());
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr a = transactions::findTransaction(**state, *id);
-    const ledger::TxPtr b = transactions::findTransaction(**state, *other);
+    const ledger::TxPtr a = ledger::findTransaction(**state, *id);
+    const ledger::TxPtr b = ledger::findTransaction(**state, *other);
     if (!a || !b) return Reply::failure(std::string(kNoSuchRow));
     if (auto problem = pairing::manualLinkProblem(*a, *b)) return Reply::failure(*problem);
     s.applyUndoable([&](const ledger::LedgerPtr& current) {
@@ -207,7 +207,7 @@ Reply transactionUnlink(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!id) return Reply::failure(id.error());
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    const ledger::TxPtr tx = transactions::findTransaction(**state, *id);
+    const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(kNoSuchRow));
     if (auto problem = pairing::unlinkProblem(*tx)) return Reply::failure(*problem);
     s.applyUndoable([&](const ledger::LedgerPtr& current) {

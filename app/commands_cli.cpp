@@ -13,7 +13,7 @@
 #include "core/analysis/category_spending.hpp"
 #include "core/analysis/flow_summary.hpp"
 #include "core/categorise/merchant_filings.hpp"
-#include "core/exporting/csv_cells.hpp"
+#include "core/csv/cells.hpp"
 #include "core/import/statement_file.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/document.hpp"
@@ -111,7 +111,7 @@ bool apply(LedgerSession& session, LedgerPtr next) {
 std::string amountText(std::int64_t cents) { return money::toFixed(money::centsToDollars(cents), 2); }
 std::string amountText(double dollars) { return money::toFixed(dollars, 2); }
 
-void writeReport(std::ostream& out, std::vector<exporting::CsvRow> rows) { out << exporting::csvRows(rows); }
+void writeReport(std::ostream& out, std::vector<csv::ValueRow> rows) { out << csv::rowsText(rows); }
 
 std::vector<ledger::TxPtr> inPeriod(const LedgerPtr& ledger, const periods::PeriodFilter& filter) {
     std::vector<ledger::TxPtr> rows;
@@ -209,7 +209,7 @@ int runLinkTransfers(LedgerSession& session, const HeadlessCommand& command, std
 
 // The key file's lines as filings under the categorising deck's choices.
 Result<std::vector<categorise::Filing>> readFilings(const std::string& file, const json::Value& settings) {
-    Result<import::Rows> rows = import::readCsvFile(host::readFile(file));
+    Result<csv::Rows> rows = import::readCsvFile(host::readFile(file));
     if (!rows) return Result<std::vector<categorise::Filing>>::failure(rows.error());
     std::vector<std::string> names;
     for (const review::CategoryChoice& choice : review::categoryChoices(settings)) names.push_back(choice.name);
@@ -232,7 +232,7 @@ int runCategorise(LedgerSession& session, const HeadlessCommand& command, std::o
 // ---- reports ----
 
 int runCategoryReport(LedgerSession& session, const periods::PeriodFilter& filter, std::ostream& out) {
-    std::vector<exporting::CsvRow> rows{{"category", "spent"}};
+    std::vector<csv::ValueRow> rows{{"category", "spent"}};
     for (const analysis::CategorySpending& c : analysis::spendingByCategory(inPeriod(session.owner.state(), filter)))
         rows.push_back({c.category, amountText(c.cents)});
     writeReport(out, std::move(rows));
@@ -243,7 +243,7 @@ int runBalanceReport(LedgerSession& session, std::ostream& out) {
     const auto& accounts = ledger::items(session.owner.state()->accounts);
     const pairing::BalanceMap balances =
         pairing::currentBalances(accounts, ledger::items(session.owner.state()->transactions));
-    std::vector<exporting::CsvRow> rows{{"account", "balance"}};
+    std::vector<csv::ValueRow> rows{{"account", "balance"}};
     for (const ledger::AccountPtr& account : accounts)
         rows.push_back({ledger::displayName(accounts, account->id), amountText(balances.at(account->id))});
     writeReport(out, std::move(rows));
@@ -252,7 +252,7 @@ int runBalanceReport(LedgerSession& session, std::ostream& out) {
 
 int runFlowReport(LedgerSession& session, const periods::PeriodFilter& filter, std::ostream& out) {
     const analysis::FlowSummary f = analysis::flowSummary(inPeriod(session.owner.state(), filter));
-    std::vector<exporting::CsvRow> rows{{"measure", "amount"}};
+    std::vector<csv::ValueRow> rows{{"measure", "amount"}};
     for (auto [measure, amount] : std::initializer_list<std::pair<const char*, double>>{
              {"moneyIn", f.moneyIn}, {"moneyOut", f.moneyOut}, {"earnedIncome", f.earnedIncome},
              {"received", f.received}, {"sent", f.sent}, {"spent", f.spent}, {"invested", f.invested},

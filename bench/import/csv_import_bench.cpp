@@ -16,7 +16,7 @@
 
 #include "core/categorise/decisions.hpp"
 #include "core/categorise/rules.hpp"
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/categorise/merchant_key.hpp"
@@ -90,7 +90,7 @@ struct Outcome {
 
 Outcome importOnce(const std::string& csv, const ledger::LedgerData& ledger,
                    const categorise::CategoryNames& categories) {
-    auto rows = import::readCsv(csv);
+    auto rows = csv::readRows(csv);
     auto detected = import::detectStatement(*rows);
     Outcome out;
     out.preview = import::previewCsv(*rows, detected->hasHeader, detected->columns,

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/analysis/cents.hpp"
-#include "core/analysis/day_numbers.hpp"
 #include "core/analysis/flow_summary.hpp"
+#include "core/dates/day_numbers.hpp"
 #include "core/periods/periods.hpp"
 #include "core/ledger/records.hpp"
 #include "core/money/format.hpp"
@@ -34,7 +33,7 @@ std::int64_t sundayOnOrBefore(std::int64_t day) {
 }
 
 CapWindow daysWindow(std::int64_t start, int length) {
-    return {dateOfDayNumber(start), dateOfDayNumber(start + length - 1)};
+    return {dates::dateOfDayNumber(start), dates::dateOfDayNumber(start + length - 1)};
 }
 
 CapWindow quarterWindow(const dates::CivilDate& today) {
@@ -100,8 +99,8 @@ double capSpent(const BudgetCap& cap, const CapWindow& window,
 }
 
 CapStatus capStatus(const BudgetCap& cap, double spent) {
-    std::int64_t amountCents = signedCents(cap.amount);
-    std::int64_t spentCents = signedCents(spent);
+    std::int64_t amountCents = money::signedCents(cap.amount);
+    std::int64_t spentCents = money::signedCents(spent);
     CapStatus status;
     status.spent = money::centsToDollars(spentCents);
     status.usedShare = amountCents == 0 ? 0 : std::clamp(spent / cap.amount * 100, 0.0, 100.0);
@@ -139,8 +138,8 @@ json::Value withoutCap(const json::Value& settings, std::string_view category) {
 }
 
 std::string sundayOnOrBefore(std::string_view date) {
-    auto day = dayNumberOf(date);
-    return day ? dateOfDayNumber(sundayOnOrBefore(*day)) : std::string();
+    auto day = dates::dayNumberOf(date);
+    return day ? dates::dateOfDayNumber(sundayOnOrBefore(*day)) : std::string();
 }
 
 std::optional<CapWindow> capWindow(const BudgetCap& cap, std::string_view today) {
@@ -148,8 +147,8 @@ std::optional<CapWindow> capWindow(const BudgetCap& cap, std::string_view today)
     if (!todayDate) return std::nullopt;
     std::int64_t day = dates::dayNumber(*todayDate);
     if (cap.period == "fortnight") {
-        auto anchor = dayNumberOf(cap.anchor);
-        if (!anchor) anchor = dayNumberOf(kDefaultFortnightAnchor);
+        auto anchor = dates::dayNumberOf(cap.anchor);
+        if (!anchor) anchor = dates::dayNumberOf(kDefaultFortnightAnchor);
         std::int64_t first = sundayOnOrBefore(*anchor);
         std::int64_t k = floorDiv(day - first, 14);
         return daysWindow(first + k * 14, 14);

@@ -12,7 +12,7 @@ bool isSpendingCategory(std::string_view c) {
 }
 
 bool isSpending(const ledger::Transaction& tx) {
-    return tx.type == "expense" && ledger::counts(tx) && isSpendingCategory(tx.category);
+    return tx.type == ledger::kExpense && ledger::counts(tx) && isSpendingCategory(tx.category);
 }
 
 FlowSummary flowSummary(std::span<const ledger::TxPtr> transactions) {

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/analysis/day_numbers.hpp"
 #include "core/analysis/recurring_decisions.hpp"
 #include "core/analysis/recurring_series.hpp"
 #include "core/categorise/merchant_key.hpp"
+#include "core/dates/day_numbers.hpp"
 #include "core/ledger/classify.hpp"
 
 namespace oxbel::analysis {
@@ -25,7 +25,7 @@ struct Group {
 // The suffix that keeps money between people apart: "|received", "|sent", or none (0, 1, 2).
 std::size_t classOf(const ledger::Transaction& tx) {
     std::string_view classification = ledger::effectiveType(tx);
-    return classification == "received" ? 1 : classification == "sent" ? 2 : 0;
+    return classification == ledger::kReceived ? 1 : classification == ledger::kSent ? 2 : 0;
 }
 
 // Groups keyed by the merchant key with its suffix. Descriptions repeat (the same shop, the same
@@ -41,7 +41,7 @@ public:
         if (!d.group[cls]) d.group[cls] = groupFor(cls == 0 ? d.merchant : d.merchant + (cls == 1 ? "|received" : "|sent"));
         Group& group = groups_[*d.group[cls]];
         ++group.size;
-        if (auto day = dayNumberOf(tx.date)) group.charges.push_back(seriesCharge(tx, *day));
+        if (auto day = dates::dayNumberOf(tx.date)) group.charges.push_back(seriesCharge(tx, *day));
     }
     std::vector<Group>& groups() { return groups_; }
 
@@ -84,7 +84,7 @@ void applyDecision(RecurringItem& item, const RecurringDecision& decision) {
 std::vector<RecurringItem> detectRecurring(const std::vector<ledger::TxPtr>& transactions,
                                            const DetectOptions& options) {
     std::optional<std::int64_t> today;
-    if (options.today) today = dayNumberOf(*options.today);
+    if (options.today) today = dates::dayNumberOf(*options.today);
     std::vector<RecurringItem> items;
     for (Group& group : groupBySeries(transactions)) {
         if (static_cast<int>(group.size) < options.minOccurrences) continue;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ledger/types.hpp"
+
 namespace oxbel::analysis {
 
 namespace {
@@ -64,8 +66,8 @@ bool looksLikeSubscription(std::string_view text) {
 }  // namespace
 
 std::string_view suggestKind(const KindClues& clues) {
-    if (clues.classification == "sent") return "sent";
-    if (clues.moneyIn) return clues.classification == "received" ? "received" : "income";
+    if (clues.classification == ledger::kSent) return "sent";
+    if (clues.moneyIn) return clues.classification == ledger::kReceived ? "received" : "income";
     std::string text;
     text.reserve(clues.description.size() + 1 + clues.category.size());
     text.append(clues.description).append(" ").append(clues.category);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/analysis/cadence.hpp"
-#include "core/analysis/day_numbers.hpp"
 #include "core/analysis/recurring_kind.hpp"
+#include "core/dates/day_numbers.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/money/rounding.hpp"
 
@@ -67,7 +67,7 @@ std::string addMonthsClamped(std::string_view date, int months) {
 
 std::string nextExpectedDate(const Cadence& cadence, const Charge& latest, double medianGap) {
     if (cadence.months > 0) return addMonthsClamped(latest.tx->date, cadence.months);
-    return dateOfDayNumber(latest.day + static_cast<std::int64_t>(money::mathRound(medianGap)));
+    return dates::dateOfDayNumber(latest.day + static_cast<std::int64_t>(money::mathRound(medianGap)));
 }
 
 std::vector<std::string> distinctAccounts(const std::vector<Charge>& charges) {
@@ -124,7 +124,7 @@ std::optional<RecurringItem> detectSeries(std::string key, std::vector<SeriesCha
     item.confidence = confidenceOf(charges.size(), regularity, fixed);
     item.nextExpected = nextExpectedDate(*cadence, latest, medianGap);
     if (today) {
-        if (auto next = dayNumberOf(item.nextExpected))
+        if (auto next = dates::dayNumberOf(item.nextExpected))
             item.daysUntilNext = static_cast<int>(*next - *today);
     }
     if (fixed && charges.size() >= 3) item.changed = priceChangeOf(charges);

@@ -6,6 +6,7 @@
 #include "core/categorise/merchant_key.hpp"
 #include "core/categorise/words.hpp"
 #include "core/ledger/document.hpp"
+#include "core/ledger/types.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::categorise {
@@ -43,10 +44,7 @@ std::optional<std::string> learnedCategory(const MerchantDecisions& decisions,
 }
 
 ledger::TxPtr filedByMerchant(const ledger::TxPtr& tx, std::string_view category) {
-    if (tx->category == category && tx->categorySource == "merchant") return tx;
-    // Both members in one copy: imports file thousands of rows at once.
-    json::Value data = json::withMember(tx->data, "category", json::Value(category));
-    return ledger::makeTransaction(json::withMember(data, "categorySource", json::Value("merchant")));
+    return ledger::withCategory(tx, category, "merchant");
 }
 
 }  // namespace
@@ -81,7 +79,7 @@ json::Value rememberDecision(const json::Value& merchantCategories, std::string_
 }
 
 json::Value rememberEditorChoice(const json::Value& merchantCategories, const ledger::Transaction& saved) {
-    if (saved.type != "expense" || saved.category.empty()) return merchantCategories;
+    if (saved.type != ledger::kExpense || saved.category.empty()) return merchantCategories;
     const std::string key = merchantKey(saved.description);
     if (key.empty()) return merchantCategories;
     const MerchantDecisions decisions(merchantCategories);
@@ -108,7 +106,7 @@ std::vector<ledger::TxPtr> applyLearnedCategories(std::vector<ledger::TxPtr> row
                                                   const CategoryNames& categories) {
     if (decisions.empty()) return rows;
     for (ledger::TxPtr& tx : rows) {
-        if (tx->type != "expense" || !isMachineCategorised(*tx)) continue;
+        if (tx->type != ledger::kExpense || !isMachineCategorised(*tx)) continue;
         if (auto category = learnedCategory(decisions, merchantKey(tx->description),
                                             categories))
             tx = filedByMerchant(tx, *category);
@@ -117,11 +115,11 @@ std::vector<ledger::TxPtr> applyLearnedCategories(std::vector<ledger::TxPtr> row
 }
 
 std::string_view incomingType(std::string_view description, const MerchantDecisions& decisions) {
-    if (readsAsRefund(description)) return "received";
+    if (readsAsRefund(description)) return ledger::kReceived;
     const MerchantEntry* entry = decisions.find(merchantKey(description));
     const bool filedAsSpending =
         entry && entry->by == kByUser && !entry->category.empty() && isSpendingCategory(entry->category);
-    return filedAsSpending ? "received" : "income";
+    return filedAsSpending ? ledger::kReceived : ledger::kIncome;
 }
 
 }  // namespace oxbel::categorise

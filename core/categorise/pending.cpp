@@ -9,7 +9,7 @@
 namespace oxbel::categorise {
 
 std::optional<std::string> pendingKey(const ledger::Transaction& tx) {
-    if (tx.type != "expense" || ledger::isPaired(tx) || !isMachineCategorised(tx)) return std::nullopt;
+    if (tx.type != ledger::kExpense || ledger::isPaired(tx) || !isMachineCategorised(tx)) return std::nullopt;
     std::string key = merchantKey(tx.description);
     if (key.empty()) return std::nullopt;
     return key;

@@ -86,15 +86,15 @@ std::size_t asciiLetters(std::string_view s) {
         s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }));
 }
 
-std::vector<ColumnProfile> profileColumns(std::span<const Row> rows) {
+std::vector<ColumnProfile> profileColumns(std::span<const csv::Row> rows) {
     std::size_t width = 0;
-    for (const Row& row : rows) width = std::max(width, row.size());
+    for (const csv::Row& row : rows) width = std::max(width, row.size());
     std::vector<ColumnProfile> profiles(width);
     for (std::size_t c = 0; c < width; ++c) {
         ColumnProfile& p = profiles[c];
         std::size_t dates = 0;
         std::size_t numbers = 0;
-        for (const Row& row : rows) {
+        for (const csv::Row& row : rows) {
             const std::string_view cell = c < row.size() ? text::trim(row[c]) : std::string_view();
             p.amounts.push_back(cell.empty() ? std::nullopt : tryReadAmount(cell));
             if (cell.empty()) continue;
@@ -117,7 +117,7 @@ bool isTaken(const ColumnMap& m, int column) {
     return false;
 }
 
-void assignByHeader(const Row& header, ColumnMap& m) {
+void assignByHeader(const csv::Row& header, ColumnMap& m) {
     for (std::size_t c = 0; c < header.size(); ++c) {
         const std::string name = text::lower(text::trim(header[c]));
         for (const RoleNames& role : roleNames()) {
@@ -283,7 +283,7 @@ std::vector<std::string> missingRoles(const ColumnMap& m) {
 
 }  // namespace
 
-bool isHeaderRow(const Row& row) {
+bool isHeaderRow(const csv::Row& row) {
     std::string joined;
     for (const std::string& cell : row) {
         if (!joined.empty()) joined += ' ';
@@ -296,16 +296,16 @@ bool isHeaderRow(const Row& row) {
     return namesAColumn && std::none_of(row.begin(), row.end(), looksLikeCents);
 }
 
-std::span<const Row> dataRows(const Rows& rows, bool hasHeader) {
-    std::span<const Row> all(rows);
+std::span<const csv::Row> dataRows(const csv::Rows& rows, bool hasHeader) {
+    std::span<const csv::Row> all(rows);
     return hasHeader && !all.empty() ? all.subspan(1) : all;
 }
 
-Result<Detection> detectStatement(const Rows& rows) {
+Result<Detection> detectStatement(const csv::Rows& rows) {
     if (rows.empty()) return Result<Detection>::failure("File is empty.");
     Detection d;
     d.hasHeader = isHeaderRow(rows.front());
-    const std::span<const Row> data = dataRows(rows, d.hasHeader);
+    const std::span<const csv::Row> data = dataRows(rows, d.hasHeader);
     if (data.empty()) return Result<Detection>::failure("No data rows found.");
     if (d.hasHeader) {
         d.header = rows.front();

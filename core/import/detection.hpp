@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 
 namespace oxbel::import {
 
@@ -36,18 +36,18 @@ struct ColumnMap {
 struct Detection {
     ColumnMap columns;
     bool hasHeader = false;
-    Row header;                        // empty without a header
+    csv::Row header;                   // empty without a header
     std::vector<std::string> missing;  // of "date", "description", "amount"
 };
 
 // True when the row reads as a header: it names a statement column and holds no amount in cents.
-bool isHeaderRow(const Row& row);
+bool isHeaderRow(const csv::Row& row);
 
 // The columns of `rows`; "File is empty." or "No data rows found." when there is nothing to read.
-Result<Detection> detectStatement(const Rows& rows);
+Result<Detection> detectStatement(const csv::Rows& rows);
 
 // The rows holding data: all of them, or all after the first when the first is a header.
-std::span<const Row> dataRows(const Rows& rows, bool hasHeader);
+std::span<const csv::Row> dataRows(const csv::Rows& rows, bool hasHeader);
 
 // "Couldn't identify: date, amount. Map the columns below.", or "" when nothing is missing.
 std::string missingRolesMessage(const Detection& detection);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/exporting/csv_cells.hpp"
+#include "core/csv/cells.hpp"
 #include "core/import/amount_reader.hpp"
 #include "core/import/date_reader.hpp"
 #include "core/ledger/types.hpp"
@@ -18,10 +18,10 @@ namespace oxbel::import {
 namespace {
 
 // Types a statement's type column may give: those with a direction ("transfer" has none).
-constexpr std::array<std::string_view, 6> kStatementTypes = {"expense", "income", "received",
-                                                             "sent",    "invest", "save"};
+constexpr std::array<std::string_view, 6> kStatementTypes = {
+    ledger::kExpense, ledger::kIncome, ledger::kReceived, ledger::kSent, ledger::kInvest, ledger::kSave};
 
-std::string_view cellAt(const Row& row, int column) {
+std::string_view cellAt(const csv::Row& row, int column) {
     return column >= 0 && static_cast<std::size_t>(column) < row.size() ? std::string_view(row[column])
                                                                          : std::string_view();
 }
@@ -39,18 +39,18 @@ struct Money {
 };
 
 // The amount and type the row's cells give, before any limit is applied.
-Money readMoney(const Row& row, const ColumnMap& columns, std::string_view description,
+Money readMoney(const csv::Row& row, const ColumnMap& columns, std::string_view description,
                 const categorise::MerchantDecisions& decisions) {
     if (columns.amount >= 0) {
         const std::optional<double> read = tryReadAmount(cellAt(row, columns.amount));
         if (!read) return {};
         if (columns.type >= 0)
             if (auto type = typeOfCell(cellAt(row, columns.type))) return {read, *type};
-        return {read, *read < 0 ? "expense" : categorise::incomingType(description, decisions)};
+        return {read, *read < 0 ? ledger::kExpense : categorise::incomingType(description, decisions)};
     }
     const std::optional<double> debit = columns.debit >= 0 ? tryReadAmount(cellAt(row, columns.debit))
                                                            : std::nullopt;
-    if (debit && *debit != 0) return {debit, "expense"};
+    if (debit && *debit != 0) return {debit, ledger::kExpense};
     const std::optional<double> credit =
         columns.credit >= 0 ? tryReadAmount(cellAt(row, columns.credit)) : std::nullopt;
     if (credit && *credit != 0) return {credit, categorise::incomingType(description, decisions)};
@@ -94,16 +94,16 @@ ledger::TxPtr importedRow(std::string_view date, std::string_view description, d
     }));
 }
 
-StatementRows readStatementRows(std::span<const Row> data, const ColumnMap& columns,
+StatementRows readStatementRows(std::span<const csv::Row> data, const ColumnMap& columns,
                                 const Target& target,
                                 const categorise::MerchantDecisions& decisions) {
     StatementRows out;
     out.rows.reserve(data.size());
     for (std::size_t i = 0; i < data.size(); ++i) {
-        const Row& row = data[i];
+        const csv::Row& row = data[i];
         const std::optional<std::string> date = tryReadDate(cellAt(row, columns.date));
         const std::string_view description =
-            text::trim(exporting::unguardCell(cellAt(row, columns.description)));
+            text::trim(csv::unguardCell(cellAt(row, columns.description)));
         const Money found = readMoney(row, columns, description, decisions);
         const std::optional<double> amount = recordableAmount(found);
         if (const std::string_view reason = unreadableBecause(date, amount, description); !reason.empty()) {

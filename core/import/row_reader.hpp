@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/categorise/decisions.hpp"
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/ledger/records.hpp"
 
@@ -33,7 +33,7 @@ inline constexpr std::string_view kDescriptionTooLong = "description longer than
 struct SkippedRow {
     std::size_t line = 0;     // 1-based among the data rows
     std::string_view reason;  // kUnreadableDate, kUnreadableAmount or kDescriptionTooLong
-    Row cells;
+    csv::Row cells;
 };
 
 struct StatementRows {
@@ -52,7 +52,7 @@ struct Target {
 ledger::TxPtr importedRow(std::string_view date, std::string_view description, double amount,
                           std::string_view type, const Target& target);
 
-StatementRows readStatementRows(std::span<const Row> data, const ColumnMap& columns,
+StatementRows readStatementRows(std::span<const csv::Row> data, const ColumnMap& columns,
                                 const Target& target,
                                 const categorise::MerchantDecisions& decisions);
 

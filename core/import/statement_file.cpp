@@ -8,14 +8,14 @@
 
 namespace oxbel::import {
 
-Result<Rows> readCsvFile(const Result<std::string>& bytes) {
-    if (!bytes) return Result<Rows>::failure("Could not read that file: " + bytes.error());
-    return readCsv(*bytes);
+Result<csv::Rows> readCsvFile(const Result<std::string>& bytes) {
+    if (!bytes) return Result<csv::Rows>::failure("Could not read that file: " + bytes.error());
+    return csv::readRows(*bytes);
 }
 
 Result<StatementFile> readStatementFile(const Result<std::string>& bytes) {
     using R = Result<StatementFile>;
-    Result<Rows> rows = readCsvFile(bytes);
+    Result<csv::Rows> rows = readCsvFile(bytes);
     if (!rows) return R::failure(rows.error());
     Result<Detection> detection = detectStatement(*rows);
     if (!detection) return R::failure(detection.error());

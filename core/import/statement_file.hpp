@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/import/row_reader.hpp"
 #include "core/import/statement_import.hpp"
@@ -25,11 +25,11 @@ namespace oxbel::import {
 
 // The rows of a CSV file, or why there are none: the file could not be read (`bytes`' error) or
 // its text is not CSV.
-Result<Rows> readCsvFile(const Result<std::string>& bytes);
+Result<csv::Rows> readCsvFile(const Result<std::string>& bytes);
 
 // A statement file read: its rows and what detection found in them.
 struct StatementFile {
-    Rows rows;
+    csv::Rows rows;
     Detection detection;
 };
 

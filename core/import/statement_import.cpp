@@ -96,7 +96,7 @@ Preview previewRows(StatementRows read, const ledger::LedgerData& ledger) {
     return p;
 }
 
-Preview previewCsv(const Rows& rows, bool hasHeader, const ColumnMap& columns, const Target& target,
+Preview previewCsv(const csv::Rows& rows, bool hasHeader, const ColumnMap& columns, const Target& target,
                    const ledger::LedgerData& ledger) {
     const categorise::MerchantDecisions decisions(ledger.settings["merchantCategories"]);
     return previewRows(readStatementRows(dataRows(rows, hasHeader), columns, target, decisions), ledger);

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/import/row_reader.hpp"
 #include "core/ledger/records.hpp"
@@ -59,7 +59,7 @@ Preview previewRows(StatementRows read, const ledger::LedgerData& ledger);
 
 // The preview of a CSV file's rows as mapped; the data rows are all rows after the first when
 // `hasHeader`, else all rows.
-Preview previewCsv(const Rows& rows, bool hasHeader, const ColumnMap& columns, const Target& target,
+Preview previewCsv(const csv::Rows& rows, bool hasHeader, const ColumnMap& columns, const Target& target,
                    const ledger::LedgerData& ledger);
 
 using IdSource = std::function<std::string()>;

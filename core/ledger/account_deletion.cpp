@@ -15,9 +15,9 @@ namespace {
 
 // The unpaired transfer `tx` re-filed as money received in its destination account.
 TxPtr survivingLeg(const TxPtr& tx) {
-    TxPtr leg = with(with(tx, "type", "received"), "account", tx->toAccount);
+    TxPtr leg = withAccount(withType(tx, kReceived), tx->toAccount);
     leg = without(without(without(leg, "fromAccount"), "toAccount"), "transferPairId");
-    return with(leg, "deductible", false);
+    return withDeductible(leg, false);
 }
 
 AccountDeletionPlan plan(const LedgerData& ledger, std::string name, std::string ref,
@@ -40,7 +40,7 @@ AccountDeletionPlan plan(const LedgerData& ledger, std::string name, std::string
             p.toDelete.push_back(tx);
             deleted.insert(tx->id);
             if (isPaired(*tx)) pairs.insert(tx->transferPairId);
-        } else if (tx->toAccount == p.ref && tx->type != "save") {
+        } else if (tx->toAccount == p.ref && tx->type != kSave) {
             p.toDetach.push_back(tx);
         }
     }
@@ -48,7 +48,7 @@ AccountDeletionPlan plan(const LedgerData& ledger, std::string name, std::string
         if (!deleted.contains(tx->id) && isPaired(*tx) && pairs.contains(tx->transferPairId))
             p.toUnlink.push_back(tx);
     for (const TxPtr& tx : p.toDelete) {
-        bool survives = tx->type == "transfer" && !tx->toAccount.empty() && tx->toAccount != p.ref &&
+        bool survives = tx->type == kTransfer && !tx->toAccount.empty() && tx->toAccount != p.ref &&
                         !isPaired(*tx);
         if (survives) p.survivingLegs.push_back(survivingLeg(tx));
         // A surviving leg keeps its receipt, so its file must stay.
@@ -71,13 +71,13 @@ TxPtr settled(TxPtr tx, const AccountDeletionPlan& p, const IdSet& detach, const
               const IdSet& keep) {
     if (detach.contains(tx->id)) {
         tx = without(tx, "toAccount");
-        if (tx->type == "transfer")
-            tx = with(without(with(tx, "type", "sent"), "fromAccount"), "deductible", false);
+        if (tx->type == kTransfer)
+            tx = withDeductible(without(withType(tx, kSent), "fromAccount"), false);
     }
     if (unlink.contains(tx->id)) tx = dissolveLeg(tx);
     if (keep.contains(tx->id)) {
-        if (tx->account == p.ref) tx = with(tx, "account", kUnassigned);
-        if (tx->fromAccount == p.ref) tx = with(tx, "fromAccount", kUnassigned);
+        if (tx->account == p.ref) tx = withAccount(tx, kUnassigned);
+        if (tx->fromAccount == p.ref) tx = withFromAccount(tx, kUnassigned);
     }
     return tx;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ledger/account_kinds.hpp"
 #include "core/ledger/categories.hpp"
+#include "core/ledger/types.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::ledger {
@@ -64,7 +65,7 @@ std::vector<TxPtr> displayCopy(const std::vector<TxPtr>& transactions, const Acc
         };
         show("account", tx->account);
         show("fromAccount", tx->fromAccount);
-        if (tx->type != "save") show("toAccount", tx->toAccount);
+        if (tx->type != kSave) show("toAccount", tx->toAccount);
         copy.push_back(std::move(tx));
     }
     return copy;

@@ -31,4 +31,9 @@ bool isSaved(const Transaction& tx);
 bool isSpendingExpense(const Transaction& tx);
 bool isDeductibleExpense(const Transaction& tx);
 
+// A row waits for an account when `account` or `fromAccount` is "Unassigned".
+bool awaitsAccount(const Transaction& tx);
+// A row waits for a profile when its profile is "Unassigned" and it is earned income or spending.
+bool awaitsProfile(const Transaction& tx);
+
 }  // namespace oxbel::ledger

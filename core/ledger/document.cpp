@@ -4,6 +4,12 @@
 
 namespace oxbel::ledger {
 
+TxPtr findTransaction(const LedgerData& ledger, std::string_view id) {
+    for (const TxPtr& tx : items(ledger.transactions))
+        if (tx->id == id) return tx;
+    return nullptr;
+}
+
 namespace {
 
 // Splits `collection` into the records kept and the tombstones of those removed.

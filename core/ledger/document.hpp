@@ -21,6 +21,9 @@ inline constexpr std::string_view kHoldings = "holdings";
 
 using IdSet = std::unordered_set<std::string_view>;
 
+// The transaction with this id, or null.
+TxPtr findTransaction(const LedgerData& ledger, std::string_view id);
+
 // The document with the transactions, accounts or holdings whose ids are in `ids` removed and one
 // tombstone each, in list order; `ledger` itself when none is there. `now` is an ISO time.
 LedgerPtr deleteTransactions(const LedgerPtr& ledger, const IdSet& ids, std::string_view now);

@@ -156,6 +156,27 @@ BankPtr with(const BankPtr& bank, std::string_view key, json::Value value) {
     return remade(bank, json::withMember(bank->data, key, std::move(value)), makeBank);
 }
 
+TxPtr withType(const TxPtr& tx, std::string_view type) { return with(tx, "type", type); }
+TxPtr withProfile(const TxPtr& tx, std::string_view profile) { return with(tx, "profile", profile); }
+TxPtr withAccount(const TxPtr& tx, std::string_view account) { return with(tx, "account", account); }
+TxPtr withFromAccount(const TxPtr& tx, std::string_view fromAccount) {
+    return with(tx, "fromAccount", fromAccount);
+}
+TxPtr withDeductible(const TxPtr& tx, bool deductible) { return with(tx, "deductible", deductible); }
+TxPtr withReviewIssue(const TxPtr& tx, std::string_view transferReviewIssue) {
+    return with(tx, "transferReviewIssue", transferReviewIssue);
+}
+
+TxPtr withPair(const TxPtr& tx, std::string_view transferPairId, std::string_view transferPairMode) {
+    json::Value data = json::withMember(tx->data, "transferPairId", transferPairId);
+    return remade(tx, json::withMember(data, "transferPairMode", transferPairMode), makeTransaction);
+}
+
+TxPtr withCategory(const TxPtr& tx, std::string_view category, std::string_view categorySource) {
+    json::Value data = json::withMember(tx->data, "category", category);
+    return remade(tx, json::withMember(data, "categorySource", categorySource), makeTransaction);
+}
+
 TxPtr without(const TxPtr& tx, std::string_view key) {
     return remade(tx, json::withoutMember(tx->data, key), makeTransaction);
 }

@@ -135,6 +135,19 @@ AccountPtr with(const AccountPtr& account, std::string_view key, json::Value val
 RecordPtr with(const RecordPtr& record, std::string_view key, json::Value value);
 BankPtr with(const BankPtr& bank, std::string_view key, json::Value value);
 
+// The members rules set on a transaction, typed so a misspelt member cannot compile. Each hands
+// back `tx` itself when the member already holds the value, as `with` does.
+TxPtr withType(const TxPtr& tx, std::string_view type);
+TxPtr withProfile(const TxPtr& tx, std::string_view profile);
+TxPtr withAccount(const TxPtr& tx, std::string_view account);
+TxPtr withFromAccount(const TxPtr& tx, std::string_view fromAccount);
+TxPtr withDeductible(const TxPtr& tx, bool deductible);
+TxPtr withReviewIssue(const TxPtr& tx, std::string_view transferReviewIssue);
+// `transferPairId` and `transferPairMode` in one copy.
+TxPtr withPair(const TxPtr& tx, std::string_view transferPairId, std::string_view transferPairMode);
+// `category` and `categorySource` in one copy: imports file thousands of rows at once.
+TxPtr withCategory(const TxPtr& tx, std::string_view category, std::string_view categorySource);
+
 // A copy without the member; the same pointer when there is no such member.
 TxPtr without(const TxPtr& tx, std::string_view key);
 AccountPtr without(const AccountPtr& account, std::string_view key);

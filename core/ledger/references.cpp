@@ -8,6 +8,7 @@
 #include "core/ledger/account_kinds.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/document.hpp"
+#include "core/ledger/types.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::ledger {
@@ -48,7 +49,7 @@ LedgerPtr remapAccountReferences(const LedgerPtr& ledger, const ReferenceRemap& 
     auto transactions = mapped(ledger->transactions, [&](TxPtr tx) {
         tx = remapped(tx, "account", tx->account, remap);
         tx = remapped(tx, "fromAccount", tx->fromAccount, remap);
-        if (tx->type != "save") tx = remapped(tx, "toAccount", tx->toAccount, remap);
+        if (tx->type != kSave) tx = remapped(tx, "toAccount", tx->toAccount, remap);
         return tx;
     });
     auto holdings = mapped(ledger->holdings, [&](const RecordPtr& h) {

@@ -36,17 +36,17 @@ bool isDeletable(const Transaction& tx, const std::vector<AccountPtr>* accounts,
 }
 
 bool touchesAccount(const Transaction& tx, std::string_view ref) {
-    return tx.account == ref || tx.fromAccount == ref || (tx.toAccount == ref && tx.type != "save");
+    return tx.account == ref || tx.fromAccount == ref || (tx.toAccount == ref && tx.type != kSave);
 }
 
 TxPtr dissolveLeg(const TxPtr& tx, std::optional<std::string_view> message) {
     TxPtr next = tx;
     Direction dir = directionOf(tx->type);
-    if (dir == Direction::In) next = with(next, "type", "received");
-    if (dir == Direction::Out) next = with(next, "type", "sent");
+    if (dir == Direction::In) next = withType(next, kReceived);
+    if (dir == Direction::Out) next = withType(next, kSent);
     next = without(without(next, "transferPairId"), "transferPairMode");
-    next = with(next, "deductible", false);
-    if (message) next = with(next, "transferReviewIssue", *message);
+    next = withDeductible(next, false);
+    if (message) next = withReviewIssue(next, *message);
     return next;
 }
 

@@ -7,17 +7,17 @@ namespace oxbel::ledger {
 namespace {
 
 constexpr std::array kTypes{
-    TxType{"expense", "Expense", Direction::Out, "", ""},
-    TxType{"income", "Income", Direction::In, "Income", ""},
-    TxType{"received", "Received", Direction::In, "",
+    TxType{kExpense, "Expense", Direction::Out, "", ""},
+    TxType{kIncome, "Income", Direction::In, "Income", ""},
+    TxType{kReceived, "Received", Direction::In, "",
            "Money received that you did not earn, such as a repayment or money from an account "
            "outside Oxbel."},
-    TxType{"sent", "Sent", Direction::Out, "",
+    TxType{kSent, "Sent", Direction::Out, "",
            "Money moved out that was not spending, such as money sent to your own account outside "
            "Oxbel."},
-    TxType{"transfer", "Transfer", Direction::None, "Transfer", ""},
-    TxType{"invest", "Invest", Direction::Out, "Investments", ""},
-    TxType{"save", "Save", Direction::Out, "Savings", ""},
+    TxType{kTransfer, "Transfer", Direction::None, "Transfer", ""},
+    TxType{kInvest, "Invest", Direction::Out, "Investments", ""},
+    TxType{kSave, "Save", Direction::Out, "Savings", ""},
 };
 
 }  // namespace

@@ -30,6 +30,11 @@ std::int64_t toCents(double amount) {
                                                        : static_cast<std::int64_t>(cents);
 }
 
+std::int64_t signedCents(double amount) {
+    const std::int64_t cents = toCents(amount);
+    return amount < 0 ? -cents : cents;
+}
+
 std::int64_t addCents(std::int64_t a, std::int64_t b) {
     return std::clamp(a + b, -kCentsLimit, kCentsLimit);  // |a|, |b| ≤ 2^60: no overflow
 }

@@ -33,6 +33,9 @@ inline constexpr std::int64_t kCentsLimit = std::int64_t{1} << 60;
 
 // Whole cents of the absolute value: Math.round(|amount| × 100), 0 when not finite.
 std::int64_t toCents(double amount);
+// Signed whole cents, for figures that may be negative (balances, net flows): the sign of the
+// value and the cents of its size, so -0.005 and 0.005 are -1 and 1.
+std::int64_t signedCents(double amount);
 
 // a + b held within ±kCentsLimit, so a sum over any number of rows stays defined.
 std::int64_t addCents(std::int64_t a, std::int64_t b);

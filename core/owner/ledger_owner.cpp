@@ -253,10 +253,10 @@ CloudSyncOutcome LedgerOwner::applyCloudSync(const records::MergeForm& incoming)
             outcome.orphanedReceipts.push_back(tx->receipt);
     }
     records::DocumentMerge merge =
-        records::mergeDocuments(records::inlineTombstones(state_), incoming, now());
+        records::mergeDocuments(records::inlineTombstones(state_), incoming, now(), pairing::pairCheck);
     outcome.counts = merge.counts;
     outcome.owesPush = merge.owesPush;
-    replace(records::splitTombstones(merge.merged));
+    replace(records::splitTombstones(merge.merged, pairing::pairCheck));
     return outcome;
 }
 

@@ -15,12 +15,6 @@ using ledger::TxPtr;
 
 namespace {
 
-// Signed whole cents: the sign of the value and the cents of its size.
-std::int64_t signedCents(double dollars) {
-    std::int64_t cents = money::toCents(dollars);
-    return dollars < 0 ? -cents : cents;
-}
-
 std::optional<double> bankBalance(const ledger::Account& account) {
     return json::lenientNumber(account.data["apiBalance"]);
 }
@@ -30,7 +24,7 @@ std::optional<double> bankBalance(const ledger::Account& account) {
 RunningBalances::RunningBalances(const std::vector<AccountPtr>& accounts) {
     for (const AccountPtr& account : accounts)
         if (at_.try_emplace(account->id, running_.size()).second)
-            running_.push_back({account.get(), signedCents(account->balance)});
+            running_.push_back({account.get(), money::signedCents(account->balance)});
 }
 
 void RunningBalances::move(const std::string& accountId, const ledger::Transaction& tx, std::int64_t delta) {
@@ -47,8 +41,8 @@ void RunningBalances::add(const ledger::Transaction& tx) {
         case ledger::Direction::Out: move(tx.account, tx, -cents); break;
         case ledger::Direction::None: break;
     }
-    if (tx.type == "transfer" || tx.type == "invest") move(tx.toAccount, tx, cents);
-    if (tx.type == "transfer") move(tx.fromAccount, tx, -cents);
+    if (tx.type == ledger::kTransfer || tx.type == ledger::kInvest) move(tx.toAccount, tx, cents);
+    if (tx.type == ledger::kTransfer) move(tx.fromAccount, tx, -cents);
 }
 
 BalanceMap RunningBalances::balances() const {
@@ -76,7 +70,7 @@ double totalBalance(const std::vector<AccountPtr>& accounts, const std::vector<T
     std::int64_t total = 0;
     for (const AccountPtr& account : accounts)
         if (ledger::isEveryday(*account))
-            total = money::addCents(total, signedCents(current[account->id]));
+            total = money::addCents(total, money::signedCents(current[account->id]));
     return money::centsToDollars(total);
 }
 

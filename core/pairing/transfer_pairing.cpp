@@ -36,9 +36,7 @@ std::unordered_map<std::string_view, std::size_t> indexById(const std::vector<Tx
 }
 
 TxPtr asLeg(const TxPtr& tx, const std::string& pairId, std::string_view mode) {
-    TxPtr leg = ledger::with(tx, "transferPairId", pairId);
-    leg = ledger::with(leg, "transferPairMode", mode);
-    return ledger::without(leg, "transferReviewIssue");
+    return ledger::without(ledger::withPair(tx, pairId, mode), "transferReviewIssue");
 }
 
 }  // namespace
@@ -210,9 +208,9 @@ TxPtr mergeBankRow(const TxPtr& held, const TxPtr& incoming) {
     }
     Direction direction = ledger::direction(*incoming);
     if (direction != Direction::None && direction != ledger::direction(*held)) {
-        merged = ledger::with(merged, "type", incoming->type);
-        merged = ledger::with(merged, "deductible", false);
-        merged = ledger::with(merged, "transferReviewIssue", kDirectionChanged);
+        merged = ledger::withType(merged, incoming->type);
+        merged = ledger::withDeductible(merged, false);
+        merged = ledger::withReviewIssue(merged, kDirectionChanged);
     }
     const json::Value* status = incoming->data.find("status");
     if (status && !status->isNull() && !(held->data["status"] == *status))

@@ -7,7 +7,6 @@
 #include "core/ledger/document.hpp"
 #include "core/ledger/ids.hpp"
 #include "core/ledger/references.hpp"
-#include "core/pairing/transfer_pairing.hpp"
 #include "core/records/collections.hpp"
 
 namespace oxbel::records {
@@ -90,8 +89,8 @@ json::Value takeSettings(const json::Value& local, const json::Value& incoming) 
     return json::withMember(settings, kSettingsUpdatedAtKey, incoming[kSettingsUpdatedAtKey]);
 }
 
-// The pair check over the live transactions; each leg it changes is stamped `now` in place.
-bool repairPairs(LedgerData& doc, std::string_view now) {
+// `check` over the live transactions; each one it changes is stamped `now` in place.
+bool repairTransactions(LedgerData& doc, std::string_view now, const TransactionCheck& check) {
     const auto& all = ledger::items(doc.transactions);
     std::vector<ledger::TxPtr> live;
     std::vector<std::size_t> positions;
@@ -101,7 +100,7 @@ bool repairPairs(LedgerData& doc, std::string_view now) {
         positions.push_back(i);
     }
     auto liveList = ledger::makeCollection(live);
-    auto checked = pairing::pairCheck(liveList);
+    auto checked = check(liveList);
     if (checked == liveList) return false;
     std::vector<ledger::TxPtr> repaired = all;
     for (std::size_t k = 0; k < live.size(); ++k)
@@ -133,7 +132,7 @@ bool repairAccountReferences(LedgerData& doc, std::string_view now) {
 }  // namespace
 
 DocumentMerge mergeDocuments(const MergeForm& local, const MergeForm& incoming,
-                             std::string_view now) {
+                             std::string_view now, const TransactionCheck& check) {
     const LedgerData& n = *local.document;
     const LedgerData& t = *incoming.document;
     auto merged = std::make_shared<LedgerData>(n);
@@ -152,7 +151,7 @@ DocumentMerge mergeDocuments(const MergeForm& local, const MergeForm& incoming,
         merged->settings = takeSettings(n.settings, t.settings);
     owesPush = owesPush || settingsUpdatedAtOf(n) > settingsUpdatedAtOf(t);
 
-    owesPush = repairPairs(*merged, now) || owesPush;
+    owesPush = repairTransactions(*merged, now, check) || owesPush;
     owesPush = repairAccountReferences(*merged, now) || owesPush;
 
     result.merged = MergeForm{std::move(merged)};

@@ -55,9 +55,11 @@ struct DocumentMerge {
     bool owesPush = false;
 };
 
-// Both in merge form. `now` stamps the records the pair check or the account references repair.
+// Both in merge form. After the collections and settings, `check` repairs the live transactions
+// (the owner hands in the transfer-pair check), then account references by name become ids;
+// `now` stamps each record either repair changed.
 DocumentMerge mergeDocuments(const MergeForm& local, const MergeForm& incoming,
-                             std::string_view now);
+                             std::string_view now, const TransactionCheck& check);
 
 // Every record gets an `id` (a new UUID) and an `updatedAt` (`now`) where it lacks one;
 // `settingsUpdatedAt` gets the epoch when missing.

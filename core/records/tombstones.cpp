@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-#include "core/pairing/transfer_pairing.hpp"
 #include "core/records/collections.hpp"
 
 namespace oxbel::records {
@@ -68,7 +67,7 @@ MergeForm inlineTombstones(const ledger::LedgerPtr& stored) {
     return MergeForm{std::move(merged)};
 }
 
-ledger::LedgerPtr splitTombstones(const MergeForm& merged) {
+ledger::LedgerPtr splitTombstones(const MergeForm& merged, const TransactionCheck& check) {
     auto stored = std::make_shared<ledger::LedgerData>(*merged.document);
     std::vector<Tombstone> tombstones;
     forEachCollection(*stored, [&](std::string_view name, auto& collection) {
@@ -86,7 +85,7 @@ ledger::LedgerPtr splitTombstones(const MergeForm& merged) {
             collection = ledger::makeCollection(std::move(live));
     });
     stored->deleted = makeTombstones(std::move(tombstones));
-    stored->transactions = pairing::pairCheck(stored->transactions);
+    stored->transactions = check(stored->transactions);
     return stored;
 }
 

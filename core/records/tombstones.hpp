@@ -7,15 +7,23 @@
 // - Stored form (what the owner holds and saves): collections hold live records only, tombstones
 //   live in `deleted`. Merge form (what two copies exchange): each collection holds its live
 //   records followed by its tombstones written as records {id, updatedAt, deletedAt}, and
-//   `deleted` is empty. Splitting a merge form runs the transfer-pair check, so a pair that lost a
-//   leg in the merge is dissolved before anyone reads the document.
+//   `deleted` is empty. Splitting a merge form runs the check its caller hands in over the live
+//   transactions (the owner hands in the transfer-pair check), so a pair that lost a leg in the
+//   merge is dissolved before anyone reads the document. Records sit below the ledger's rules and
+//   never name one themselves.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/ledger/records.hpp"
 
 namespace oxbel::records {
+
+// A rule run over live transactions that answers them repaired: the same list, and the same
+// records, for what it leaves alone.
+using TransactionCheck = std::function<ledger::Collection<ledger::Transaction>(
+    const ledger::Collection<ledger::Transaction>&)>;
 
 // A document in merge form (see above).
 struct MergeForm {
@@ -33,7 +41,7 @@ std::vector<ledger::Tombstone> uniteTombstones(const std::vector<ledger::Tombsto
 
 MergeForm inlineTombstones(const ledger::LedgerPtr& stored);
 // Records with `deletedAt` become tombstones (collection order, then list order); then the
-// transactions pass the pair check.
-ledger::LedgerPtr splitTombstones(const MergeForm& merged);
+// transactions pass `check`.
+ledger::LedgerPtr splitTombstones(const MergeForm& merged, const TransactionCheck& check);
 
 }  // namespace oxbel::records

@@ -9,7 +9,6 @@
 #include "core/ledger/classify.hpp"
 #include "core/ledger/document.hpp"
 #include "core/money/format.hpp"
-#include "core/shell/waiting.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::review {
@@ -30,10 +29,10 @@ std::string_view chosenProfile(const ledger::Transaction& tx, const TriageDecisi
 bool isManual(const ledger::Account& a) { return a.connectionId.empty() && a.bankAccountId.empty(); }
 
 ledger::TxPtr filed(const ledger::TxPtr& tx, TriageKind kind, std::string_view value) {
-    if (kind == TriageKind::Profile) return ledger::with(tx, "profile", json::Value(value));
+    if (kind == TriageKind::Profile) return ledger::withProfile(tx, value);
     ledger::TxPtr next = tx;
-    if (next->account == ledger::kUnassigned) next = ledger::with(next, "account", json::Value(value));
-    if (next->fromAccount == ledger::kUnassigned) next = ledger::with(next, "fromAccount", json::Value(value));
+    if (next->account == ledger::kUnassigned) next = ledger::withAccount(next, value);
+    if (next->fromAccount == ledger::kUnassigned) next = ledger::withFromAccount(next, value);
     return next;
 }
 
@@ -42,7 +41,7 @@ ledger::TxPtr filed(const ledger::TxPtr& tx, TriageKind kind, std::string_view v
 std::vector<ledger::TxPtr> triageQueue(TriageKind kind, const std::vector<ledger::TxPtr>& transactions) {
     std::vector<ledger::TxPtr> queue;
     for (const ledger::TxPtr& tx : transactions)
-        if (kind == TriageKind::Account ? shell::awaitsAccount(*tx) : shell::awaitsProfile(*tx)) queue.push_back(tx);
+        if (kind == TriageKind::Account ? ledger::awaitsAccount(*tx) : ledger::awaitsProfile(*tx)) queue.push_back(tx);
     return queue;
 }
 

@@ -1,6 +1,5 @@
 #include "core/shell/waiting.hpp"
 
-#include "core/ledger/categories.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
 
@@ -17,20 +16,12 @@ std::optional<std::string> countBadge(std::size_t n) {
 
 }  // namespace
 
-bool awaitsAccount(const ledger::Transaction& tx) {
-    return tx.account == ledger::kUnassigned || tx.fromAccount == ledger::kUnassigned;
-}
-
-bool awaitsProfile(const ledger::Transaction& tx) {
-    return tx.profile == ledger::kUnassigned && (ledger::isEarnedIncome(tx) || ledger::isSpendingExpense(tx));
-}
-
 Waiting waitingRows(const ledger::LedgerData& ledger) {
     Waiting waiting;
     for (const ledger::TxPtr& tx : ledger::items(ledger.transactions)) {
-        const bool account = awaitsAccount(*tx);
+        const bool account = ledger::awaitsAccount(*tx);
         if (account) ++waiting.accountRows;
-        if (account || awaitsProfile(*tx)) ++waiting.rows;
+        if (account || ledger::awaitsProfile(*tx)) ++waiting.rows;
     }
     return waiting;
 }

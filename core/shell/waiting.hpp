@@ -19,11 +19,6 @@
 
 namespace oxbel::shell {
 
-// A row waits for an account when `account` or `fromAccount` is "Unassigned".
-bool awaitsAccount(const ledger::Transaction& tx);
-// A row waits for a profile when its profile is "Unassigned" and it is earned income or spending.
-bool awaitsProfile(const ledger::Transaction& tx);
-
 struct Waiting {
     std::size_t accountRows = 0;  // `account` or `fromAccount` is "Unassigned"
     std::size_t rows = 0;         // those, and earned income or spending with `profile` "Unassigned"

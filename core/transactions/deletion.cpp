@@ -16,15 +16,9 @@ bool survivorKeepsPair(const ledger::LedgerData& ledger, const ledger::Transacti
 
 }  // namespace
 
-ledger::TxPtr findTransaction(const ledger::LedgerData& ledger, std::string_view id) {
-    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
-        if (tx->id == id) return tx;
-    return nullptr;
-}
-
 ledger::LedgerPtr deleteTransaction(const ledger::LedgerPtr& ledger, std::string_view id,
                                     std::string_view now) {
-    const ledger::TxPtr removed = findTransaction(*ledger, id);
+    const ledger::TxPtr removed = ledger::findTransaction(*ledger, id);
     if (!removed) return ledger;
     ledger::LedgerPtr next = ledger::deleteTransactions(ledger, {removed->id}, now);
     if (removed->transferPairId.empty()) return next;

@@ -24,7 +24,4 @@ ledger::LedgerPtr deleteTransaction(const ledger::LedgerPtr& ledger, std::string
 // Whether the row may be deleted in this ledger.
 bool mayDelete(const ledger::LedgerData& ledger, const ledger::Transaction& tx);
 
-// The transaction with this id, or null.
-ledger::TxPtr findTransaction(const ledger::LedgerData& ledger, std::string_view id);
-
 }  // namespace oxbel::transactions

@@ -14,7 +14,6 @@
 #include "core/money/rounding.hpp"
 #include "core/text/text.hpp"
 #include "core/transactions/account_groups.hpp"
-#include "core/transactions/deletion.hpp"
 
 namespace oxbel::transactions {
 
@@ -22,8 +21,8 @@ namespace {
 
 constexpr std::string_view kNoLongerThere = "That transaction no longer exists.";
 
-bool isReceivedOrSent(std::string_view type) { return type == "received" || type == "sent"; }
-bool isInvestOrSave(std::string_view type) { return type == "invest" || type == "save"; }
+bool isReceivedOrSent(std::string_view type) { return type == ledger::kReceived || type == ledger::kSent; }
+bool isInvestOrSave(std::string_view type) { return type == ledger::kInvest || type == ledger::kSave; }
 
 bool notForExpenses(std::string_view category) {
     return category == "Investments" || category == "Savings" || category == "Transfer" ||
@@ -52,7 +51,7 @@ bool offersType(const ledger::Transaction& tx, std::string_view type) {
 
 // The form as it will be saved: a bank-locked row's fixed fields come from the stored row.
 TxForm withBankLock(const ledger::LedgerData& ledger, TxForm form) {
-    const ledger::TxPtr stored = form.editId.empty() ? nullptr : findTransaction(ledger, form.editId);
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
     if (!stored || !ledger::isBankLocked(*stored)) return form;
     form.amount = json::numberToString(stored->amount);
     form.date = stored->date;
@@ -79,7 +78,7 @@ json::Object savedFields(const TxForm& form, double amount) {
         {"notes", json::Value(text::trim(form.notes))},
         {"receipt", textOrNull(form.receipt)},
     };
-    if (form.type == "transfer") {
+    if (form.type == ledger::kTransfer) {
         fields.emplace_back("account", json::Value(form.fromAccount));
         fields.emplace_back("fromAccount", json::Value(form.fromAccount));
         fields.emplace_back("toAccount", json::Value(form.toAccount));
@@ -92,13 +91,13 @@ json::Object savedFields(const TxForm& form, double amount) {
 
 ledger::TxPtr mergedInto(ledger::TxPtr tx, const json::Object& fields) {
     for (const auto& [key, value] : fields) tx = ledger::with(tx, key, value);
-    if (tx->type != "transfer") tx = ledger::without(tx, "fromAccount");
-    if (tx->type != "transfer" && !isInvestOrSave(tx->type)) tx = ledger::without(tx, "toAccount");
+    if (tx->type != ledger::kTransfer) tx = ledger::without(tx, "fromAccount");
+    if (tx->type != ledger::kTransfer && !isInvestOrSave(tx->type)) tx = ledger::without(tx, "toAccount");
     return tx;
 }
 
 ledger::LedgerPtr learned(const ledger::LedgerPtr& ledger, const ledger::Transaction& tx) {
-    if (tx.type != "expense" || tx.category.empty()) return ledger;
+    if (tx.type != ledger::kExpense || tx.category.empty()) return ledger;
     const std::string key = categorise::merchantKey(tx.description);
     if (key.empty()) return ledger;
     const json::Value& stored = ledger->settings["merchantCategories"];
@@ -157,7 +156,7 @@ std::string defaultExpenseCategory(const json::Value& settings) {
 TxForm newForm(const ledger::LedgerData& ledger, std::string_view today) {
     const auto manual = manualAccounts(ledger);
     TxForm f;
-    f.type = "expense";
+    f.type = ledger::kExpense;
     f.date = today;
     f.account = f.fromAccount = firstId(manual);
     for (const ledger::AccountPtr& a : manual)
@@ -171,7 +170,7 @@ TxForm newForm(const ledger::LedgerData& ledger, std::string_view today) {
 }
 
 std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_view id) {
-    const ledger::TxPtr tx = findTransaction(ledger, id);
+    const ledger::TxPtr tx = ledger::findTransaction(ledger, id);
     if (!tx) return std::nullopt;
     TxForm f;
     f.editId = tx->id;
@@ -192,18 +191,18 @@ std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_vie
 
 TxForm changeType(const ledger::LedgerData& ledger, TxForm form, std::string_view type) {
     if (!ledger::findTxType(type)) return form;
-    const ledger::TxPtr stored = form.editId.empty() ? nullptr : findTransaction(ledger, form.editId);
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
     const bool locked = stored && ledger::isBankLocked(*stored);
     if (locked && !offersType(*stored, type)) return form;
     form.type = type;
     std::string_view typeDefault = ledger::defaultCategoryOf(type);
     if (!typeDefault.empty() || isReceivedOrSent(type)) form.category = typeDefault;
     if (isReceivedOrSent(type)) form.deductible = false;
-    if (type == "invest") {
+    if (type == ledger::kInvest) {
         const auto trading = tradingAccounts(ledger);
         if (!contains(trading, form.toAccount, accountId)) form.toAccount = firstId(trading);
     }
-    if (type == "save") {
+    if (type == ledger::kSave) {
         const auto names = savingsAccountNames(ledger);
         if (!contains(names, form.toAccount, sameText)) form.toAccount = names.empty() ? "" : names.front();
     }
@@ -211,7 +210,7 @@ TxForm changeType(const ledger::LedgerData& ledger, TxForm form, std::string_vie
         const auto everyday = everydayAccounts(ledger);
         if (!contains(everyday, form.account, accountId)) form.account = firstId(everyday);
     }
-    if (type == "expense" && notForExpenses(form.category))
+    if (type == ledger::kExpense && notForExpenses(form.category))
         form.category = defaultExpenseCategory(ledger.settings);
     return form;
 }
@@ -243,17 +242,17 @@ std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const 
     if (text::trim(form.date).empty()) return std::string(kNoDate);
     if (auto amount = readAmount(form.amount); !amount) return amount.error();
     if (text::trim(form.description).empty()) return std::string(kNoDescription);
-    if (form.type == "transfer" && (form.fromAccount.empty() || form.toAccount.empty()))
+    if (form.type == ledger::kTransfer && (form.fromAccount.empty() || form.toAccount.empty()))
         return std::string(kNoTransferAccounts);
-    if (form.type == "transfer" && form.fromAccount == form.toAccount)
+    if (form.type == ledger::kTransfer && form.fromAccount == form.toAccount)
         return std::string(kSameTransferAccounts);
-    if (form.type == "invest" && form.toAccount.empty()) return std::string(kNoTradingAccount);
-    if (form.type == "save" && form.toAccount.empty()) return std::string(kNoSavingsAccount);
+    if (form.type == ledger::kInvest && form.toAccount.empty()) return std::string(kNoTradingAccount);
+    if (form.type == ledger::kSave && form.toAccount.empty()) return std::string(kNoSavingsAccount);
     return std::nullopt;
 }
 
 Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std::string_view newId) {
-    const ledger::TxPtr stored = typed.editId.empty() ? nullptr : findTransaction(*ledger, typed.editId);
+    const ledger::TxPtr stored = typed.editId.empty() ? nullptr : ledger::findTransaction(*ledger, typed.editId);
     if (!typed.editId.empty() && !stored) return Result<Saved>::failure(std::string(kNoLongerThere));
     if (!ledger::findTxType(typed.type)) return Result<Saved>::failure("Choose a type.");
     const TxForm form = withBankLock(*ledger, typed);
@@ -293,7 +292,7 @@ TxForm anotherForm(const ledger::LedgerData& ledger, const TxForm& saved) {
     next.fromAccount = saved.fromAccount;
     next.toAccount = saved.toAccount;
     next.profile = saved.profile;
-    next.category = saved.type == "expense" ? defaultExpenseCategory(ledger.settings) : saved.category;
+    next.category = saved.type == ledger::kExpense ? defaultExpenseCategory(ledger.settings) : saved.category;
     return next;
 }
 

@@ -1,7 +1,6 @@
 #include "core/views/budget_caps_screen.hpp"
 
 #include "core/analysis/budget_caps.hpp"
-#include "core/analysis/cents.hpp"
 #include "core/analysis/flow_summary.hpp"
 #include "core/dates/dates.hpp"
 #include "core/ledger/categories.hpp"
@@ -77,7 +76,7 @@ CapsScreen capsScreen(const ledger::LedgerData& ledger, std::string_view today) 
             std::to_string(static_cast<long long>(money::mathRound(status.usedShare))) + "% used, " + dollars(status.left) + " left",
         });
         if (status.over) {
-            const double excess = money::centsToDollars(analysis::signedCents(status.spent) - analysis::signedCents(cap.amount));
+            const double excess = money::centsToDollars(money::signedCents(status.spent) - money::signedCents(cap.amount));
             screen.overLines.push_back({cap.category,
                                         ": " + dollars(status.spent) + " of " + dollars(cap.amount) + " this " + noun + ", ",
                                         dollars(excess) + " over"});

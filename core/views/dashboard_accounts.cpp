@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "core/views/card_ink.hpp"
-#include "core/analysis/cents.hpp"
 #include "core/dates/date_format.hpp"
 #include "core/ledger/account_kinds.hpp"
 #include "core/ledger/accounts.hpp"
@@ -43,7 +42,7 @@ AccountRows accountRows(const ledger::LedgerData& ledger, const pairing::Balance
         double balance = found == derived.end() ? 0 : found->second;
         if (!ledger::isEveryday(*a)) {
             rows.trading.push_back({a->id, a->name, ledger::shortCodeOf(*a, ""), a->color,
-                                    money::formatSignedMoney(balance), analysis::signedCents(balance) < 0});
+                                    money::formatSignedMoney(balance), money::signedCents(balance) < 0});
             continue;
         }
         // The bank's live balance replaces the derived one (one pass over the ledger serves both).
@@ -56,8 +55,8 @@ AccountRows accountRows(const ledger::LedgerData& ledger, const pairing::Balance
         card.tag = group ? group->shortCode : ledger::shortCodeOf(*a, "?");
         card.kind = ledger::kindInfo(ledger::kindOf(*a)).label;
         card.balance = money::formatSignedMoney(current);
-        card.negative = analysis::signedCents(current) < 0;
-        totalCents = money::addCents(totalCents, analysis::signedCents(current));
+        card.negative = money::signedCents(current) < 0;
+        totalCents = money::addCents(totalCents, money::signedCents(current));
         if (auto status = pairing::creditCardStatus(*a, current, today)) {
             card.style = "credit";
             describeCredit(card, *status, dateFormat);

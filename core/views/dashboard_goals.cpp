@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/analysis/cents.hpp"
 #include "core/dates/dates.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
@@ -42,9 +41,9 @@ GoalPlan goalPlan(const analysis::FlowSummary& month, const json::Value& setting
     double income = month.earnedIncome;
     GoalPlan plan;
     plan.incomeCents = money::toCents(income);
-    plan.rolloverCents = analysis::signedCents(rollover);
-    plan.investGoalCents = analysis::signedCents(income * percentSetting(settings, "investGoalPct") / 100 + rollover * 0.5);
-    plan.saveGoalCents = analysis::signedCents(income * percentSetting(settings, "saveGoalPct") / 100 + rollover * 0.5);
+    plan.rolloverCents = money::signedCents(rollover);
+    plan.investGoalCents = money::signedCents(income * percentSetting(settings, "investGoalPct") / 100 + rollover * 0.5);
+    plan.saveGoalCents = money::signedCents(income * percentSetting(settings, "saveGoalPct") / 100 + rollover * 0.5);
     plan.investedCents = money::toCents(month.invested);
     plan.savedCents = money::toCents(month.saved);
     plan.investShortfallCents = shortfall(plan.investGoalCents, plan.investedCents);

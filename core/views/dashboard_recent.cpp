@@ -15,7 +15,7 @@ namespace oxbel::views {
 namespace {
 
 std::string accountText(const ledger::Transaction& tx, const ledger::Accounts& accounts) {
-    if (tx.type == "transfer" && (!tx.fromAccount.empty() || !tx.toAccount.empty()))
+    if (tx.type == ledger::kTransfer && (!tx.fromAccount.empty() || !tx.toAccount.empty()))
         return ledger::accountName(accounts, tx.fromAccount) + " → " + ledger::accountName(accounts, tx.toAccount);
     return ledger::accountName(accounts, tx.account);
 }
@@ -29,14 +29,14 @@ std::vector<RecentRow> recentRows(const std::vector<ledger::TxPtr>& newest, cons
     std::vector<RecentRow> rows;
     for (const ledger::TxPtr& tx : newest) {
         std::string profile(profileOf(*tx));
-        std::string sign = tx->type == "transfer" ? "$" : ledger::isMoneyIn(*tx) ? "+$" : "-$";
+        std::string sign = tx->type == ledger::kTransfer ? "$" : ledger::isMoneyIn(*tx) ? "+$" : "-$";
         rows.push_back({tx->id, dates::formatDate(tx->date, dateFormat),
                         dates::formatShortDate(tx->date, dateFormat),
                         categorise::aliasByContainment(tx->description, aliases),
                         ledger::isDeductibleExpense(*tx), tx->notes, accountText(*tx, *ledger.accounts),
                         tx->category, profile, profile == ledger::kUnassigned ? "" : profileColor(profile, profiles),
                         sign + money::formatMoney(tx->amount),
-                        tx->type == "transfer" ? "transfer" : ledger::isMoneyIn(*tx) ? "in" : "out"});
+                        tx->type == ledger::kTransfer ? "transfer" : ledger::isMoneyIn(*tx) ? "in" : "out"});
     }
     return rows;
 }

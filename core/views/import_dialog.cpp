@@ -30,7 +30,7 @@ PreviewLine lineOf(const ledger::Transaction& tx) {
 
 }  // namespace
 
-std::vector<ColumnChoice> columnChoices(const import::Row& header, std::size_t width) {
+std::vector<ColumnChoice> columnChoices(const csv::Row& header, std::size_t width) {
     std::vector<ColumnChoice> choices{{-1, "None"}};
     for (std::size_t i = 0; i < width; ++i) {
         const std::string number = std::to_string(i + 1);
@@ -40,7 +40,7 @@ std::vector<ColumnChoice> columnChoices(const import::Row& header, std::size_t w
     return choices;
 }
 
-std::size_t columnCount(const import::Rows& rows) {
+std::size_t columnCount(const csv::Rows& rows) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < rows.size() && i < kRowsForWidth; ++i) width = std::max(width, rows[i].size());
     return width;

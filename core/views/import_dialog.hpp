@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/json/value.hpp"
@@ -27,10 +27,10 @@ struct ColumnChoice {
 };
 
 // "None", then every column up to `width` as "1. Date", or "Column 1" when its header is empty.
-std::vector<ColumnChoice> columnChoices(const import::Row& header, std::size_t width);
+std::vector<ColumnChoice> columnChoices(const csv::Row& header, std::size_t width);
 
 // The widest row among the first rows, which bounds the columns a select offers.
-std::size_t columnCount(const import::Rows& rows);
+std::size_t columnCount(const csv::Rows& rows);
 
 struct PreviewLine {
     std::string date;  // DD/MM/YYYY

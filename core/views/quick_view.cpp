@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "core/analysis/cents.hpp"
 #include "core/views/dashboard_categories.hpp"
 #include "core/views/dashboard_profiles.hpp"
 #include "core/analysis/flow_summary.hpp"
@@ -11,6 +10,7 @@
 #include "core/ledger/categories.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/money/format.hpp"
+#include "core/money/rounding.hpp"
 #include "core/pairing/balances.hpp"
 #include "core/periods/periods.hpp"
 #include "core/views/view_json.hpp"
@@ -72,7 +72,7 @@ std::optional<QuickView> quickView(const ledger::LedgerData& ledger, std::string
         {"Received", money2(f.received), "green"},
         {"Sent", money2(f.sent), "secondary"},
         {"Out", money2(f.moneyOut), "red"},
-        {"Net", money::formatSignedMoney(f.netCashFlow), analysis::signedCents(f.netCashFlow) >= 0 ? "green" : "red"},
+        {"Net", money::formatSignedMoney(f.netCashFlow), money::signedCents(f.netCashFlow) >= 0 ? "green" : "red"},
     };
     if (account) {
         view.balanceLabel = "Current balance";

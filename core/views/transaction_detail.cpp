@@ -42,10 +42,10 @@ json::Value pair(std::string_view label, std::string_view value, bool code = fal
 
 std::string accountText(const ledger::Transaction& tx, const ledger::Accounts& accounts) {
     auto name = [&](std::string_view ref) { return ref.empty() ? std::string() : ledger::displayName(accounts, ref); };
-    if (tx.type == "transfer")
+    if (tx.type == ledger::kTransfer)
         return orDash(name(tx.fromAccount.empty() ? tx.account : tx.fromAccount)) + " \u2192 " + orDash(name(tx.toAccount));
-    if (tx.type == "invest") return orDash(name(tx.account)) + " \u2192 " + orDash(name(tx.toAccount));
-    if (tx.type == "save") return orDash(name(tx.account)) + " \u2192 " + orDash(tx.toAccount);
+    if (tx.type == ledger::kInvest) return orDash(name(tx.account)) + " \u2192 " + orDash(name(tx.toAccount));
+    if (tx.type == ledger::kSave) return orDash(name(tx.account)) + " \u2192 " + orDash(tx.toAccount);
     return orDash(name(tx.account));
 }
 

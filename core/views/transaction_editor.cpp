@@ -5,6 +5,7 @@
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/ledger/types.hpp"
 #include "core/money/rounding.hpp"
@@ -17,8 +18,9 @@ namespace oxbel::views {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kTypeColours{{
-    {"expense", "#f87171"}, {"transfer", "#94a3b8"}, {"income", "#4ade80"}, {"received", "#38bdf8"},
-    {"sent", "#fbbf24"},    {"invest", "#a78bfa"},   {"save", "#60a5fa"},
+    {ledger::kExpense, "#f87171"}, {ledger::kTransfer, "#94a3b8"}, {ledger::kIncome, "#4ade80"},
+    {ledger::kReceived, "#38bdf8"}, {ledger::kSent, "#fbbf24"},    {ledger::kInvest, "#a78bfa"},
+    {ledger::kSave, "#60a5fa"},
 }};
 
 std::string_view typeColour(std::string_view type) {
@@ -65,7 +67,7 @@ void offerUnassigned(json::Array& options, std::string_view chosen) {
 json::Value accountFields(const ledger::LedgerData& ledger, const transactions::TxForm& form, const ledger::TxPtr& locked) {
     const ledger::Accounts& all = ledger::items(ledger.accounts);
     const auto manual = transactions::manualAccounts(ledger);
-    if (form.type == "invest" || form.type == "save") {
+    if (form.type == ledger::kInvest || form.type == ledger::kSave) {
         json::Array from;
         if (locked) from.push_back(option(locked->account, ledger::displayName(all, locked->account)));
         else {
@@ -73,16 +75,16 @@ json::Value accountFields(const ledger::LedgerData& ledger, const transactions::
             offerUnassigned(from, form.account);
         }
         json::Array to;
-        if (form.type == "invest") to = accountOptions(all, transactions::tradingAccounts(ledger));
+        if (form.type == ledger::kInvest) to = accountOptions(all, transactions::tradingAccounts(ledger));
         else
             for (const std::string& name : transactions::savingsAccountNames(ledger)) to.push_back(option(name, name));
         return json::Object{
             {"kind", json::Value("destination")},
             {"from", field("From account", std::move(from), locked != nullptr)},
-            {"to", field(form.type == "invest" ? "To trading account" : "To savings account", std::move(to))},
+            {"to", field(form.type == ledger::kInvest ? "To trading account" : "To savings account", std::move(to))},
         };
     }
-    if (form.type == "transfer") {
+    if (form.type == ledger::kTransfer) {
         json::Array from = transferOptions(all, manual, form.fromAccount);
         offerUnassigned(from, form.fromAccount);
         return json::Object{
@@ -116,7 +118,7 @@ json::Value typeButtons(const ledger::TxPtr& locked) {
 std::string lockNote(const ledger::TxPtr& locked) {
     if (!locked) return {};
     bool investing = false;
-    for (const ledger::TxType* t : ledger::typesOffered(*locked)) investing = investing || t->type == "invest";
+    for (const ledger::TxType* t : ledger::typesOffered(*locked)) investing = investing || t->type == ledger::kInvest;
     return std::string("Synced from your bank. The amount, date, description, account and direction (money in vs "
                        "out) come from the bank and can\u2019t be edited. That\u2019s what keeps your records "
                        "matching your statement. You can still reclassify ") +
@@ -132,12 +134,14 @@ json::Value profileOptions(const ledger::LedgerData& ledger, const transactions:
     return options;
 }
 
-bool hasCategory(std::string_view type) { return type == "expense" || type == "received" || type == "sent"; }
+bool hasCategory(std::string_view type) {
+    return type == ledger::kExpense || type == ledger::kReceived || type == ledger::kSent;
+}
 
 json::Value categoryOptions(const ledger::LedgerData& ledger, const transactions::TxForm& form) {
     if (!hasCategory(form.type)) return json::Value();
     json::Array options;
-    if (form.type != "expense" || form.category.empty()) options.push_back(option("", "No category"));
+    if (form.type != ledger::kExpense || form.category.empty()) options.push_back(option("", "No category"));
     for (const ledger::Category& c : ledger::categoryList(ledger.settings)) {
         const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(c.name);
         options.push_back(option(c.name, builtIn && !builtIn->emoji.empty()
@@ -147,7 +151,7 @@ json::Value categoryOptions(const ledger::LedgerData& ledger, const transactions
 }
 
 std::string ambiguityWarning(const transactions::TxForm& form) {
-    if (form.type != "expense") return {};
+    if (form.type != ledger::kExpense) return {};
     const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(form.category);
     if (!builtIn || !builtIn->ambiguous) return {};
     return form.category + " can be Personal or Contractor. Change it if this was for work.";
@@ -182,7 +186,7 @@ json::Value linkArea(const ledger::LedgerData& ledger, const ledger::TxPtr& stor
 }  // namespace
 
 json::Value editorView(const ledger::LedgerData& ledger, const transactions::TxForm& form) {
-    const ledger::TxPtr stored = form.editId.empty() ? nullptr : transactions::findTransaction(ledger, form.editId);
+    const ledger::TxPtr stored = form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
     const ledger::TxPtr locked = stored && ledger::isBankLocked(*stored) ? stored : nullptr;
     const ledger::TxType* type = ledger::findTxType(form.type);
     const bool editing = stored != nullptr;
@@ -197,7 +201,7 @@ json::Value editorView(const ledger::LedgerData& ledger, const transactions::TxF
         {"typeHelp", json::Value(type ? type->help : std::string_view())},
         {"accounts", accountFields(ledger, form, locked)},
         {"profiles", profileOptions(ledger, form)},
-        {"deductibleDisabled", json::Value(form.type == "received" || form.type == "sent")},
+        {"deductibleDisabled", json::Value(form.type == ledger::kReceived || form.type == ledger::kSent)},
         {"categories", categoryOptions(ledger, form)},
         {"ambiguity", json::Value(ambiguityWarning(form))},
         {"saveLabel", json::Value(editing ? "Save changes" : "Save")},

@@ -36,7 +36,7 @@ bool contains(std::string_view haystack, std::string_view needle) {
 }
 
 bool matchesType(const ledger::Transaction& tx, std::string_view type) {
-    if (type == "transfer") return tx.type == "transfer" || ledger::isPaired(tx);
+    if (type == ledger::kTransfer) return tx.type == ledger::kTransfer || ledger::isPaired(tx);
     return !ledger::isPaired(tx) && ledger::effectiveType(tx) == type;
 }
 
@@ -114,14 +114,14 @@ json::Value filterOptions(const ledger::LedgerData& ledger, const ListFilters& f
 
 std::string amountText(const ledger::Transaction& tx) {
     const std::string money = money::formatMoney(tx.amount);
-    if (tx.type == "transfer") return "$" + money;
+    if (tx.type == ledger::kTransfer) return "$" + money;
     return (ledger::isMoneyIn(tx) ? "+$" : "-$") + money;
 }
 
 std::string_view amountTone(const ledger::Transaction& tx) {
-    if (tx.type == "transfer") return "transfer";
+    if (tx.type == ledger::kTransfer) return "transfer";
     if (ledger::isMoneyIn(tx)) return "in";
-    if (tx.type == "invest" || tx.type == "save") return tx.type;
+    if (tx.type == ledger::kInvest || tx.type == ledger::kSave) return tx.type;
     return "out";
 }
 
@@ -147,11 +147,11 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
     const auto& accounts = ledger::items(ledger.accounts);
     json::Array tags;
     std::string_view effective = ledger::effectiveType(tx);
-    if (!ledger::isPaired(tx) && (effective == "received" || effective == "sent"))
-        tags.push_back(json::Value(effective == "received" ? "Received" : "Sent"));
+    if (!ledger::isPaired(tx) && (effective == ledger::kReceived || effective == ledger::kSent))
+        tags.push_back(json::Value(effective == ledger::kReceived ? "Received" : "Sent"));
     if (!tx.transferReviewIssue.empty()) tags.push_back(json::Value("Review movement"));
     if (ledger::isDeductibleExpense(tx)) tags.push_back(json::Value("deductible"));
-    const std::string& accountRef = tx.type == "transfer" ? tx.fromAccount : tx.account;
+    const std::string& accountRef = tx.type == ledger::kTransfer ? tx.fromAccount : tx.account;
     const ledger::AccountPtr badge = badgeAccount(accounts, accountRef);
     const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(tx.category);
     return json::Object{

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/transactions/deletion.hpp"
+#include "core/ledger/document.hpp"
 #include "tests/api/session_rig.hpp"
 
 namespace oxbel::api {
@@ -30,7 +30,7 @@ struct TransactionsRig : testing::SessionRig {
         EXPECT_TRUE(reply) << name << ": " << (reply ? "" : reply.error());
         return reply ? *reply : json::Value();
     }
-    ledger::TxPtr row(std::string_view id) { return transactions::findTransaction(*owner.state(), id); }
+    ledger::TxPtr row(std::string_view id) { return ledger::findTransaction(*owner.state(), id); }
 };
 
 json::Value withField(json::Value form, std::string_view key, json::Value value) {

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto date = import::tryReadDate(bytes)) require(dates::readRealDate(*date).has_value());
     if (auto amount = import::tryReadAmount(bytes)) require(std::isfinite(*amount));
 
-    auto rows = import::readCsv(bytes);
+    auto rows = csv::readRows(bytes);
     if (!rows.ok()) return 0;
     auto detected = import::detectStatement(*rows);
     if (!detected.ok()) return 0;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/analysis/day_numbers.hpp"
+#include "core/dates/day_numbers.hpp"
 #include "core/json/value.hpp"
 
 namespace oxbel::analysis {
@@ -31,7 +31,7 @@ std::optional<RecurringItem> detect(const std::vector<ledger::TxPtr>& txs,
                                     std::optional<std::int64_t> today = std::nullopt) {
     std::vector<SeriesCharge> charges;
     for (const auto& tx : txs)
-        if (auto day = dayNumberOf(tx->date)) charges.push_back(seriesCharge(*tx, *day));
+        if (auto day = dates::dayNumberOf(tx->date)) charges.push_back(seriesCharge(*tx, *day));
     return detectSeries("netflix com", std::move(charges), txs.size(), today);
 }
 

@@ -7,10 +7,10 @@
 namespace oxbel::import {
 namespace {
 
-Rows rowsOf(std::string_view text) {
-    auto read = readCsv(text);
+csv::Rows rowsOf(std::string_view text) {
+    auto read = csv::readRows(text);
     EXPECT_TRUE(read.ok()) << read.error();
-    return read.ok() ? *read : Rows{};
+    return read.ok() ? *read : csv::Rows{};
 }
 
 struct Expect {

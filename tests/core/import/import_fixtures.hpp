@@ -43,7 +43,7 @@ inline ledger::LedgerPtr ledgerWith(std::vector<ledger::TxPtr> transactions,
 // The preview of a statement's text as detected, into `account`.
 inline import::Preview previewOf(std::string_view csv, const ledger::LedgerData& ledger,
                                  std::string account = "everyday") {
-    auto rows = import::readCsv(csv);
+    auto rows = csv::readRows(csv);
     EXPECT_TRUE(rows.ok()) << rows.error();
     auto detected = import::detectStatement(*rows);
     EXPECT_TRUE(detected.ok()) << detected.error();

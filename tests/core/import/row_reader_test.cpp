@@ -8,15 +8,15 @@ namespace oxbel::import {
 namespace {
 
 struct Case {
-    Row cells;
+    csv::Row cells;
     const char* expected;  // "date type amount description", or the skip reason
 };
 
 // Each row read alone, shown as one line so a table states the outcome plainly.
-std::string outcome(const Row& cells, const ColumnMap& columns) {
+std::string outcome(const csv::Row& cells, const ColumnMap& columns) {
     const categorise::MerchantDecisions decisions(
         testing::jsonOf(R"({"kmart":{"category":"Shopping","name":null,"by":"user"}})"));
-    StatementRows read = readStatementRows(std::span<const Row>(&cells, 1), columns,
+    StatementRows read = readStatementRows(std::span<const csv::Row>(&cells, 1), columns,
                                            Target{"everyday"}, decisions);
     if (!read.skipped.empty()) return std::string(read.skipped[0].reason);
     const ledger::Transaction& tx = *read.rows.at(0);
@@ -84,8 +84,8 @@ TEST(RowReader, SkippedRowsKeepTheirLineAndCells) {
     columns.description = 1;
     columns.amount = 2;
     const std::string longest(kMaxDescriptionCharacters, 'd');
-    const Rows data = {{"03/04/2025", "ok", "-1"}, {"soon", "bad", "-1"}, {"03/04/2025", "bad", "x"},
-                       {"03/04/2025", longest + "!", "-1"}, {"03/04/2025", longest, "-1"}};
+    const csv::Rows data = {{"03/04/2025", "ok", "-1"}, {"soon", "bad", "-1"}, {"03/04/2025", "bad", "x"},
+                            {"03/04/2025", longest + "!", "-1"}, {"03/04/2025", longest, "-1"}};
     StatementRows read = readStatementRows(data, columns, Target{"everyday", "Contractor"},
                                            categorise::MerchantDecisions(json::Value()));
     ASSERT_EQ(read.rows.size(), 2u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/ledger/document.hpp"
 #include "core/ledger/ids.hpp"
 #include "core/ledger/transactions.hpp"
@@ -24,6 +26,52 @@ TEST(Records, EditsHandBackTheSamePointerWhenNothingChanges) {
               R"({"id":"a","x-later":{"k":1},"type":"sent","amount":"12.50"})");
     EXPECT_EQ(json::stringify(without(edited, "x-later")->data),
               R"({"id":"a","type":"sent","amount":"12.50"})");
+}
+
+TEST(Records, TypedSettersWriteTheirMemberAndKeepTheRecordWhenItAlreadyHoldsTheValue) {
+    auto tx = txOf(R"({"id":"a","type":"expense","profile":"Home","account":"acc1","fromAccount":"acc2",
+                       "deductible":true,"transferReviewIssue":"Look","transferPairId":"tp_a_b",
+                       "transferPairMode":"auto","category":"Food","categorySource":"user","x-later":1})");
+    struct Row {
+        const char* name;
+        std::function<TxPtr(const TxPtr&)> same, changed;
+        std::function<bool(const Transaction&)> holdsNew;
+    };
+    const Row rows[] = {
+        {"type", [](auto& t) { return withType(t, "expense"); },
+         [](auto& t) { return withType(t, "sent"); },
+         [](auto& t) { return t.type == "sent"; }},
+        {"profile", [](auto& t) { return withProfile(t, "Home"); },
+         [](auto& t) { return withProfile(t, "Work"); },
+         [](auto& t) { return t.profile == "Work"; }},
+        {"account", [](auto& t) { return withAccount(t, "acc1"); },
+         [](auto& t) { return withAccount(t, "acc3"); },
+         [](auto& t) { return t.account == "acc3"; }},
+        {"fromAccount", [](auto& t) { return withFromAccount(t, "acc2"); },
+         [](auto& t) { return withFromAccount(t, "acc3"); },
+         [](auto& t) { return t.fromAccount == "acc3"; }},
+        {"deductible", [](auto& t) { return withDeductible(t, true); },
+         [](auto& t) { return withDeductible(t, false); },
+         [](auto& t) { return !t.deductible; }},
+        {"transferReviewIssue", [](auto& t) { return withReviewIssue(t, "Look"); },
+         [](auto& t) { return withReviewIssue(t, ""); },
+         [](auto& t) { return t.transferReviewIssue.empty(); }},
+        {"pair", [](auto& t) { return withPair(t, "tp_a_b", "auto"); },
+         [](auto& t) { return withPair(t, "tp_a_b", "manual"); },
+         [](auto& t) { return t.transferPairId == "tp_a_b" && t.transferPairMode == "manual"; }},
+        {"category", [](auto& t) { return withCategory(t, "Food", "user"); },
+         [](auto& t) { return withCategory(t, "Food", "merchant"); },
+         [](auto& t) { return t.category == "Food" && t.categorySource == "merchant"; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.same(tx), tx);
+        TxPtr edited = row.changed(tx);
+        ASSERT_NE(edited, tx);
+        EXPECT_TRUE(row.holdsNew(*edited));
+        EXPECT_EQ(edited->id, "a");
+        EXPECT_EQ(edited->data["x-later"], json::Value(1)) << "members it does not set are kept";
+    }
 }
 
 TEST(Records, UnreadableMembersReadAsNeutralValues) {

@@ -57,6 +57,16 @@ TEST(Cents, AreWholeAbsoluteHalfUpAndNeverOverflow) {
     EXPECT_EQ(centsToDollars(addCents(toCents(0.1), toCents(0.2))), 0.3);
 }
 
+TEST(SignedCents, RoundTheSizeHalfUpAndKeepTheSign) {
+    struct Row { double in; std::int64_t cents; };
+    const Row rows[] = {{0.005, 1}, {-0.005, -1},      {-12.345, -1235},
+                        {-0.0, 0},  {std::nan(""), 0}, {-1e300, -kCentsLimit}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.in);
+        EXPECT_EQ(signedCents(row.in), row.cents);
+    }
+}
+
 TEST(RoundCents, KeepsTheSignAndReadsWholeCents) {
     EXPECT_EQ(roundCents(1.005), 1.0);  // 100.49999999999999 cents
     EXPECT_EQ(roundCents(-0.005), -0.0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "core/pairing/transfer_pairing.hpp"
 #include "core/records/collections.hpp"
 #include "core/records/document_json.hpp"
 #include "tests/core/support/fixtures.hpp"
@@ -71,14 +72,15 @@ TEST(MergeCollections, NewerVersionsWinAndTiesGoToDeletion) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DocumentMerge merge = mergeDocuments(withLoans(row.local), withLoans(row.incoming), kNow);
+        DocumentMerge merge =
+            mergeDocuments(withLoans(row.local), withLoans(row.incoming), kNow, pairing::pairCheck);
         EXPECT_EQ(describe(merge.merged.document->loans), row.merged);
         EXPECT_EQ(merge.counts[4], row.counts);
         EXPECT_EQ(merge.owesPush, row.owesPush);
     }
     // The local object itself survives where the local version stays.
     auto local = withLoans(rec("a", t1, "L"));
-    auto merged = mergeDocuments(local, withLoans(rec("a", t1, "I")), kNow);
+    auto merged = mergeDocuments(local, withLoans(rec("a", t1, "I")), kNow, pairing::pairCheck);
     EXPECT_EQ(merged.merged.document->loans->at(0), local.document->loans->at(0));
 }
 
@@ -114,7 +116,8 @@ TEST(MergeSettings, TheNewerBlobWinsButNeverItsSchemaVersion) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DocumentMerge merge = mergeDocuments(withLoans("", row.local), withLoans("", row.incoming), kNow);
+        DocumentMerge merge =
+            mergeDocuments(withLoans("", row.local), withLoans("", row.incoming), kNow, pairing::pairCheck);
         EXPECT_EQ(json::stringify(merge.merged.document->settings), row.merged);
         EXPECT_EQ(merge.owesPush, row.owesPush);
     }
@@ -129,7 +132,7 @@ TEST(MergeDocuments, RepairsPairsAndReferencesAndStampsWhatItRepaired) {
         "pledges":[{"id":"g","from":"Main","updatedAt":"2024-07-01T00:00:00.000Z"}]})");
     auto incoming = mergeFormOf(R"({"transactions":[
         {"id":"i","updatedAt":"2024-08-01T00:00:00.000Z","deletedAt":"2024-08-01T00:00:00.000Z"}]})");
-    DocumentMerge merge = mergeDocuments(local, incoming, kNow);
+    DocumentMerge merge = mergeDocuments(local, incoming, kNow, pairing::pairCheck);
     const auto& txs = *merge.merged.document->transactions;
     EXPECT_EQ(txs[0]->transferReviewIssue, "Transfer partner missing or changed. Review this movement.");
     EXPECT_EQ(txs[0]->updatedAt, kNow);
@@ -205,11 +208,11 @@ TEST(MergeProperty, TheOutcomeDoesNotDependOnWhichCopyIsLocalAndIsSettled) {
         Lcg random(seed);
         MergeForm a = randomDocument(random);
         MergeForm b = randomDocument(random);
-        MergeForm ab = mergeDocuments(a, b, kNow).merged;
-        MergeForm ba = mergeDocuments(b, a, kNow).merged;
+        MergeForm ab = mergeDocuments(a, b, kNow, pairing::pairCheck).merged;
+        MergeForm ba = mergeDocuments(b, a, kNow, pairing::pairCheck).merged;
         ASSERT_EQ(versions(ab), versions(ba));
         for (const MergeForm* input : {&a, &b}) {
-            DocumentMerge again = mergeDocuments(ab, *input, kNow);
+            DocumentMerge again = mergeDocuments(ab, *input, kNow, pairing::pairCheck);
             for (const MergeCounts& counts : again.counts)
                 ASSERT_EQ(counts.added + counts.updated, 0);
             ASSERT_EQ(again.merged.document->holdings->size(), ab.document->holdings->size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/pairing/transfer_pairing.hpp"
 #include "core/records/document_json.hpp"
 #include "tests/core/support/fixtures.hpp"
 
@@ -63,7 +64,7 @@ TEST(Tombstones, InlineThenSplitGivesTheStoredFormBackWithPairsChecked) {
     EXPECT_EQ(merged.document->accounts->size(), 2u);
     EXPECT_TRUE(merged.document->deleted->empty());
 
-    auto back = splitTombstones(merged);
+    auto back = splitTombstones(merged, pairing::pairCheck);
     EXPECT_EQ(describe(*back->deleted),
               "transactions/i 2024-07-02T00:00:00.000Z 2024-07-02T00:00:00.000Z; "
               "accounts/B 2024-07-03T00:00:00.000Z 2024-07-03T00:00:00.000Z; ");

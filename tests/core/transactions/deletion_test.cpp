@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/ledger/document.hpp"
 #include "core/transactions/deletion.hpp"
 #include "tests/core/support/fixtures.hpp"
 #include "tests/core/support/ledger_lines.hpp"
@@ -40,7 +41,7 @@ TEST(DeleteTransaction, PairedLegTurnsTheOtherSideIntoPlainMoneyWithoutAReviewMe
     for (const Row& row : {Row{"in", "out", "sent"}, Row{"out", "in", "received"}}) {
         SCOPED_TRACE(row.deleted);
         auto next = deleteTransaction(ledgerFrom(kPair), row.deleted, kNow);
-        auto survivor = findTransaction(*next, row.survivor);
+        auto survivor = ledger::findTransaction(*next, row.survivor);
         ASSERT_TRUE(survivor);
         EXPECT_EQ(survivor->type, row.type);
         EXPECT_EQ(survivor->transferPairId, "");
@@ -59,8 +60,8 @@ TEST(DeleteTransaction, MergedSurvivorOfTheSamePairIsJudgedByThePairCheck) {
         in2 2025-02-01 received 50 a2 {"transferPairId": "tp_out_in", "mergedFrom": "in"}
         in  2025-02-01 received 50 a2 {"transferPairId": "tp_out_in"})");
     auto next = deleteTransaction(ledger, "in", kNow);
-    EXPECT_EQ(findTransaction(*next, "out")->transferPairId, "tp_out_in");
-    EXPECT_EQ(findTransaction(*next, "in2")->transferPairId, "tp_out_in");
+    EXPECT_EQ(ledger::findTransaction(*next, "out")->transferPairId, "tp_out_in");
+    EXPECT_EQ(ledger::findTransaction(*next, "in2")->transferPairId, "tp_out_in");
 
     // A survivor that no longer matches (another amount) is dissolved with the review message.
     auto broken = ledgerFrom(R"(
@@ -70,8 +71,8 @@ TEST(DeleteTransaction, MergedSurvivorOfTheSamePairIsJudgedByThePairCheck) {
         in2 2025-02-01 received 51 a2 {"transferPairId": "tp_out_in", "mergedFrom": "in"}
         in  2025-02-01 received 50 a2 {"transferPairId": "tp_out_in"})");
     auto after = deleteTransaction(broken, "in", kNow);
-    EXPECT_EQ(findTransaction(*after, "out")->transferPairId, "");
-    EXPECT_NE(findTransaction(*after, "out")->transferReviewIssue, "");
+    EXPECT_EQ(ledger::findTransaction(*after, "out")->transferPairId, "");
+    EXPECT_NE(ledger::findTransaction(*after, "out")->transferReviewIssue, "");
 }
 
 TEST(MayDelete, BankRowsOnlyOnceTheirAccountIsNoLongerFed) {
@@ -96,7 +97,7 @@ TEST(MayDelete, BankRowsOnlyOnceTheirAccountIsNoLongerFed) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto ledger = ledgerOf(row.doc);
-        EXPECT_EQ(mayDelete(*ledger, *findTransaction(*ledger, "t")), row.expected);
+        EXPECT_EQ(mayDelete(*ledger, *ledger::findTransaction(*ledger, "t")), row.expected);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "core/money/rounding.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/ledger/document.hpp"
-#include "core/transactions/deletion.hpp"
 #include "core/transactions/editor.hpp"
 #include "tests/core/support/fixtures.hpp"
 
@@ -105,7 +104,7 @@ TEST(EditorSave, BankLockHoldsAgainstATamperedRequest) {
     form.notes = "checked";
     auto saved = saveForm(ledger, form, "unused");
     ASSERT_TRUE(saved) << saved.error();
-    const auto tx = findTransaction(*saved->document, "bank");
+    const auto tx = ledger::findTransaction(*saved->document, "bank");
     EXPECT_EQ(tx->amount, 40);
     EXPECT_EQ(tx->date, "2025-02-01");
     EXPECT_EQ(tx->description, "REFUND");

@@ -1,6 +1,6 @@
-#include "core/exporting/csv_cells.hpp"
+#include "core/csv/cells.hpp"
 
-namespace oxbel::exporting {
+namespace oxbel::csv {
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string valueText(const json::Value& value) {
 
 }  // namespace
 
-std::string csvCell(const json::Value& value) {
+std::string cellText(const json::Value& value) {
     std::string text = valueText(value);
     if (isPlainNumber(text)) return text;
     std::string cell = "\"";
@@ -45,23 +45,23 @@ std::string csvCell(const json::Value& value) {
     return cell + '"';
 }
 
-std::string csvRows(const std::vector<CsvRow>& rows) {
+std::string rowsText(const std::vector<ValueRow>& rows) {
     std::string out;
-    for (const CsvRow& row : rows) {
+    for (const ValueRow& row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0) out += ',';
-            out += csvCell(row[i]);
+            out += cellText(row[i]);
         }
         out += "\r\n";
     }
     return out;
 }
 
-std::string csvText(const std::vector<CsvRow>& rows) { return "\xEF\xBB\xBF" + csvRows(rows); }
+std::string fileText(const std::vector<ValueRow>& rows) { return "\xEF\xBB\xBF" + rowsText(rows); }
 
 std::string_view unguardCell(std::string_view cell) {
     if (cell.size() >= 2 && cell.front() == '\'' && isGuarded(cell[1])) cell.remove_prefix(1);
     return cell;
 }
 
-}  // namespace oxbel::exporting
+}  // namespace oxbel::csv

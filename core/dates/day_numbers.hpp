@@ -1,5 +1,5 @@
 #pragma once
-// Dates as day numbers, for the rhythms and windows of the analysis (gaps, grace, fortnights).
+// Dates as day numbers, for rhythms and windows counted in whole days (gaps, grace, fortnights).
 //
 // Invariants:
 // - A day number counts whole days since 1970-01-01 in the proleptic Gregorian calendar, as UTC
@@ -14,16 +14,16 @@
 
 #include "core/dates/dates.hpp"
 
-namespace oxbel::analysis {
+namespace oxbel::dates {
 
 inline std::optional<std::int64_t> dayNumberOf(std::string_view date) {
-    auto d = dates::parseIsoDate(date);
+    auto d = parseIsoDate(date);
     if (!d) return std::nullopt;
-    return dates::dayNumber(*d);
+    return dayNumber(*d);
 }
 
 inline std::string dateOfDayNumber(std::int64_t day) {
-    return dates::isoText(dates::fromDayNumber(day));
+    return isoText(fromDayNumber(day));
 }
 
-}  // namespace oxbel::analysis
+}  // namespace oxbel::dates

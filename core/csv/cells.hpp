@@ -15,18 +15,18 @@
 
 #include "core/json/value.hpp"
 
-namespace oxbel::exporting {
+namespace oxbel::csv {
 
 // The cell text of a value: texts as they are, numbers as JavaScript writes them, null as empty.
-std::string csvCell(const json::Value& value);
+std::string cellText(const json::Value& value);
 
-using CsvRow = std::vector<json::Value>;
+using ValueRow = std::vector<json::Value>;
 // The rows as lines ending in CR LF, without the byte-order mark (a report written to a pipe).
-std::string csvRows(const std::vector<CsvRow>& rows);
+std::string rowsText(const std::vector<ValueRow>& rows);
 // A file: the byte-order mark and the rows.
-std::string csvText(const std::vector<CsvRow>& rows);
+std::string fileText(const std::vector<ValueRow>& rows);
 
 // A cell read back without the formula guard.
 std::string_view unguardCell(std::string_view cell);
 
-}  // namespace oxbel::exporting
+}  // namespace oxbel::csv

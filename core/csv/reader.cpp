@@ -1,11 +1,11 @@
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 
 #include <algorithm>
 
 #include "core/text/text.hpp"
 #include "core/text/utf8.hpp"
 
-namespace oxbel::import {
+namespace oxbel::csv {
 
 namespace {
 
@@ -86,10 +86,10 @@ private:
 
 }  // namespace
 
-Result<Rows> readCsv(std::string_view bytes) {
+Result<Rows> readRows(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
     if (!text::isValidUtf8(bytes)) return Splitter(text::windows1252ToUtf8(bytes)).run();
     return Splitter(bytes).run();
 }
 
-}  // namespace oxbel::import
+}  // namespace oxbel::csv

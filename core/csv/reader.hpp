@@ -16,12 +16,12 @@
 
 #include "core/base/result.hpp"
 
-namespace oxbel::import {
+namespace oxbel::csv {
 
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
 
 // The rows of the file; the error is the message the import shows.
-Result<Rows> readCsv(std::string_view bytes);
+Result<Rows> readRows(std::string_view bytes);
 
-}  // namespace oxbel::import
+}  // namespace oxbel::csv
