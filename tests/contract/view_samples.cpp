@@ -16,10 +16,11 @@
 #include <tuple>
 #include <vector>
 
-#include "core/import/csv_reader.hpp"
+#include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/json/value.hpp"
+#include "core/ledger/document.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/review/triage.hpp"
 #include "core/shell/waiting.hpp"
@@ -155,7 +156,7 @@ void addTransactions(Samples& samples, const ledger::LedgerPtr& ledger) {
     request.offset = 5;  // a page with both a previous and a next, and rows with tags
     samples.add("transactions", "TransactionsView", views::transactionsScreen(*ledger, request, {true, true, false}));
     samples.add("dateFormat", "DateFormatView", views::dateFormatJson(kFormat));
-    const ledger::TxPtr laptop = transactions::findTransaction(*ledger, "m8c0000003");
+    const ledger::TxPtr laptop = ledger::findTransaction(*ledger, "m8c0000003");
     samples.add("detail", "TxDetailView", views::detailView(*ledger, *laptop));
 
     const transactions::TxForm fresh = transactions::newForm(*ledger, kToday);
@@ -180,7 +181,7 @@ void addTransactions(Samples& samples, const ledger::LedgerPtr& ledger) {
 
 void addImport(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("importBackup", "ImportFile", views::importBackupJson());
-    const import::Rows rows = orFail(import::readCsv(kStatement), "statement");
+    const csv::Rows rows = orFail(csv::readRows(kStatement), "statement");
     import::Detection detection = orFail(import::detectStatement(rows), "detection");
     const std::size_t width = views::columnCount(rows);
     samples.add("importCsv", "ImportFile", views::importCsvJson(detection, width, *ledger));
