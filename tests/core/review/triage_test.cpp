@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/support/fixtures.hpp"
 #include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::review {

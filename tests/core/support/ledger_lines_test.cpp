@@ -10,6 +10,7 @@ TEST(LedgerLines, TransactionMembersComeOutInStoredOrderAndDashesLeaveThemOut) {
               R"({"id":"t1","date":"2025-01-02","type":"sent","account":"A","amount":12.5,"upId":"u1"})");
     EXPECT_EQ(json::stringify(txLine(R"(g1 - expense - "Old Card")")->data),
               R"({"id":"g1","type":"expense","account":"Old Card"})");
+    EXPECT_EQ(json::stringify(txLine("t - - - a1")->data), R"({"id":"t","account":"a1"})");
 }
 
 TEST(LedgerLines, RecordAndDeletedLinesFillTheirCollections) {
