@@ -8,8 +8,9 @@
 //   "deleted transactions old"                       a tombstone (no stamps)
 //   "settings {\"profiles\":[\"Personal\"]}"          members of the settings (lines add up)
 // A dash in any of a transaction's five columns leaves that member out ("t - - - a1" is a row with
-// only an id and an account); an account with a space in it is written in quotes ("Old Card"). A transaction's members come out in the order
-// id, date, type, account, amount, then the JSON ones, as stored rows hold them.
+// only an id and an account); an account with a space in it is written in quotes ("Old Card").
+// A transaction's members come out in the order id, date, type, account, amount, then the JSON
+// ones, as stored rows hold them.
 
 #include <iomanip>
 #include <map>
