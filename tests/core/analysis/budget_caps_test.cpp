@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::analysis {
 namespace {
@@ -138,17 +138,15 @@ namespace oxbel::analysis {
 namespace {
 
 TEST(BudgetCaps, SpentCountsOnlySpendingInTheCategoryAndWindow) {
-    std::vector<ledger::TxPtr> txs;
-    for (const char* text : {
-             R"({"type":"expense","amount":0.1,"category":"Fuel","date":"2025-01-05"})",
-             R"({"type":"expense","amount":0.2,"category":"Fuel","date":"2025-01-11"})",
-             R"({"type":"expense","amount":50,"category":"Fuel","date":"2025-01-12"})",
-             R"({"type":"expense","amount":50,"category":"fuel","date":"2025-01-06"})",
-             R"({"type":"received","amount":30,"category":"Fuel","date":"2025-01-06"})",
-             R"({"type":"expense","amount":40,"category":"Fuel","date":"2025-01-06","transferPairId":"tp_a_b"})",
-             R"({"type":"save","amount":40,"category":"Fuel","date":"2025-01-06"})",
-         })
-        txs.push_back(testing::txOf(text));
+    const auto txs = testing::txLines({
+        R"(- 2025-01-05 expense  0.1 - {"category": "Fuel"})",
+        R"(- 2025-01-11 expense  0.2 - {"category": "Fuel"})",
+        R"(- 2025-01-12 expense  50  - {"category": "Fuel"})",
+        R"(- 2025-01-06 expense  50  - {"category": "fuel"})",
+        R"(- 2025-01-06 received 30  - {"category": "Fuel"})",
+        R"(- 2025-01-06 expense  40  - {"category": "Fuel", "transferPairId": "tp_a_b"})",
+        R"(- 2025-01-06 save     40  - {"category": "Fuel"})",
+    });
     BudgetCap cap{"Fuel", 10, "week", ""};
     auto window = capWindow(cap, "2025-01-08");
     ASSERT_TRUE(window);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/ledger/accounts.hpp"
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::ledger {
 namespace {
 
-using testing::ledgerOf;
+using testing::ledgerFrom;
 
 constexpr const char* kNow = "2025-03-10T01:02:03.456Z";
 
@@ -31,27 +31,23 @@ std::vector<std::string> tombstoneIds(const LedgerData& ledger) {
 }
 
 LedgerPtr sampleLedger() {
-    return ledgerOf(R"({
-        "accounts": [
-            {"id": "del", "name": "Old Everyday"},
-            {"id": "sav", "name": "Saver"},
-            {"id": "oth", "name": "Other"},
-            {"id": "feed", "name": "Fed", "connectionId": "c1"}
-        ],
-        "transactions": [
-            {"id": "t1", "type": "expense", "account": "del", "amount": 5, "receipt": "receipt:t1.jpg"},
-            {"id": "t2", "type": "transfer", "account": "del", "fromAccount": "del", "toAccount": "sav", "amount": 40, "receipt": "receipt:t2.jpg", "deductible": true},
-            {"id": "t3", "type": "expense", "account": "del", "upId": "u1", "amount": 7, "receipt": "receipt:t3.jpg"},
-            {"id": "t4", "type": "transfer", "account": "oth", "fromAccount": "oth", "toAccount": "del", "amount": 9},
-            {"id": "t5", "type": "sent", "account": "del", "amount": 20, "transferPairId": "tp_t5_t6", "transferPairMode": "matched"},
-            {"id": "t6", "type": "income", "account": "oth", "amount": 20, "transferPairId": "tp_t5_t6", "transferPairMode": "matched", "deductible": true},
-            {"id": "t7", "type": "save", "account": "oth", "toAccount": "del", "amount": 3},
-            {"id": "t8", "type": "invest", "account": "oth", "toAccount": "del", "amount": 4},
-            {"id": "t9", "type": "expense", "account": "oth", "amount": 1}
-        ],
-        "holdings": [{"id": "h1", "account": "del"}, {"id": "h2", "account": "oth"}],
-        "_deleted": [{"collection": "transactions", "id": "old", "updatedAt": "x", "deletedAt": "x"}]
-    })");
+    return ledgerFrom(R"(
+        account del  {"name": "Old Everyday"}
+        account sav  {"name": "Saver"}
+        account oth  {"name": "Other"}
+        account feed {"name": "Fed", "connectionId": "c1"}
+        t1 - expense  5 del {"receipt": "receipt:t1.jpg"}
+        t2 - transfer 40 del {"fromAccount": "del", "toAccount": "sav", "receipt": "receipt:t2.jpg", "deductible": true}
+        t3 - expense  7 del {"upId": "u1", "receipt": "receipt:t3.jpg"}
+        t4 - transfer 9 oth {"fromAccount": "oth", "toAccount": "del"}
+        t5 - sent     20 del {"transferPairId": "tp_t5_t6", "transferPairMode": "matched"}
+        t6 - income   20 oth {"transferPairId": "tp_t5_t6", "transferPairMode": "matched", "deductible": true}
+        t7 - save     3 oth {"toAccount": "del"}
+        t8 - invest   4 oth {"toAccount": "del"}
+        t9 - expense  1 oth
+        record holdings h1 {"account": "del"}
+        record holdings h2 {"account": "oth"}
+        deleted transactions old)");
 }
 
 TEST(AccountDeletion, PlanSortsEveryTouchedRow) {
@@ -124,22 +120,20 @@ TEST(AccountDeletion, UnknownTargetsChangeNothing) {
     EXPECT_EQ(removeGhostName(ledger, "del", kNow), ledger);
     EXPECT_EQ(removeGhostName(ledger, "", kNow), ledger);
     EXPECT_EQ(removeConnection(ledger, "c-none", kNow), ledger);
-    LedgerPtr noIds = ledgerOf(R"({"accounts":[{"name":"Blank"}],"transactions":[{"id":"x","type":"expense"}]})");
+    LedgerPtr noIds = testing::ledgerOf(R"({"accounts":[{"name":"Blank"}],"transactions":[{"id":"x","type":"expense"}]})");
     auto blank = planAccountDeletion(*noIds, *items(noIds->accounts)[0], false);
     EXPECT_TRUE(blank.toDelete.empty());  // an empty id matches no row
 }
 
 TEST(AccountDeletion, GhostNamesAndManualAccounts) {
-    LedgerPtr ledger = ledgerOf(R"({
-        "accounts": [{"id": "m1", "name": "M"}, {"id": "f1", "name": "F", "connectionId": "c"}],
-        "transactions": [
-            {"id": "g1", "type": "expense", "account": "Old Card"},
-            {"id": "g2", "type": "expense", "account": "Old Card", "bankTxId": "b"},
-            {"id": "m", "type": "expense", "account": "m1", "receipt": "receipt:m.jpg"},
-            {"id": "f", "type": "expense", "account": "f1"}
-        ],
-        "holdings": [{"id": "h", "account": "m1"}]
-    })");
+    LedgerPtr ledger = ledgerFrom(R"(
+        account m1 {"name": "M"}
+        account f1 {"name": "F", "connectionId": "c"}
+        g1 - expense - "Old Card"
+        g2 - expense - "Old Card" {"bankTxId": "b"}
+        m  - expense - m1 {"receipt": "receipt:m.jpg"}
+        f  - expense - f1
+        record holdings h {"account": "m1"})");
     LedgerPtr ghost = removeGhostName(ledger, "Old Card", kNow, true);
     EXPECT_EQ(txById(*ghost, "g1")->account, "Unassigned");
     EXPECT_EQ(txById(*ghost, "g2"), nullptr);
@@ -152,18 +146,16 @@ TEST(AccountDeletion, GhostNamesAndManualAccounts) {
 }
 
 TEST(AccountDeletion, RemovingAConnectionTakesItsAccountsAndLabelledBankRows) {
-    LedgerPtr ledger = ledgerOf(R"({
-        "accounts": [{"id": "a1", "name": "Up", "connectionId": "c1"}, {"id": "a2", "name": "Keep"}],
-        "apiConnections": [{"id": "c1", "label": "Up Bank", "type": "token"}, {"id": "c2", "label": "Other"}],
-        "transactions": [
-            {"id": "x1", "type": "expense", "account": "a1", "upId": "u1"},
-            {"id": "x2", "type": "expense", "account": "a1"},
-            {"id": "x3", "type": "expense", "account": "Up Bank", "upId": "u3", "receipt": "receipt:x3.jpg"},
-            {"id": "x4", "type": "expense", "account": "Up Bank"},
-            {"id": "x5", "type": "expense", "account": "a2"}
-        ],
-        "holdings": [{"id": "h1", "account": "Up Bank"}]
-    })");
+    LedgerPtr ledger = ledgerFrom(R"(
+        account a1 {"name": "Up", "connectionId": "c1"}
+        account a2 {"name": "Keep"}
+        settings {"apiConnections": [{"id": "c1", "label": "Up Bank", "type": "token"}, {"id": "c2", "label": "Other"}]}
+        x1 - expense - a1 {"upId": "u1"}
+        x2 - expense - a1
+        x3 - expense - "Up Bank" {"upId": "u3", "receipt": "receipt:x3.jpg"}
+        x4 - expense - "Up Bank"
+        x5 - expense - a2
+        record holdings h1 {"account": "Up Bank"})");
     EXPECT_EQ(connectionRemovalSummary(*ledger, "c1"), (DeletionSummary{1, 3, 0, 1}));
     LedgerPtr next = removeConnection(ledger, "c1", kNow);
     std::vector<std::string> left;

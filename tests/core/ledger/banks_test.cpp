@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/ledger/accounts.hpp"
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::ledger {
 namespace {
 
-using testing::ledgerOf;
+using testing::ledgerFrom;
 
 std::vector<std::string> idsOf(const std::vector<AccountPtr>& accounts) {
     std::vector<std::string> ids;
@@ -17,20 +17,17 @@ std::vector<std::string> idsOf(const std::vector<AccountPtr>& accounts) {
 }
 
 TEST(BankGroups, ExplicitBanksFirstThenImpliedGroupsByConnectionOrShortCode) {
-    auto ledger = ledgerOf(R"({
-        "accounts": [
-            {"id": "a1", "name": "Everyday", "short": "WBC"},
-            {"id": "a2", "name": "Bills", "bankId": "bank:b1"},
-            {"id": "a3", "name": "Card", "short": "WBC", "color": "#123456"},
-            {"id": "a4", "name": "Feed one", "short": "UP", "connectionId": "c1", "color": "#abcdef"},
-            {"id": "a5", "name": "Feed two", "connectionId": "c1"},
-            {"id": "a6", "name": "Lost", "bankId": "bank:gone", "short": "LOST"},
-            {"id": "a7", "name": "Other", "connectionId": "c2", "short": "OTH"},
-            {"id": "a8", "name": "!!"}
-        ],
-        "banks": [{"id": "bank:b1", "name": "My Bank", "short": "MYB"}, {"id": "bank:b2", "name": "Empty", "short": "EMP", "color": "#000"}],
-        "apiConnections": [{"id": "c1", "label": "Bank"}, {"id": "c2", "label": "Feedly"}]
-    })");
+    auto ledger = ledgerFrom(R"(
+        account a1 {"name": "Everyday", "short": "WBC"}
+        account a2 {"name": "Bills", "bankId": "bank:b1"}
+        account a3 {"name": "Card", "short": "WBC", "color": "#123456"}
+        account a4 {"name": "Feed one", "short": "UP", "connectionId": "c1", "color": "#abcdef"}
+        account a5 {"name": "Feed two", "connectionId": "c1"}
+        account a6 {"name": "Lost", "bankId": "bank:gone", "short": "LOST"}
+        account a7 {"name": "Other", "connectionId": "c2", "short": "OTH"}
+        account a8 {"name": "!!"}
+        settings {"banks": [{"id": "bank:b1", "name": "My Bank", "short": "MYB"}, {"id": "bank:b2", "name": "Empty", "short": "EMP", "color": "#000"}]}
+        settings {"apiConnections": [{"id": "c1", "label": "Bank"}, {"id": "c2", "label": "Feedly"}]})");
     auto groups = bankGroups(*ledger);
     ASSERT_EQ(groups.size(), 7u);
     EXPECT_EQ(groups[0].id, "bank:b1");
@@ -53,8 +50,9 @@ TEST(BankGroups, ExplicitBanksFirstThenImpliedGroupsByConnectionOrShortCode) {
 }
 
 TEST(BankCheck, FirstFailureWins) {
-    auto ledger = ledgerOf(R"({"accounts": [{"id": "a1", "name": "E", "short": "WBC"}],
-                               "banks": [{"id": "bank:b1", "name": "My Bank", "short": "MYB"}]})");
+    auto ledger = ledgerFrom(R"(
+        account a1 {"name": "E", "short": "WBC"}
+        settings {"banks": [{"id": "bank:b1", "name": "My Bank", "short": "MYB"}]})");
     auto groups = bankGroups(*ledger);
     struct Row { const char* name; const char* bubble; const char* except; std::optional<std::string> error; };
     const Row rows[] = {
@@ -73,8 +71,9 @@ TEST(BankCheck, FirstFailureWins) {
 }
 
 TEST(BankOperations, AddEditMoveAndRemove) {
-    LedgerPtr ledger = ledgerOf(R"({"accounts": [{"id": "a1", "name": "E", "short": "WBC"},
-                                                 {"id": "a2", "name": "F", "short": "WBC"}]})");
+    LedgerPtr ledger = ledgerFrom(R"(
+        account a1 {"name": "E", "short": "WBC"}
+        account a2 {"name": "F", "short": "WBC"})");
     LedgerPtr added = addBank(ledger, "bank:n1", "  New Bank ", "nb 1", "");
     auto banks = banksOf(*added);
     ASSERT_EQ(banks.size(), 1u);

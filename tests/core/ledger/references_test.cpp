@@ -2,26 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::ledger {
 namespace {
 
+using testing::ledgerFrom;
 using testing::ledgerOf;
 
 TEST(References, NamesBecomeIdsOnlyWhenOneAccountHasThem) {
-    LedgerPtr ledger = ledgerOf(R"({
-        "accounts": [{"id": "s1", "name": "Savings Jar"}, {"id": "m1", "name": "Main"}, {"id": "m2", "name": "Main"}],
-        "transactions": [
-            {"id": "t1", "type": "expense", "account": "Savings Jar"},
-            {"id": "t2", "type": "transfer", "account": "Main", "fromAccount": "Main", "toAccount": "Savings Jar"},
-            {"id": "t3", "type": "save", "account": "s1", "toAccount": "Savings Jar"},
-            {"id": "t4", "type": "expense", "account": "Unassigned"},
-            {"id": "t5", "type": "expense", "account": "m1"}
-        ],
-        "holdings": [{"id": "h1", "account": "Savings Jar"}, {"id": "h2", "account": "Elsewhere"}],
-        "pledges": [{"id": "p1", "from": "Savings Jar"}]
-    })");
+    LedgerPtr ledger = ledgerFrom(R"(
+        account s1 {"name": "Savings Jar"}
+        account m1 {"name": "Main"}
+        account m2 {"name": "Main"}
+        t1 - expense  - "Savings Jar"
+        t2 - transfer - Main {"fromAccount": "Main", "toAccount": "Savings Jar"}
+        t3 - save     - s1   {"toAccount": "Savings Jar"}
+        t4 - expense  - Unassigned
+        t5 - expense  - m1
+        record holdings h1 {"account": "Savings Jar"}
+        record holdings h2 {"account": "Elsewhere"}
+        record pledges  p1 {"from": "Savings Jar"})");
     LedgerPtr next = normaliseAccountReferences(ledger);
     const auto& txs = items(next->transactions);
     EXPECT_EQ(txs[0]->account, "s1");

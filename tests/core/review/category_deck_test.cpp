@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::review {
 namespace {
 
 // Five coffees at one merchant, newest first once grouped, and one bakery row.
 ledger::LedgerPtr cafeLedger() {
-    return testing::ledgerOf(R"({"accounts": [{"id": "A", "name": "Everyday"}], "transactions": [
-      {"id": "c1", "date": "2025-03-01", "type": "expense", "amount": 4.5, "account": "A", "description": "CAFE LUNA", "category": "Other", "categorySource": "auto"},
-      {"id": "c2", "date": "2025-03-02", "type": "expense", "amount": 4.5, "account": "A", "description": "CAFE LUNA", "category": "Other", "categorySource": "auto"},
-      {"id": "c3", "date": "2025-03-03", "type": "expense", "amount": 4.5, "account": "A", "description": "CAFE LUNA", "category": "Other", "categorySource": "auto"},
-      {"id": "c4", "date": "2025-03-04", "type": "expense", "amount": 4.5, "account": "A", "description": "CAFE LUNA", "category": "Other", "categorySource": "auto"},
-      {"id": "c5", "date": "2025-03-05", "type": "expense", "amount": 4.5, "account": "A", "description": "CAFE LUNA", "category": "Other", "categorySource": "auto"},
-      {"id": "b1", "date": "2025-03-05", "type": "expense", "amount": 9, "account": "A", "description": "CRUMBS BAKERY", "category": "Other", "categorySource": "auto"}
-    ]})");
+    return testing::ledgerFrom(R"(
+        account A {"name": "Everyday"}
+        c1 2025-03-01 expense 4.5 A {"description": "CAFE LUNA", "category": "Other", "categorySource": "auto"}
+        c2 2025-03-02 expense 4.5 A {"description": "CAFE LUNA", "category": "Other", "categorySource": "auto"}
+        c3 2025-03-03 expense 4.5 A {"description": "CAFE LUNA", "category": "Other", "categorySource": "auto"}
+        c4 2025-03-04 expense 4.5 A {"description": "CAFE LUNA", "category": "Other", "categorySource": "auto"}
+        c5 2025-03-05 expense 4.5 A {"description": "CAFE LUNA", "category": "Other", "categorySource": "auto"}
+        b1 2025-03-05 expense 9   A {"description": "CRUMBS BAKERY", "category": "Other", "categorySource": "auto"})");
 }
 
 // The ledger with a choice's change applied, as the owner would.
@@ -87,7 +87,7 @@ TEST(CategoryDeck, TheEndScreenSaysWhatWasDone) {
     EXPECT_EQ(view.endMark, "✓");
     EXPECT_EQ(view.endTitle, "1 merchant sorted");
     EXPECT_EQ(view.closingToast, "1 transaction categorised. Undo is available.");
-    EXPECT_EQ(categoryView(openCategoryDeck(*testing::ledgerOf("{}")), *ledger, "iso").endTitle,
+    EXPECT_EQ(categoryView(openCategoryDeck(*testing::ledgerFrom("")), *ledger, "iso").endTitle,
               "Every transaction has a category");
 }
 

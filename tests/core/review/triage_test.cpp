@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/support/fixtures.hpp"
 #include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::review {
@@ -49,12 +48,12 @@ TEST(Triage, TheBanksAccountIdOutranksTheAccountName) {
 }
 
 TEST(Triage, ApplyingFillsOnlyWhatWaitsAndAddsOnlyTheNewAccountsChosen) {
-    auto ledger = testing::ledgerOf(R"({"accounts": [{"id": "A", "name": "Everyday"}], "transactions": [
-      {"id": "a", "type": "expense", "amount": 5, "account": "Unassigned"},
-      {"id": "b", "type": "transfer", "amount": 5, "fromAccount": "Unassigned", "toAccount": "A"},
-      {"id": "c", "type": "expense", "amount": 5, "account": "Unassigned"},
-      {"id": "d", "type": "expense", "amount": 5, "account": "Unassigned"}
-    ]})");
+    auto ledger = testing::ledgerFrom(R"(
+        account A {"name": "Everyday"}
+        a - expense  5 Unassigned
+        b - transfer 5 - {"fromAccount": "Unassigned", "toAccount": "A"}
+        c - expense  5 Unassigned
+        d - expense  5 Unassigned)");
     auto saver = deckAccount("Saver", "N1", *ledger, {});
     auto never = deckAccount("Never used", "N2", *ledger, {*saver});
     ASSERT_TRUE(saver && never);
@@ -76,7 +75,7 @@ TEST(Triage, ApplyingFillsOnlyWhatWaitsAndAddsOnlyTheNewAccountsChosen) {
 }
 
 TEST(Triage, NewAccountNamesAreChecked) {
-    auto ledger = testing::ledgerOf(R"({"accounts": [{"id": "A", "name": "Everyday"}]})");
+    auto ledger = testing::ledgerFrom(R"(account A {"name": "Everyday"})");
     auto made = deckAccount("Saver", "N1", *ledger, {});
     ASSERT_TRUE(made);
     struct Row {

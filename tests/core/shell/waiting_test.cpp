@@ -2,22 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::shell {
 namespace {
 
 TEST(Waiting, CountsRowsWaitingForAnAccountOrAProfile) {
-    auto ledger = testing::ledgerOf(R"({"transactions": [
-      {"id": "a", "type": "expense", "amount": 5, "account": "Unassigned", "profile": "personal"},
-      {"id": "b", "type": "transfer", "amount": 5, "fromAccount": "Unassigned", "toAccount": "acc1"},
-      {"id": "c", "type": "expense", "amount": 5, "account": "Unassigned", "profile": "Unassigned"},
-      {"id": "d", "type": "income", "amount": 5, "account": "acc1", "profile": "Unassigned"},
-      {"id": "e", "type": "expense", "amount": 5, "account": "acc1", "profile": "Unassigned"},
-      {"id": "f", "type": "received", "amount": 5, "account": "acc1", "profile": "Unassigned"},
-      {"id": "g", "type": "invest", "amount": 5, "account": "acc1", "profile": "Unassigned"},
-      {"id": "h", "type": "expense", "amount": 5, "account": "acc1", "profile": "personal"}
-    ]})");
+    auto ledger = testing::ledgerFrom(R"(
+        a - expense  5 Unassigned {"profile": "personal"}
+        b - transfer 5 -          {"fromAccount": "Unassigned", "toAccount": "acc1"}
+        c - expense  5 Unassigned {"profile": "Unassigned"}
+        d - income   5 acc1       {"profile": "Unassigned"}
+        e - expense  5 acc1       {"profile": "Unassigned"}
+        f - received 5 acc1       {"profile": "Unassigned"}
+        g - invest   5 acc1       {"profile": "Unassigned"}
+        h - expense  5 acc1       {"profile": "personal"})");
     const Waiting waiting = waitingRows(*ledger);
     EXPECT_EQ(waiting.accountRows, 3u);  // a, b, c
     EXPECT_EQ(waiting.rows, 5u);         // those, and d and e; received money and investing need no profile

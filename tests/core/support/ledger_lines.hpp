@@ -4,9 +4,16 @@
 //   "o1 2024-07-10 sent 50.00 A"                     a transaction: id, date, type, amount, account
 //   "o1 2024-07-10 sent 50.00 A {\"upId\":\"u1\"}"   … and any further members as JSON
 //   "account A {\"name\":\"Everyday\"}"             an account: its id and any further members
+//   "record holdings h1 {\"account\":\"A\"}"         a holding, savings account, loan or pledge
+//   "deleted transactions old"                       a tombstone (no stamps)
 //   "settings {\"profiles\":[\"Personal\"]}"          members of the settings (lines add up)
-// A dash for a transaction's date or account leaves that member out.
+// A dash in any of a transaction's five columns leaves that member out ("t - - - a1" is a row with
+// only an id and an account); an account with a space in it is written in quotes ("Old Card").
+// A transaction's members come out in the order id, date, type, account, amount, then the JSON
+// ones, as stored rows hold them.
 
+#include <iomanip>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -29,10 +36,10 @@ inline void addRestOfLine(std::istringstream& in, json::Object& members) {
 inline ledger::TxPtr txLine(std::string_view line) {
     std::istringstream in{std::string(line)};
     std::string id, date, type, amount, account;
-    in >> id >> date >> type >> amount >> account;
-    json::Object members{{"id", id}, {"type", type}, {"amount", std::stod(amount)}};
-    if (date != "-") members.emplace_back("date", date);
-    if (account != "-") members.emplace_back("account", account);
+    in >> id >> date >> type >> amount >> std::quoted(account);
+    json::Object members{{"id", id}, {"date", date}, {"type", type}, {"account", account},
+                         {"amount", amount == "-" ? json::Value(amount) : std::stod(amount)}};
+    std::erase_if(members, [](const auto& member) { return member.second.asString() == "-"; });
     addRestOfLine(in, members);
     return ledger::makeTransaction(json::Value(std::move(members)));
 }
@@ -52,6 +59,8 @@ inline ledger::Collection<ledger::Transaction> txList(std::initializer_list<std:
 inline ledger::LedgerPtr ledgerFrom(std::string_view text) {
     std::vector<ledger::TxPtr> transactions;
     std::vector<ledger::AccountPtr> accounts;
+    std::map<std::string, std::vector<ledger::RecordPtr>> records;
+    std::vector<ledger::Tombstone> deleted;
     json::Object settings;
     std::istringstream lines{std::string(text)};
     for (std::string line; std::getline(lines, line);) {
@@ -66,6 +75,16 @@ inline ledger::LedgerPtr ledgerFrom(std::string_view text) {
             json::Object members{{"id", id}};
             addRestOfLine(in, members);
             accounts.push_back(ledger::makeAccount(json::Value(std::move(members))));
+        } else if (first == "record") {
+            std::string collection, id;
+            in >> collection >> id;
+            json::Object members{{"id", id}};
+            addRestOfLine(in, members);
+            records[collection].push_back(ledger::makeRecord(json::Value(std::move(members))));
+        } else if (first == "deleted") {
+            ledger::Tombstone tombstone;
+            in >> tombstone.collection >> tombstone.id;
+            deleted.push_back(std::move(tombstone));
         } else {
             transactions.push_back(txLine(line));
         }
@@ -73,9 +92,12 @@ inline ledger::LedgerPtr ledgerFrom(std::string_view text) {
     auto ledger = std::make_shared<ledger::LedgerData>();
     ledger->transactions = ledger::makeCollection(std::move(transactions));
     ledger->accounts = ledger::makeCollection(std::move(accounts));
-    ledger->holdings = ledger->savingsAccounts = ledger->loans = ledger->pledges =
-        ledger::makeCollection<ledger::Record>({});
-    ledger->deleted = std::make_shared<const std::vector<ledger::Tombstone>>();
+    ledger->holdings = ledger::makeCollection(std::move(records["holdings"]));
+    ledger->savingsAccounts = ledger::makeCollection(std::move(records["savingsAccounts"]));
+    ledger->loans = ledger::makeCollection(std::move(records["loans"]));
+    ledger->pledges = ledger::makeCollection(std::move(records["pledges"]));
+    if (records.size() > 4) ADD_FAILURE() << "a record line names an unknown collection";
+    ledger->deleted = std::make_shared<const std::vector<ledger::Tombstone>>(std::move(deleted));
     ledger->settings = json::Value(std::move(settings));
     return ledger;
 }

@@ -2,14 +2,12 @@
 
 #include "core/ledger/document.hpp"
 #include "core/transactions/deletion.hpp"
-#include "tests/core/support/fixtures.hpp"
 #include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::transactions {
 namespace {
 
 using testing::ledgerFrom;
-using testing::ledgerOf;
 
 constexpr std::string_view kNow = "2025-03-01T10:00:00.000Z";
 
@@ -78,25 +76,30 @@ TEST(DeleteTransaction, MergedSurvivorOfTheSamePairIsJudgedByThePairCheck) {
 TEST(MayDelete, BankRowsOnlyOnceTheirAccountIsNoLongerFed) {
     struct Row { std::string_view name, doc; bool expected; };
     const std::vector<Row> rows{
-        {"manual row", R"({"accounts": [], "transactions": [{"id": "t", "account": "a1"}]})", true},
-        {"feed row, connected account",
-         R"({"accounts": [{"id": "a1", "connectionId": "c1"}], "transactions": [{"id": "t", "upId": "u", "account": "a1"}]})", false},
-        {"feed row, bank account id",
-         R"({"accounts": [{"id": "a1", "bankAccountId": "b"}], "transactions": [{"id": "t", "bankTxId": "x", "account": "a1"}]})", false},
-        {"feed row, disconnected account",
-         R"({"accounts": [{"id": "a1"}], "transactions": [{"id": "t", "upId": "u", "account": "a1"}]})", true},
-        {"feed row, account gone but a connection has its label",
-         R"({"accounts": [], "apiConnections": [{"id": "c1", "label": "Up"}], "transactions": [{"id": "t", "upId": "u", "account": "Up"}]})", false},
-        {"feed row, account gone and no connection names it",
-         R"({"accounts": [], "apiConnections": [{"id": "c1", "label": "Up"}], "transactions": [{"id": "t", "upId": "u", "account": "Other"}]})", true},
-        {"feed row without account, connections exist",
-         R"({"accounts": [], "apiConnections": [{"id": "c1"}], "transactions": [{"id": "t", "upId": "u"}]})", false},
-        {"feed row without account, no connections",
-         R"({"accounts": [], "transactions": [{"id": "t", "upId": "u"}]})", true},
+        {"manual row", "t - - - a1", true},
+        {"feed row, connected account", R"(
+            account a1 {"connectionId": "c1"}
+            t - - - a1 {"upId": "u"})", false},
+        {"feed row, bank account id", R"(
+            account a1 {"bankAccountId": "b"}
+            t - - - a1 {"bankTxId": "x"})", false},
+        {"feed row, disconnected account", R"(
+            account a1
+            t - - - a1 {"upId": "u"})", true},
+        {"feed row, account gone but a connection has its label", R"(
+            settings {"apiConnections": [{"id": "c1", "label": "Up"}]}
+            t - - - Up {"upId": "u"})", false},
+        {"feed row, account gone and no connection names it", R"(
+            settings {"apiConnections": [{"id": "c1", "label": "Up"}]}
+            t - - - Other {"upId": "u"})", true},
+        {"feed row without account, connections exist", R"(
+            settings {"apiConnections": [{"id": "c1"}]}
+            t - - - - {"upId": "u"})", false},
+        {"feed row without account, no connections", R"(t - - - - {"upId": "u"})", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto ledger = ledgerOf(row.doc);
+        auto ledger = ledgerFrom(row.doc);
         EXPECT_EQ(mayDelete(*ledger, *ledger::findTransaction(*ledger, "t")), row.expected);
     }
 }

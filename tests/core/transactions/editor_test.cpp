@@ -4,24 +4,21 @@
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/ledger/document.hpp"
 #include "core/transactions/editor.hpp"
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::transactions {
 namespace {
 
-using testing::ledgerOf;
+using testing::ledgerFrom;
 
-constexpr std::string_view kLedger = R"({
-  "accounts": [{"id": "a1", "name": "Everyday"}, {"id": "a2", "name": "Saver"},
-               {"id": "t1", "name": "Broker", "type": "investment"}, {"id": "f1", "name": "Up", "connectionId": "c"}],
-  "savingsAccounts": [],
-  "transactions": [
-    {"id": "bank", "date": "2025-02-01", "type": "income", "amount": 40, "description": "REFUND", "account": "f1",
-     "upId": "u1", "card": "1234", "category": "Income"},
-    {"id": "out", "date": "2025-02-01", "type": "sent", "amount": 50, "description": "To saver", "account": "a1",
-     "transferPairId": "tp_out_in", "transferPairMode": "matched"},
-    {"id": "in", "date": "2025-02-01", "type": "received", "amount": 50, "description": "From everyday", "account": "a2",
-     "transferPairId": "tp_out_in", "transferPairMode": "matched"}]})";
+constexpr std::string_view kLedger = R"(
+    account a1 {"name": "Everyday"}
+    account a2 {"name": "Saver"}
+    account t1 {"name": "Broker", "type": "investment"}
+    account f1 {"name": "Up", "connectionId": "c"}
+    bank 2025-02-01 income   40 f1 {"description": "REFUND", "upId": "u1", "card": "1234", "category": "Income"}
+    out  2025-02-01 sent     50 a1 {"description": "To saver", "transferPairId": "tp_out_in", "transferPairMode": "matched"}
+    in   2025-02-01 received 50 a2 {"description": "From everyday", "transferPairId": "tp_out_in", "transferPairMode": "matched"})";
 
 TxForm expenseForm(std::string amount) {
     TxForm f;
@@ -36,7 +33,7 @@ TxForm expenseForm(std::string amount) {
 }
 
 TEST(EditorValidation, MessagesInOrder) {
-    auto ledger = ledgerOf(kLedger);
+    auto ledger = ledgerFrom(kLedger);
     struct Row { std::string_view name; TxForm form; std::optional<std::string> message; };
     auto with = [](TxForm f, auto change) { change(f); return f; };
     const std::vector<Row> rows{
@@ -73,7 +70,7 @@ TEST(EditorValidation, MessagesInOrder) {
 }
 
 TEST(EditorSave, NewExpenseGoesFirstFiledByTheUserAndTeachesItsMerchant) {
-    auto ledger = ledgerOf(kLedger);
+    auto ledger = ledgerFrom(kLedger);
     TxForm form = expenseForm("10.10");
     form.profile = "";
     form.description = "  Coffee  ";
@@ -93,7 +90,7 @@ TEST(EditorSave, NewExpenseGoesFirstFiledByTheUserAndTeachesItsMerchant) {
 }
 
 TEST(EditorSave, BankLockHoldsAgainstATamperedRequest) {
-    auto ledger = ledgerOf(kLedger);
+    auto ledger = ledgerFrom(kLedger);
     TxForm form = *editForm(*ledger, "bank");
     EXPECT_EQ(form.type, "income");
     form.amount = "999";
@@ -116,7 +113,7 @@ TEST(EditorSave, BankLockHoldsAgainstATamperedRequest) {
 }
 
 TEST(EditorSave, OneCentEditUnpairsBothLegsWithTheReviewMessage) {
-    auto ledger = ledgerOf(kLedger);
+    auto ledger = ledgerFrom(kLedger);
     TxForm form = *editForm(*ledger, "out");
     form.amount = "50.01";
     auto saved = saveForm(ledger, form, "unused");
@@ -136,7 +133,7 @@ TEST(EditorSave, OneCentEditUnpairsBothLegsWithTheReviewMessage) {
 }
 
 TEST(EditorForm, TypeAndCategoryChanges) {
-    auto ledger = ledgerOf(kLedger);
+    auto ledger = ledgerFrom(kLedger);
     TxForm form = expenseForm("5");
     EXPECT_EQ(changeCategory(form, "Income").profile, "Contractor");
 
@@ -152,14 +149,14 @@ TEST(EditorForm, TypeAndCategoryChanges) {
     EXPECT_EQ(changeType(*ledger, bank, "expense").type, "income");
     EXPECT_EQ(changeType(*ledger, bank, "received").type, "received");
 
-    auto transferIncome = ledgerOf(R"({"transactions": [{"id": "x", "type": "income", "category": "Transfer", "amount": 3}]})");
+    auto transferIncome = ledgerFrom(R"(x - income 3 - {"category": "Transfer"})");
     EXPECT_EQ(editForm(*transferIncome, "x")->type, "received");
 }
 
 TEST(EditorProfile, AssignProfileFilesOnlyThatRowUnderAKnownProfile) {
-    auto ledger = testing::ledgerOf(R"({"transactions": [
-        {"id": "1", "date": "2025-08-04", "type": "expense", "amount": 1, "profile": "Unassigned"},
-        {"id": "2", "date": "2025-08-03", "type": "expense", "amount": 1, "profile": "Unassigned"}]})");
+    auto ledger = ledgerFrom(R"(
+        1 2025-08-04 expense 1 - {"profile": "Unassigned"}
+        2 2025-08-03 expense 1 - {"profile": "Unassigned"})");
     auto filed = assignProfile(ledger, "2", "Contractor");
     ASSERT_TRUE(filed);
     EXPECT_EQ((*(*filed)->transactions)[1]->profile, "Contractor");

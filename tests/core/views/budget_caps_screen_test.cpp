@@ -4,29 +4,23 @@
 
 #include <algorithm>
 
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::views {
 namespace {
 
-using testing::ledgerOf;
+using testing::ledgerFrom;
 
 // Today is Wednesday 8 January 2025: the week runs Sunday 5 to Saturday 11 January.
 constexpr std::string_view kToday = "2025-01-08";
 
 TEST(BudgetCapsScreen, CardsAndOverPanelInCategoryOrder) {
-    auto ledger = ledgerOf(R"({
-      "transactions": [
-        {"id":"t1","date":"2025-01-06","type":"expense","amount":160,"category":"Groceries"},
-        {"id":"t2","date":"2025-01-04","type":"expense","amount":500,"category":"Groceries"},
-        {"id":"t3","date":"2025-01-07","type":"expense","amount":30.5,"category":"Food & Drink"},
-        {"id":"t4","date":"2025-01-07","type":"received","amount":20,"category":"Food & Drink"}
-      ],
-      "budgetCaps": {
-        "Groceries": {"amount":150,"period":"week","weekly":150},
-        "Food & Drink": {"amount":200,"period":"month"},
-        "Gone category": {"weekly":50}
-      }})");
+    auto ledger = ledgerFrom(R"(
+        t1 2025-01-06 expense  160  - {"category": "Groceries"}
+        t2 2025-01-04 expense  500  - {"category": "Groceries"}
+        t3 2025-01-07 expense  30.5 - {"category": "Food & Drink"}
+        t4 2025-01-07 received 20   - {"category": "Food & Drink"}
+        settings {"budgetCaps": {"Groceries": {"amount": 150, "period": "week", "weekly": 150}, "Food & Drink": {"amount": 200, "period": "month"}, "Gone category": {"weekly": 50}}})");
     CapsScreen screen = capsScreen(*ledger, kToday);
 
     ASSERT_EQ(screen.cards.size(), 3u);
@@ -62,8 +56,9 @@ TEST(BudgetCapsScreen, CardsAndOverPanelInCategoryOrder) {
 }
 
 TEST(BudgetCapsScreen, OffersSpendingCategoriesOnlyAndSaysWhenEmpty) {
-    auto ledger = ledgerOf(R"({"transactions": [], "deletedCategories": ["Food & Drink"],
-      "customCategories": [{"name":"Pets","emoji":"🐶"}]})");
+    auto ledger = ledgerFrom(R"(
+        settings {"deletedCategories": ["Food & Drink"]}
+        settings {"customCategories": [{"name": "Pets", "emoji": "🐶"}]})");
     CapsScreen screen = capsScreen(*ledger, kToday);
 
     std::vector<std::string> offered;

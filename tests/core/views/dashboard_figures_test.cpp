@@ -5,7 +5,7 @@
 #include "core/views/dashboard_goals.hpp"
 #include "core/views/dashboard_metrics.hpp"
 #include "core/views/dashboard_monthly.hpp"
-#include "tests/core/views/dashboard_support.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::views {
 namespace {

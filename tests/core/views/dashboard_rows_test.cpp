@@ -2,27 +2,27 @@
 
 #include "core/views/dashboard.hpp"
 #include "core/views/quick_view.hpp"
-#include "tests/core/views/dashboard_support.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::views {
 namespace {
 
-using testing::accountOf;
-using testing::ledgerOf;
-using testing::txLines;
+using testing::jsonOf;
+using testing::ledgerFrom;
 
 TEST(DashboardRecent, NewestSixWithAliasesAccountsAndSigns) {
-    auto txs = txLines({
-        "0000000000a 2025-03-01 expense 1 A",
-        "0000000000b 2025-03-05 expense 12.5 A {\"description\":\"NETFLIX.COM 1234\",\"deductible\":true,\"category\":\"Subscriptions\",\"profile\":\"Unassigned\"}",
-        "0000000000c 2025-03-05 income 100 A {\"description\":\"ACME PAY\",\"profile\":\"Contractor\"}",
-        "0000000000d 2025-03-04 transfer 40 A {\"fromAccount\":\"A\",\"toAccount\":\"S\"}",
-        "0000000000e 2025-02-01 expense 1 A",
-        "0000000000f 2025-02-02 expense 1 A",
-        "0000000000g 2025-01-01 expense 1 A",
-    });
-    auto ledger = ledgerOf({accountOf(R"({"id":"A","name":"Everyday"})"), accountOf(R"({"id":"S","name":"Saver","type":"save"})")},
-                           txs, R"({"merchants":{"netflix":"Netflix"}})");
+    const ledger::LedgerData ledger = *ledgerFrom(R"(
+        account A {"name": "Everyday"}
+        account S {"name": "Saver", "type": "save"}
+        settings {"merchants": {"netflix": "Netflix"}}
+        0000000000a 2025-03-01 expense  1    A
+        0000000000b 2025-03-05 expense  12.5 A {"description": "NETFLIX.COM 1234", "deductible": true, "category": "Subscriptions", "profile": "Unassigned"}
+        0000000000c 2025-03-05 income   100  A {"description": "ACME PAY", "profile": "Contractor"}
+        0000000000d 2025-03-04 transfer 40   A {"fromAccount": "A", "toAccount": "S"}
+        0000000000e 2025-02-01 expense  1    A
+        0000000000f 2025-02-02 expense  1    A
+        0000000000g 2025-01-01 expense  1    A)");
+    const auto& txs = items(ledger.transactions);
     auto rows = recentRows(scanLedger(txs, "2025-03-10").newest, ledger, "dmy");
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].id, "0000000000c");  // same day: created later first
@@ -44,26 +44,23 @@ TEST(DashboardRecent, NewestSixWithAliasesAccountsAndSigns) {
 }
 
 TEST(DashboardProfiles, CardsAndTheTreeWithItsTrim) {
-    std::vector<ledger::AccountPtr> accounts;
-    std::vector<ledger::TxPtr> txs;
+    // Ten accounts, "Account <i>" short "A<i>", each with <i> hundred in.
+    std::string text;
     for (int i = 1; i <= 10; ++i) {
-        std::string id = "acc" + std::to_string(i);
-        accounts.push_back(accountOf(R"({"id":")" + id + R"(","name":"Account )" + std::to_string(i) +
-                                     R"(","short":"A)" + std::to_string(i) + R"("})"));
-        txs.push_back(testing::txLine("i" + std::to_string(i) + " 2025-03-02 income " +
-                                      std::to_string(i * 100) + " " + id));
+        std::string n = std::to_string(i);
+        text += "account acc" + n + R"( {"name": "Account )" + n + R"(", "short": "A)" + n + "\"}\n";
+        text += "i" + n + " 2025-03-02 income " + std::to_string(i * 100) + " acc" + n + "\n";
     }
-    auto more = txLines({
-        "x1 2025-03-03 expense 50 acc10",
-        "x2 2025-03-03 expense 70 acc10 {\"profile\":\"Contractor\"}",
-        "x3 2025-03-03 expense 99 acc10 {\"profile\":\"Unassigned\"}",
-        "x4 2025-03-03 transfer 99 acc10 {\"fromAccount\":\"acc10\",\"toAccount\":\"acc9\"}",
-        "x5 2025-03-03 expense 5 A1",   // an account named by its short code in older data
-        "x6 2025-03-03 expense 5 -",
-        "x7 2025-02-03 expense 5000 acc10",
-    });
-    txs.insert(txs.end(), more.begin(), more.end());
-    auto ledger = ledgerOf(accounts, txs);
+    // x5 names an account by its short code, as older data did.
+    const ledger::LedgerData ledger = *ledgerFrom(text + R"(
+        x1 2025-03-03 expense  50   acc10
+        x2 2025-03-03 expense  70   acc10 {"profile": "Contractor"}
+        x3 2025-03-03 expense  99   acc10 {"profile": "Unassigned"}
+        x4 2025-03-03 transfer 99   acc10 {"fromAccount": "acc10", "toAccount": "acc9"}
+        x5 2025-03-03 expense  5    A1
+        x6 2025-03-03 expense  5    -
+        x7 2025-02-03 expense  5000 acc10)");
+    const auto& txs = items(ledger.transactions);
 
     std::vector<ledger::TxPtr> march;
     for (const auto& tx : txs)
@@ -112,14 +109,16 @@ TEST(DashboardProfiles, ShortSignedAmounts) {
 }
 
 TEST(DashboardAccounts, LiveBalancesInkAndDepositCards) {
-    auto ledger = ledgerOf(
-        {accountOf(R"({"id":"a","name":"Grey","short":"GRY","color":"#777","balance":100,"balanceDate":"2025-01-01"})"),
-         accountOf(R"({"id":"b","name":"Up","short":"UPB","color":"#767676","apiBalance":55.5})"),
-         accountOf(R"({"id":"c","name":"Card","short":"AMEX","kind":"credit","dueDay":10,"balance":-120.004})"),
-         accountOf(R"({"id":"t","name":"Tiger Trade","type":"investment","color":"#f97316","apiBalance":9999})"),
-         accountOf(R"({"id":"s","name":"rainy day!","type":"save"})")},
-        txLines({"1 2025-01-05 expense 30 a", "2 2025-01-06 invest 40 a {\"toAccount\":\"t\"}",
-                 "3 2024-12-31 expense 1000 a", "4 2025-01-07 expense 10 b"}));
+    const ledger::LedgerData ledger = *ledgerFrom(R"(
+        account a {"name": "Grey", "short": "GRY", "color": "#777", "balance": 100, "balanceDate": "2025-01-01"}
+        account b {"name": "Up", "short": "UPB", "color": "#767676", "apiBalance": 55.5}
+        account c {"name": "Card", "short": "AMEX", "kind": "credit", "dueDay": 10, "balance": -120.004}
+        account t {"name": "Tiger Trade", "type": "investment", "color": "#f97316", "apiBalance": 9999}
+        account s {"name": "rainy day!", "type": "save"}
+        1 2025-01-05 expense 30   a
+        2 2025-01-06 invest  40   a {"toAccount": "t"}
+        3 2024-12-31 expense 1000 a
+        4 2025-01-07 expense 10   b)");
     AccountRows rows =
         accountRows(ledger, pairing::balances(*ledger.accounts, *ledger.transactions), "2025-03-08", "dmy");
     ASSERT_EQ(rows.everyday.size(), 3u);
@@ -140,10 +139,10 @@ TEST(DashboardAccounts, LiveBalancesInkAndDepositCards) {
 }
 
 TEST(DashboardView, AnEmptyLedgerShowsZerosAndOpeningBalances) {
-    auto ledger = ledgerOf({accountOf(R"({"id":"a","name":"Everyday","balance":250})"),
-                            accountOf(R"({"id":"t","name":"Trade","type":"investment","balance":900})")},
-                           {});
-    json::Value saved = testing::jsonOf(R"({"charts":["monthly","gone","category"]})");
+    const ledger::LedgerData ledger = *ledgerFrom(R"(
+        account a {"name": "Everyday", "balance": 250}
+        account t {"name": "Trade", "type": "investment", "balance": 900})");
+    json::Value saved = jsonOf(R"({"charts":["monthly","gone","category"]})");
     auto view = dashboardView(ledger, {"2025-03-08", "iso", "month", saved});
     ASSERT_TRUE(view) << view.error();
     EXPECT_EQ(view->month, "March 2025");
@@ -163,12 +162,13 @@ TEST(DashboardView, AnEmptyLedgerShowsZerosAndOpeningBalances) {
 }
 
 TEST(QuickView, OneFinancialYearOfAProfileOrAnAccount) {
-    auto ledger = ledgerOf({accountOf(R"({"id":"a","name":"Everyday","balance":10})")},
-                           txLines({"1 2025-03-01 income 1000 a",
-                                    "2 2025-03-02 expense 200 a {\"category\":\"Fuel\"}",
-                                    "3 2025-03-03 expense 50 a",
-                                    "4 2024-03-03 income 70 a {\"category\":\"Transfer\"}",
-                                    "5 2025-03-04 sent 25 b {\"profile\":\"Contractor\"}"}));
+    const ledger::LedgerData ledger = *ledgerFrom(R"(
+        account a {"name": "Everyday", "balance": 10}
+        1 2025-03-01 income  1000 a
+        2 2025-03-02 expense 200  a {"category": "Fuel"}
+        3 2025-03-03 expense 50   a
+        4 2024-03-03 income  70   a {"category": "Transfer"}
+        5 2025-03-04 sent    25   b {"profile": "Contractor"})");
     auto profile = quickView(ledger, "profile", "Personal", std::nullopt, "2025-03-10");
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->year, 2024);

@@ -3,12 +3,12 @@
 #include "core/dates/date_format.hpp"
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::views {
 namespace {
 
-using testing::ledgerOf;
+using testing::ledgerFrom;
 
 TEST(TimeText, ReadsTwelveHourTimesAndKnownZones) {
     struct Row { std::string time, zone, text, tooltip; };
@@ -44,15 +44,12 @@ std::vector<std::string> labels(const json::Value& detail) {
 }
 
 TEST(DetailView, ShowsOnlyWhatTheRowHasInOrder) {
-    auto ledger = ledgerOf(R"({"accounts": [{"id": "a1", "name": "Everyday", "connectionId": "c"},
-      {"id": "a2", "name": "Saver"}],
-      "merchants": {"woolworths": "Woolies"},
-      "transactions": [
-        {"id": "fed", "date": "2025-02-01", "type": "expense", "amount": 5, "account": "a1", "deductible": true,
-         "description": "WOOLWORTHS 123", "notes": "milk", "time": "18:40", "tzOffset": "+11:00", "card": "1234",
-         "bankTxId": "b1"},
-        {"id": "move", "date": "2025-02-01", "type": "transfer", "amount": 5, "account": "a2",
-         "fromAccount": "a2", "description": "Sweep"}]})");
+    auto ledger = ledgerFrom(R"(
+        account a1 {"name": "Everyday", "connectionId": "c"}
+        account a2 {"name": "Saver"}
+        settings {"merchants": {"woolworths": "Woolies"}}
+        fed  2025-02-01 expense  5 a1 {"deductible": true, "description": "WOOLWORTHS 123", "notes": "milk", "time": "18:40", "tzOffset": "+11:00", "card": "1234", "bankTxId": "b1"}
+        move 2025-02-01 transfer 5 a2 {"fromAccount": "a2", "description": "Sweep"})");
     const json::Value fed = detailView(*ledger, *(*ledger->transactions)[0]);
     EXPECT_EQ(labels(fed), (std::vector<std::string>{"Note=milk", "To=WOOLWORTHS 123", "Merchant alias=Woolies",
                                                       "Time=6:40pm AEDT", "Bank=Everyday", "Card=\u2022\u2022\u2022\u2022 1234",
@@ -65,10 +62,10 @@ TEST(DetailView, ShowsOnlyWhatTheRowHasInOrder) {
 }
 
 TEST(EditorView, BankLockedIncomeOffersItsDirectionAndItsOwnAccount) {
-    auto ledger = ledgerOf(R"({"accounts": [{"id": "a1", "name": "Everyday", "connectionId": "c"},
-      {"id": "a2", "name": "Saver"}],
-      "transactions": [{"id": "fed", "date": "2025-02-01", "type": "income", "amount": 5, "account": "a1",
-         "description": "Pay", "upId": "u1"}]})");
+    auto ledger = ledgerFrom(R"(
+        account a1 {"name": "Everyday", "connectionId": "c"}
+        account a2 {"name": "Saver"}
+        fed 2025-02-01 income 5 a1 {"description": "Pay", "upId": "u1"})");
     const json::Value view = editorView(*ledger, *transactions::editForm(*ledger, "fed"));
     std::vector<std::string> types;
     for (const json::Value& t : view["types"].asArray()) types.push_back(t["label"].asString());

@@ -3,30 +3,30 @@
 #include <functional>
 
 #include "core/views/transactions_list.hpp"
-#include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::views {
 namespace {
 
-using testing::ledgerOf;
+using testing::ledgerFrom;
 
 constexpr std::string_view kToday = "2025-09-15";
 
-constexpr std::string_view kLedger = R"({
-  "accounts": [{"id": "a1", "name": "Everyday"}, {"id": "a2", "name": "Saver"}],
-  "transactions": [
-    {"id": "0000000000a", "date": "2025-08-02", "type": "expense", "amount": 10.1, "description": "Coffee", "account": "a1", "category": "Food & Drink", "profile": "Personal"},
-    {"id": "0000000000b", "date": "2025-08-02", "type": "income", "amount": 100, "description": "Pay", "account": "a1", "category": "Income", "profile": "Contractor"},
-    {"id": "0000000000c", "date": "2025-07-20", "type": "sent", "amount": 5, "description": "To saver", "account": "a1", "transferPairId": "tp_c_d"},
-    {"id": "0000000000d", "date": "2025-07-20", "type": "received", "amount": 5, "description": "From everyday", "account": "a2", "transferPairId": "tp_c_d"},
-    {"id": "zzz", "date": "2024-03-01", "type": "expense", "amount": 1, "description": "Old", "account": "a1"}]})";
+constexpr std::string_view kLedger = R"(
+    account a1 {"name": "Everyday"}
+    account a2 {"name": "Saver"}
+    0000000000a 2025-08-02 expense  10.1 a1 {"description": "Coffee", "category": "Food & Drink", "profile": "Personal"}
+    0000000000b 2025-08-02 income   100  a1 {"description": "Pay", "category": "Income", "profile": "Contractor"}
+    0000000000c 2025-07-20 sent     5    a1 {"description": "To saver", "transferPairId": "tp_c_d"}
+    0000000000d 2025-07-20 received 5    a2 {"description": "From everyday", "transferPairId": "tp_c_d"}
+    zzz         2024-03-01 expense  1    a1 {"description": "Old"})";
 
 json::Value view(const std::function<void(ListFilters&)>& set = {}) {
     ListRequest request;
     if (set) set(request.filters);
     request.today = kToday;
     request.dateFormat = "iso";
-    return transactionsView(*ledgerOf(kLedger), request);
+    return transactionsView(*ledgerFrom(kLedger), request);
 }
 
 std::vector<std::string> ids(const json::Value& v) {
@@ -84,13 +84,12 @@ namespace oxbel::views {
 namespace {
 
 TEST(TransactionsList, AccountBadgeShowsTheShortCodeElseTheRawValue) {
-    auto ledger = testing::ledgerOf(R"({
-      "accounts": [{"id": "a1", "name": "Everyday", "short": "EVD", "color": "#123456"}],
-      "transactions": [
-        {"id": "1", "date": "2025-08-04", "type": "expense", "amount": 1, "account": "a1"},
-        {"id": "2", "date": "2025-08-03", "type": "expense", "amount": 1, "account": "Everyday"},
-        {"id": "3", "date": "2025-08-02", "type": "expense", "amount": 1, "account": "Old bank"},
-        {"id": "4", "date": "2025-08-01", "type": "expense", "amount": 1}]})");
+    auto ledger = ledgerFrom(R"(
+        account a1 {"name": "Everyday", "short": "EVD", "color": "#123456"}
+        1 2025-08-04 expense 1 a1
+        2 2025-08-03 expense 1 Everyday
+        3 2025-08-02 expense 1 "Old bank"
+        4 2025-08-01 expense 1 -)");
     ListRequest request;
     request.today = "2025-09-15";
     const json::Value v = transactionsView(*ledger, request);
