@@ -2,6 +2,7 @@
 // page draws. The chosen file is read once (import_open) and kept until the dialog closes, so
 // mapping a column or choosing an account never sends the file again.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -92,22 +93,44 @@ Result<ledger::LedgerPtr> openedWith(LedgerSession& services, const ImportDialog
     return loadedLedger(services.owner);
 }
 
+// {name, type}: the kind of the chosen file, from its name and media type.
+Result<import::FileKind> fileKindArg(const json::Value& args) {
+    auto name = textArg(args, "name");
+    if (!name) return Result<import::FileKind>::failure(name.error());
+    auto type = textArg(args, "type");
+    if (!type) return Result<import::FileKind>::failure(type.error());
+    return import::fileKindOf(*name, *type);
+}
+
+// {name, type, size}: asked before the page reads a chosen file. Answers why the file is not read
+// (a statement too large to be one), or null; a backup is restored whatever its size.
+Reply checkFile(LedgerSession&, ImportDialog&, const json::Value& args) {
+    auto kind = fileKindArg(args);
+    if (!kind) return Reply::failure(kind.error());
+    auto size = numberArg(args, "size");
+    if (!size) return Reply::failure(size.error());
+    if (!(*size >= 0)) return Reply::failure("argument size must be a number of bytes");
+    if (*kind == import::FileKind::Backup) return json::Value();
+    // Range first: 2^53 bytes is past any file and still a whole number when made an integer.
+    const auto problem = import::statementSizeProblem(static_cast<std::uint64_t>(std::min(*size, 0x1p53)));
+    return problem ? json::Value(*problem) : json::Value();
+}
+
 // {name, type, bytes}: the file's name, its media type and its bytes in base64. Answers the
 // detection, the column choices and the targets; a file that cannot be read fails with the
 // message line's text.
 Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value& args) {
-    auto name = textArg(args, "name");
-    if (!name) return Reply::failure(name.error());
-    auto type = textArg(args, "type");
-    if (!type) return Reply::failure(type.error());
+    auto kind = fileKindArg(args);
+    if (!kind) return Reply::failure(kind.error());
     auto encoded = textArg(args, "bytes");
     if (!encoded) return Reply::failure(encoded.error());
     auto state = loadedLedger(services.owner);
     if (!state) return Reply::failure(state.error());
     dialog = ImportDialog{};
-    const import::FileKind kind = import::fileKindOf(*name, *type);
-    if (kind == import::FileKind::Backup) return views::importBackupJson();
-    if (kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
+    if (*kind == import::FileKind::Backup) return views::importBackupJson();
+    if (*kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
+    // The page asks import_check first; a payload too large is refused here too, before decoding.
+    if (auto problem = import::statementSizeProblem(text::decodedLength(*encoded))) return Reply::failure(*problem);
     auto file = import::readStatementFile(text::decodeBase64(*encoded));
     if (!file) return Reply::failure(file.error());
     dialog.file = std::move(*file);
@@ -214,7 +237,8 @@ Reply transferLink(LedgerSession& services, ImportDialog&, const json::Value& ar
     return json::Value(pairing::linkToast(legs / 2));
 }
 
-constexpr std::array<std::pair<std::string_view, SessionCommand<ImportDialog>>, 6> kCommands{{
+constexpr std::array<std::pair<std::string_view, SessionCommand<ImportDialog>>, 7> kCommands{{
+    {"import_check", checkFile},
     {"import_open", openFile},
     {"import_preview", preview},
     {"import_confirm", confirm},

@@ -31,7 +31,7 @@ namespace oxbel::app {
 
 const char* const kHeadlessUsage =
     "Usage:\n"
-    "  oxbel import [--data-dir DIR] --account NAME FILE...\n"
+    "  oxbel import [--data-dir DIR] --account NAME [--columns ROLES] FILE...\n"
     "  oxbel link-transfers [--data-dir DIR] [--days N]\n"
     "  oxbel categorise [--data-dir DIR] FILE\n"
     "  oxbel report categories [--data-dir DIR] [--period KEY]\n"
@@ -40,13 +40,18 @@ const char* const kHeadlessUsage =
     "\n"
     "  import          read bank statements (CSV) into the everyday account NAME, made when\n"
     "                  missing, leaving out rows the ledger already holds\n"
+    "  ROLES           each column's role in order, when the columns are not recognised:\n"
+    "                  date, description, amount, debit, credit, balance, type, or skip to\n"
+    "                  leave a column out; e.g. date,description,amount,balance\n"
     "  link-transfers  pair money leaving one of your accounts with the same amount arriving in\n"
     "                  another within N days (default 3) as transfers\n"
     "  categorise      file each merchant of FILE (lines merchant,category) under its category,\n"
     "                  and remember it for later imports\n"
     "  report          CSV on standard output: spending per category, every account's balance,\n"
     "                  or the money-flow summary\n"
-    "  KEY             ytd, fytd, fy2024 (FY 2024-25), y2025, 2025-03, or all (the default)\n";
+    "  KEY             ytd, fytd, fy2024 (FY 2024-25), y2025, 2025-03, or all (the default)\n"
+    "\n"
+    "  A statement larger than 64 MB is refused unread.\n";
 
 namespace {
 
@@ -128,19 +133,29 @@ struct FileImport {
     std::vector<import::SkippedRow> unreadable;
 };
 
-// Reads one statement and adds its fresh rows as detection maps them; a failure is the import
-// dialog's message, and sets `saveFailed` when the rows could not be stored.
+// Why the statement `file` is not read: too large to be one. None when its size cannot be told;
+// reading it then says why.
+std::optional<std::string> fileSizeProblem(const std::string& file) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    return error ? std::nullopt : import::statementSizeProblem(bytes);
+}
+
+// Reads one statement and adds its fresh rows as `columns` map them, else as detection does; a
+// failure is the import dialog's message, and sets `saveFailed` when the rows could not be stored.
 Result<FileImport> importFile(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
-                              bool& saveFailed) {
+                              const std::optional<import::ColumnMap>& columns, bool& saveFailed) {
     using R = Result<FileImport>;
     if (import::fileKindOf(file, "") != import::FileKind::Csv)
         return R::failure("Only CSV statements can be imported here; open PDF statements and backups in the window.");
+    if (auto problem = fileSizeProblem(file)) return R::failure(*problem);
     Result<import::StatementFile> statement = import::readStatementFile(host::readFile(file));
     if (!statement) return R::failure(statement.error());
-    if (!statement->detection.missing.empty()) return R::failure(import::missingRolesMessage(statement->detection));
+    if (!columns && !statement->detection.missing.empty())
+        return R::failure(import::missingRolesCommandMessage(statement->detection));
 
     const LedgerPtr ledger = session.owner.state();
-    const import::StatementChoice choice = import::detectedChoice(*statement, *ledger, account);
+    const import::StatementChoice choice = import::detectedChoice(*statement, *ledger, account, columns);
     const import::Preview preview = import::previewFile(*statement, choice, *ledger);
     FileImport result{0, preview.duplicates, preview.skipped};
     if (preview.fresh.empty()) return result;
@@ -174,7 +189,7 @@ int runImport(LedgerSession& session, const HeadlessCommand& command, std::ostre
     int status = 0;
     bool saveFailed = false;
     for (const std::string& file : command.files) {
-        Result<FileImport> imported = importFile(session, file, into, saveFailed);
+        Result<FileImport> imported = importFile(session, file, into, command.columns, saveFailed);
         if (!imported) {
             err << file << ": " << imported.error() << '\n';
             if (saveFailed) return 1;
@@ -315,6 +330,7 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
             arg.resize(equals);
         }
         const bool known = arg == "--data-dir" || (arg == "--account" && spec->takesAccount) ||
+                           (arg == "--columns" && spec->kind == Kind::Import) ||
                            (arg == "--days" && spec->takesDays) || (arg == "--period" && spec->takesPeriod);
         if (!known && arg.starts_with("-")) return R::failure("unknown option: " + arg);
         if (!known) {
@@ -323,7 +339,11 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         }
         if (!value && i + 1 < args.size()) value = args[++i];
         if (!value || value->empty()) return R::failure("option " + arg + " needs a value");
-        if (arg == "--data-dir") command.dataDir = *value;
+        if (arg == "--columns") {
+            Result<import::ColumnMap> columns = import::columnsFromRoles(*value);
+            if (!columns) return R::failure(columns.error());
+            command.columns = *columns;
+        } else if (arg == "--data-dir") command.dataDir = *value;
         else if (arg == "--account") command.account = *value;
         else if (arg == "--period") command.period = *value;
         else if (auto days = dayWindow(*value)) command.days = *days;

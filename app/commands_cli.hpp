@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "core/import/detection.hpp"
 
 namespace oxbel::app {
 
@@ -29,6 +30,7 @@ struct HeadlessCommand {
     std::optional<std::string> dataDir;
     std::string account;             // import: the everyday account's name
     std::vector<std::string> files;  // import: statements; categorise: the merchant key
+    std::optional<import::ColumnMap> columns;  // import: --columns, mapping in detection's place
     int days = 3;                    // link-transfers: the matching window
     std::string period;              // category and flow reports: a period key, "" for all time
 };

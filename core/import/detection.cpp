@@ -273,6 +273,30 @@ void assignDescriptionByContent(const std::vector<ColumnProfile>& profiles, Colu
     m.description = best;
 }
 
+// The roles a column can be given by name, in the order the usage lists them.
+constexpr std::array<std::pair<std::string_view, int ColumnMap::*>, 7> kRoleKeys = {{
+    {"date", &ColumnMap::date},
+    {"description", &ColumnMap::description},
+    {"amount", &ColumnMap::amount},
+    {"debit", &ColumnMap::debit},
+    {"credit", &ColumnMap::credit},
+    {"balance", &ColumnMap::balance},
+    {"type", &ColumnMap::type},
+}};
+constexpr std::string_view kSkipRole = "skip";
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
+std::string roleChoices() {
+    std::string text;
+    for (const auto& [key, role] : kRoleKeys) text += std::string(key) + ", ";
+    return text.substr(0, text.size() - 2) + " or " + std::string(kSkipRole);
+}
+
 std::vector<std::string> missingRoles(const ColumnMap& m) {
     std::vector<std::string> missing;
     if (m.date < 0) missing.emplace_back("date");
@@ -321,12 +345,38 @@ Result<Detection> detectStatement(const csv::Rows& rows) {
 
 std::string missingRolesMessage(const Detection& detection) {
     if (detection.missing.empty()) return "";
-    std::string message = "Couldn't identify: ";
-    for (std::size_t i = 0; i < detection.missing.size(); ++i) {
-        if (i > 0) message += ", ";
-        message += detection.missing[i];
+    return "Couldn't identify: " + joined(detection.missing) + ". Map the columns below.";
+}
+
+std::string missingRolesCommandMessage(const Detection& detection) {
+    if (detection.missing.empty()) return "";
+    return "Couldn't identify: " + joined(detection.missing) +
+           ". Map the columns in order with --columns, e.g. --columns date,description,amount (skip for a column to "
+           "leave out).";
+}
+
+Result<ColumnMap> columnsFromRoles(std::string_view roles) {
+    using R = Result<ColumnMap>;
+    ColumnMap map;
+    int column = 0;
+    for (std::string_view rest = roles;; ++column) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view role = text::trim(rest.substr(0, comma));
+        if (role != kSkipRole) {
+            auto key = std::find_if(kRoleKeys.begin(), kRoleKeys.end(), [&](const auto& k) { return k.first == role; });
+            if (key == kRoleKeys.end())
+                return R::failure("unknown column role in --columns: \"" + std::string(role) + "\" (use " +
+                                  roleChoices() + ")");
+            if (map.*(key->second) >= 0) return R::failure("--columns names " + std::string(role) + " twice");
+            map.*(key->second) = column;
+        }
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
     }
-    return message + ". Map the columns below.";
+    if (const std::vector<std::string> missing = missingRoles(map); !missing.empty())
+        return R::failure("--columns leaves out " + joined(missing) +
+                          "; it needs date, description and amount (or debit and credit)");
+    return map;
 }
 
 }  // namespace oxbel::import

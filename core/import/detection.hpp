@@ -52,4 +52,15 @@ std::span<const csv::Row> dataRows(const csv::Rows& rows, bool hasHeader);
 // "Couldn't identify: date, amount. Map the columns below.", or "" when nothing is missing.
 std::string missingRolesMessage(const Detection& detection);
 
+// As missingRolesMessage, for a terminal: says to map the columns with the headless import's
+// --columns, as there is nothing below to map them in.
+std::string missingRolesCommandMessage(const Detection& detection);
+
+// The columns `roles` names in order, as the headless import's --columns gives them:
+// "date,skip,description,amount" reads the date from the first column, leaves the second out and
+// so on; columns past the list are left out. A role is date, description, amount, debit, credit,
+// balance, type or skip; each but skip is named at most once, and date, description and an amount
+// (amount, debit or credit) always.
+Result<ColumnMap> columnsFromRoles(std::string_view roles);
+
 }  // namespace oxbel::import

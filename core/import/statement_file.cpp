@@ -8,6 +8,12 @@
 
 namespace oxbel::import {
 
+std::optional<std::string> statementSizeProblem(std::uint64_t bytes) {
+    if (bytes <= kMaxStatementBytes) return std::nullopt;
+    return "That file is larger than " + std::to_string(kMaxStatementBytes >> 20) +
+           " MB, too large for a bank statement.";
+}
+
 Result<csv::Rows> readCsvFile(const Result<std::string>& bytes) {
     if (!bytes) return Result<csv::Rows>::failure("Could not read that file: " + bytes.error());
     return csv::readRows(*bytes);
@@ -49,9 +55,9 @@ Result<NamedAccount> accountNamed(const std::vector<ledger::AccountPtr>& account
 }
 
 StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerData& ledger,
-                               const NamedAccount& account) {
-    return {file.detection.hasHeader, file.detection.columns, Target{account.id, defaultProfile(ledger.settings)},
-            account.newName};
+                               const NamedAccount& account, const std::optional<ColumnMap>& columns) {
+    return {file.detection.hasHeader, columns.value_or(file.detection.columns),
+            Target{account.id, defaultProfile(ledger.settings)}, account.newName};
 }
 
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger) {

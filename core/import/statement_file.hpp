@@ -8,7 +8,9 @@
 // - The rows go under one of the ledger's profiles and into an account a statement may go into
 //   (importTargets), or into a new account whose name passes the account-name check.
 // - What the preview counts is what the import adds (both go through previewCsv).
+// - A file larger than kMaxStatementBytes is refused before it is read (statementSizeProblem).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,16 @@
 #include "core/ledger/records.hpp"
 
 namespace oxbel::import {
+
+// The largest file read as a statement. A bank statement of 100,000 rows is about 10 MB, so a
+// larger file is damaged or not a statement at all; and a file is held in memory several times
+// over while it is read (its bytes, the page's base64 of them, the rows), so an unbounded one could
+// exhaust the memory of the device.
+inline constexpr std::uint64_t kMaxStatementBytes = std::uint64_t{64} << 20;
+
+// Why a file of `bytes` bytes is not read as a statement; none when it is small enough. Front ends
+// ask before reading the file.
+std::optional<std::string> statementSizeProblem(std::uint64_t bytes);
 
 // The rows of a CSV file, or why there are none: the file could not be read (`bytes`' error) or
 // its text is not CSV.
@@ -65,9 +77,10 @@ Result<NamedAccount> accountNamed(const std::vector<ledger::AccountPtr>& account
                                   const IdSource& newId);
 
 // The choice detection makes: the file's header and columns, into `account`, under the default
-// profile.
+// profile. The headless import's --columns gives `columns`, which then map the columns in
+// detection's place; whether the first row is a header stays detection's call.
 StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerData& ledger,
-                               const NamedAccount& account);
+                               const NamedAccount& account, const std::optional<ColumnMap>& columns = std::nullopt);
 
 // The preview of the file's rows as chosen, against the ledger.
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger);

@@ -26,6 +26,12 @@ Result<std::string> fault(const std::string& what, std::size_t position) {
 
 }  // namespace
 
+std::size_t decodedLength(std::string_view text) {
+    const std::size_t fill = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    const std::size_t whole = (text.size() + 3) / 4 * 3;
+    return whole - fill;
+}
+
 std::string encodeBase64(std::string_view bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);

@@ -16,6 +16,10 @@ namespace oxbel::text {
 
 std::string encodeBase64(std::string_view bytes);
 
+// The length of the bytes `text` decodes to, from its length and fill alone, so a caller can refuse
+// a text too long before decoding it. For a text that does not decode, at least what it could hold.
+std::size_t decodedLength(std::string_view text);
+
 // The bytes, or a message naming the first fault and its position.
 Result<std::string> decodeBase64(std::string_view text);
 

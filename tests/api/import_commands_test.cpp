@@ -22,6 +22,11 @@ struct ImportRig : testing::SessionRig {
                                                         {"bytes", text::encodeBase64(csv)}});
     }
 
+    Reply check(std::string_view name, double size) {
+        return table.invokeText("import_check", R"({"type":"","name":")" + std::string(name) + R"(","size":)" +
+                                                    json::stringify(json::Value(size)) + "}");
+    }
+
     static json::Value choice(std::string_view account, json::Value columns, bool hasHeader) {
         return json::Object{{"hasHeader", hasHeader}, {"columns", std::move(columns)}, {"account", account},
                             {"profile", "Personal"}};
@@ -144,6 +149,40 @@ TEST(ImportCommands, BadInputGetsAClearMessageAndChangesNothing) {
             EXPECT_EQ(reply.error(), c.error);
         }
     }
+    EXPECT_EQ(rig.rows(), 1u);
+}
+
+// A chosen file of any size was read by the page and decoded by the host.
+TEST(ImportCommands, AFileTooLargeForAStatementIsRefusedBeforeItIsReadOrDecoded) {
+    ImportRig rig;
+    const std::string refused = "That file is larger than 64 MB, too large for a bank statement.";
+    const double cap = 64.0 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        const char* file;
+        double size;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"at the cap", "statement.csv", cap, false},
+        {"just over", "statement.csv", cap + 1, true},
+        {"past any integer", "statement.csv", 1e300, true},
+        {"a PDF statement", "statement.pdf", cap + 1, true},
+        {"a backup, whatever its size", "oxbel-backup.json", cap + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto checked = rig.check(c.file, c.size);
+        ASSERT_TRUE(checked) << checked.error();
+        EXPECT_EQ(checked->isNull() ? "" : checked->asString(), c.refused ? refused : "");
+    }
+    EXPECT_FALSE(rig.check("a.csv", -1));
+
+    // A page that sends the file anyway: refused from the payload's length, before decoding it.
+    const std::string overCap((static_cast<std::size_t>(cap) / 3 + 1) * 4, 'A');
+    auto opened = rig.table.invokeText("import_open", R"({"name":"statement.csv","type":"text/csv","bytes":")" + overCap + "\"}");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), refused);
     EXPECT_EQ(rig.rows(), 1u);
 }
 

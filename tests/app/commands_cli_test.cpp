@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "tests/host/temp_folder.hpp"
@@ -79,6 +80,12 @@ TEST(HeadlessArguments, NameWhatIsWrong) {
         {{"import", "--account", "  "}, "import needs --account NAME"},
         {{"import", "--account", "Up"}, "import needs a statement file"},
         {{"import", "--account"}, "option --account needs a value"},
+        {{"import", "--account", "Up", "--columns", "date,memo,amount", "a.csv"},
+         "unknown column role in --columns: \"memo\" (use date, description, amount, debit, credit, balance, type "
+         "or skip)"},
+        {{"import", "--account", "Up", "--columns=date,description,skip", "a.csv"},
+         "--columns leaves out amount; it needs date, description and amount (or debit and credit)"},
+        {{"categorise", "--columns", "date,description,amount", "key.csv"}, "unknown option: --columns"},
         {{"link-transfers", "--days", "-1"}, "--days takes a whole number of days from 0 to 366"},
         {{"link-transfers", "--days", "3x"}, "--days takes a whole number of days from 0 to 366"},
         {{"link-transfers", "--period", "fy2024"}, "unknown option: --period"},
@@ -129,14 +136,49 @@ TEST_F(Headless, ImportsEachStatementOnceAndStoresNothingOfAFileItCannotRead) {
     Outcome again = run({"import", "--account", "=EVERYDAY", unreadable, statement});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.out, statement + ": imported 0, skipped 2 already present\n");
-    EXPECT_EQ(again.err, unreadable + ": Couldn't identify: date, amount. Map the columns below.\n" + statement +
-                             ": left out 1 unreadable row (line 3: unreadable date)\n");
+    EXPECT_EQ(again.err, unreadable +
+                             ": Couldn't identify: date, amount. Map the columns in order with --columns, e.g. "
+                             "--columns date,description,amount (skip for a column to leave out).\n" +
+                             statement + ": left out 1 unreadable row (line 3: unreadable date)\n");
 
     // Into a new account, a file that cannot be read creates nothing.
     Outcome refused = run({"import", "--account", "Saver", unreadable, (folder_ / "missing.csv").string()});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(run({"report", "balances"}).out, balances.out);
+}
+
+// Detection found no amount in two positive number columns, and the terminal was told to map the
+// columns below, where there is nothing.
+TEST_F(Headless, ColumnsDetectionCannotFindAreMappedWithTheColumnsOption) {
+    const std::string statement = file("fees.csv",
+                                       "Date,Description,Paid,Fee\n"
+                                       "01/07/2024,INTEREST,4.50,0.10\n"
+                                       "02/07/2024,REFUND,100.00,0.00\n");
+    const Outcome detected = run({"import", "--account", "Everyday", statement});
+    EXPECT_EQ(detected.status, 1);
+    EXPECT_EQ(detected.err, statement + ": Couldn't identify: amount. Map the columns in order with --columns, e.g. "
+                                        "--columns date,description,amount (skip for a column to leave out).\n");
+
+    const Outcome mapped = run({"import", "--account", "Everyday", "--columns", "date,description,amount,skip", statement});
+    EXPECT_EQ(mapped.status, 0) << mapped.err;
+    EXPECT_EQ(mapped.out, "created account Everyday\n" + statement + ": imported 2, skipped 0 already present\n");
+    EXPECT_EQ(mapped.err, "") << "the header row is detection's call, not a row to leave out";
+    EXPECT_NE(run({"report", "balances"}).out.find("\"Everyday\",104.50\r\n"), std::string::npos);
+}
+
+// A statement file of any size was read whole into memory.
+TEST_F(Headless, AFileTooLargeForAStatementIsRefusedUnread) {
+    const std::filesystem::path huge = folder_ / "huge.csv";
+    writeText(huge, "");
+    std::filesystem::resize_file(huge, (64u << 20) + 1);  // sparse: no disk
+    const std::string small = file("small.csv", "Date,Description,Amount\n01/07/2024,COFFEE,-4.50\n");
+
+    const Outcome r = run({"import", "--account", "Everyday", huge.string(), small});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, huge.string() + ": That file is larger than 64 MB, too large for a bank statement.\n");
+    EXPECT_EQ(r.out, "created account Everyday\n" + small + ": imported 1, skipped 0 already present\n")
+        << "the other files still import";
 }
 
 TEST_F(Headless, LinksTransfersFilesMerchantsAndReportsWhatRemains) {

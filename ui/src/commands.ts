@@ -89,6 +89,8 @@ export interface Commands {
   date_format_next: { args: None; result: DateFormatView };
   view_state_get: { args: { key: string }; result: string | number | boolean | null };
   view_state_set: { args: { key: string; value: string | number | boolean | null }; result: null };
+  /** Asked before reading a chosen file: why it is not read (too large for a statement), or null. */
+  import_check: { args: { name: string; type: string; size: number }; result: string | null };
   /** Reads the chosen file (its bytes in base64) once; a file that cannot be read fails with the message. */
   import_open: { args: { name: string; type: string; bytes: string }; result: ImportFile };
   import_preview: { args: ImportChoice; result: ImportPreview };

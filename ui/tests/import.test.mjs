@@ -3,12 +3,15 @@
 // rows show on the transactions screen; the other leg of a transfer, imported from a second file
 // into another account, opens the transfer review with the pair, and linking it takes both legs
 // out of spending and income; the "Unassigned" entry then opens the categorising deck for a
-// merchant just imported, and the triage deck for rows without an account. Screenshots in
+// merchant just imported, and the triage deck for rows without an account. A file too large for a
+// statement is refused before it is read. Screenshots in
 // test-artifacts/import/.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { artifactPath, invokeIn, openWithLedger } from './support.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+import { artifactPath, invokeIn, openWithLedger, scratchFolder } from './support.mjs';
 
 /** Day `day` of this month on this machine (the host's clock), as DD/MM/YYYY. */
 function thisMonthDay(day) {
@@ -36,6 +39,26 @@ async function chooseFile(page, name, text) {
 test('a statement imported through the dialog, and its transfer linked', { timeout: 150000 }, async (t) => {
   const { page, violations } = await openWithLedger(t, backup);
   await page.locator('.sidebar').getByText('Settings').click();
+
+  await t.test('a file too large for a statement is refused before the page reads it', async () => {
+    // Sparse: 65 MB on paper, no disk; the browser is handed the path and reads only if asked.
+    const huge = path.join(scratchFolder(t), 'huge.csv');
+    fs.closeSync(fs.openSync(huge, 'w'));
+    fs.truncateSync(huge, 65 * 1024 * 1024);
+    await page.getByRole('button', { name: 'Import', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'Import' });
+    await dialog.waitFor();
+    const asked = [];
+    const record = (request) => asked.push(new URL(request.url()).pathname);
+    page.on('request', record);
+    await page.locator('.modal input[type=file]').setInputFiles(huge);
+    await dialog.locator('.import-message').filter({ hasText: 'That file is larger than 64 MB, too large for a bank statement.' }).waitFor();
+    page.off('request', record);
+    assert.ok(asked.includes('/invoke/import_check'), asked.join(' '));
+    assert.ok(!asked.includes('/invoke/import_open'), 'the file was never read and sent');
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await dialog.waitFor({ state: 'detached' });
+  });
 
   await t.test('a column the detection missed is mapped by hand, then the rows import', async () => {
     await page.getByRole('button', { name: 'Import', exact: true }).click();

@@ -87,6 +87,47 @@ TEST(StatementDetection, MissingRolesBecomeOneMessage) {
     auto d = detectStatement(rowsOf("x,y\n1,2\n"));
     ASSERT_TRUE(d.ok());
     EXPECT_EQ(missingRolesMessage(*d), "Couldn't identify: date, description, amount. Map the columns below.");
+    EXPECT_EQ(missingRolesCommandMessage(*d),
+              "Couldn't identify: date, description, amount. Map the columns in order with --columns, e.g. "
+              "--columns date,description,amount (skip for a column to leave out).");
+}
+
+TEST(StatementDetection, ColumnsNamedInOrderMapThemOrSayWhatIsWrong) {
+    struct Row {
+        const char* roles;
+        std::vector<int> columns;  // date, description, amount, debit, credit, balance, type
+        const char* error;         // "" when the roles map
+    };
+    const Row rows[] = {
+        {"date,description,amount,balance", {0, 1, 2, -1, -1, 3, -1}, ""},
+        {"skip,date,skip,description,amount", {1, 3, 4, -1, -1, -1, -1}, ""},
+        {"date, description ,debit,credit,type", {0, 1, -1, 2, 3, -1, 4}, ""},
+        {"date,description,credit", {0, 1, -1, -1, 2, -1, -1}, ""},
+        {"date,memo,amount", {}, "unknown column role in --columns: \"memo\" (use date, description, amount, debit, "
+                                 "credit, balance, type or skip)"},
+        {"date,,amount", {}, "unknown column role in --columns: \"\" (use date, description, amount, debit, "
+                             "credit, balance, type or skip)"},
+        {"Date,description,amount", {}, "unknown column role in --columns: \"Date\" (use date, description, "
+                                        "amount, debit, credit, balance, type or skip)"},
+        {"date,description,amount,date", {}, "--columns names date twice"},
+        {"date,description,balance", {},
+         "--columns leaves out amount; it needs date, description and amount (or debit and credit)"},
+        {"skip,amount", {},
+         "--columns leaves out date, description; it needs date, description and amount (or debit and credit)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.roles);
+        const Result<ColumnMap> map = columnsFromRoles(row.roles);
+        if (*row.error) {
+            ASSERT_FALSE(map);
+            EXPECT_EQ(map.error(), row.error);
+            continue;
+        }
+        ASSERT_TRUE(map) << map.error();
+        EXPECT_EQ((std::vector<int>{map->date, map->description, map->amount, map->debit, map->credit, map->balance,
+                                    map->type}),
+                  row.columns);
+    }
 }
 
 TEST(StatementDetection, TenThousandColumnsAreJudgedWithoutTryingEveryPair) {

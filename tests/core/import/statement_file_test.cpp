@@ -22,6 +22,14 @@ TEST(StatementFile, ReadsTheBytesOnceOrSaysWhyItCannot) {
     EXPECT_EQ(read->detection.missing, std::vector<std::string>{"description"}) << "left for the user to map";
 }
 
+TEST(StatementFile, AFileLargerThanAStatementIsRefusedBeforeItIsRead) {
+    const std::string refused = "That file is larger than 64 MB, too large for a bank statement.";
+    EXPECT_EQ(statementSizeProblem(0), std::nullopt);
+    EXPECT_EQ(statementSizeProblem(64 * 1024 * 1024), std::nullopt) << "at the cap";
+    EXPECT_EQ(statementSizeProblem(64 * 1024 * 1024 + 1), refused);
+    EXPECT_EQ(statementSizeProblem(std::uint64_t{50} << 30), refused);
+}
+
 TEST(StatementFile, TheDialogsProfileAndAccountChoicesAreChecked) {
     const ledger::LedgerPtr ledger = ledgerWith({});
     const auto& accounts = ledger::items(ledger->accounts);
@@ -85,6 +93,22 @@ TEST(StatementFile, AsDetectedTheRowsGoIntoANewAccountOnceAndThenAreDuplicates) 
                                       *outcome->ledger);
     EXPECT_TRUE(again.fresh.empty());
     EXPECT_EQ(again.duplicates, 2u);
+}
+
+TEST(StatementFile, ColumnsGivenByPositionTakeDetectionsPlaceButNotItsHeaderCall) {
+    // Two positive number columns and no balance to tell them apart: detection finds no amount.
+    auto file = readStatementFile(std::string("Date,Description,Paid,Fee\n01/07/2024,COFFEE,4.50,0.10\n"
+                                              "02/07/2024,PAY,100.00,0.00\n"));
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_EQ(file->detection.missing, std::vector<std::string>{"amount"});
+    const ColumnMap given = *columnsFromRoles("date,description,amount,skip");
+
+    const StatementChoice choice = detectedChoice(*file, *ledgerWith({}), {"everyday", std::nullopt}, given);
+    EXPECT_TRUE(choice.hasHeader);
+    EXPECT_EQ(choice.columns.amount, 2);
+    const Preview preview = previewFile(*file, choice, *ledgerWith({}));
+    ASSERT_EQ(preview.fresh.size(), 2u);
+    EXPECT_TRUE(preview.skipped.empty());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST(Base64, EveryByteValueRoundTrips) {
         EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
                   std::string::npos);
         EXPECT_EQ(*decodeBase64(text), part);
+        EXPECT_EQ(decodedLength(text), length) << "told from the text's length and fill alone";
     }
 }
 

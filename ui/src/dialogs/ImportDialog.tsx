@@ -76,8 +76,10 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
     setChosen({ kind: 'none' });
     setColumns(null);
     setPreview(null);
-    setReading(0);
     try {
+      const refused = await invoke('import_check', { name: file.name, type: file.type, size: file.size });
+      if (refused) return setMessage(refused);
+      setReading(0);
       const bytes = await readAsBase64(file, setReading);
       const read = await invoke('import_open', { name: file.name, type: file.type, bytes });
       if (read.kind === 'backup') return setChosen({ kind: 'backup', file });
