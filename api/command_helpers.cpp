@@ -1,5 +1,7 @@
 #include "api/command_helpers.hpp"
 
+#include <cmath>
+
 #include "core/dates/date_format.hpp"
 
 namespace oxbel::api {
@@ -26,6 +28,16 @@ Result<double> numberArg(const json::Value& args, std::string_view name) {
     if (!(*v)->isNumber())
         return Result<double>::failure("argument " + std::string(name) + " must be a number");
     return (*v)->asNumber();
+}
+
+Result<long long> wholeNumberArg(const json::Value& args, std::string_view name, long long least, long long most) {
+    auto n = numberArg(args, name);
+    if (!n) return Result<long long>::failure(n.error());
+    // Compared as doubles first: NaN and anything outside the bounds fail before the cast.
+    if (!(*n >= static_cast<double>(least) && *n <= static_cast<double>(most)) || *n != std::floor(*n))
+        return Result<long long>::failure("argument " + std::string(name) + " must be a whole number from " +
+                                          std::to_string(least) + " to " + std::to_string(most));
+    return static_cast<long long>(*n);
 }
 
 Result<bool> boolArg(const json::Value& args, std::string_view name) {

@@ -3,7 +3,6 @@
 // mapping a column or choosing an account never sends the file again.
 
 #include <array>
-#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,14 +35,12 @@ struct ImportDialog {
     std::string reservedId;
 };
 
+// A role's column: -1 (none, also when absent) or one of the file's columns.
 Result<int> columnOf(const json::Value& columns, std::string_view role, std::size_t width) {
-    const json::Value& v = columns[role];
-    if (v.isNull()) return -1;
-    const double n = v.isNumber() ? v.asNumber() : -2;
-    // Range first: only a number within the file's columns may become an int.
-    if (!(n >= -1 && n < static_cast<double>(width)) || n != std::floor(n))
-        return Result<int>::failure("The " + std::string(role) + " column is not one of this file's columns.");
-    return static_cast<int>(n);
+    if (columns[role].isNull()) return -1;
+    auto column = wholeNumberArg(columns, role, -1, static_cast<long long>(width) - 1);
+    if (!column) return Result<int>::failure(import::notAColumnProblem(role));
+    return static_cast<int>(*column);
 }
 
 Result<import::ColumnMap> columnMapOf(const json::Value& args, const ImportDialog& dialog) {
@@ -152,12 +149,9 @@ Reply closeFile(LedgerSession&, ImportDialog& dialog, const json::Value&) {
 
 // {window, includeTyped, newIds?}
 Result<pairing::ReviewOptions> reviewOptionsOf(const json::Value& args) {
-    auto window = numberArg(args, "window");
-    if (!window) return Result<pairing::ReviewOptions>::failure(window.error());
-    // Range first: only a small whole number may become an int.
-    if (!(*window >= 0 && *window <= 366) || *window != std::floor(*window) ||
-        !pairing::isReviewWindow(static_cast<int>(*window)))
-        return Result<pairing::ReviewOptions>::failure("Match within 3, 7, 14 or 30 days.");
+    auto window = wholeNumberArg(args, "window", 0, 366);
+    if (!window || !pairing::isReviewWindow(static_cast<int>(*window)))
+        return Result<pairing::ReviewOptions>::failure(std::string(pairing::kNotAReviewWindow));
     auto includeTyped = boolArg(args, "includeTyped");
     if (!includeTyped) return Result<pairing::ReviewOptions>::failure(includeTyped.error());
     pairing::ReviewOptions options{static_cast<int>(*window), *includeTyped, {}};

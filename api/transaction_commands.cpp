@@ -90,15 +90,21 @@ views::ListFilters storedFilters(ViewState& state, const ledger::LedgerData& led
     return valid;
 }
 
-std::size_t countArg(const json::Value& args, std::string_view name, std::size_t fallback, std::size_t most) {
-    const json::Value& v = args[name];
-    if (!v.isNumber() || !(v.asNumber() >= 0)) return fallback;
-    return static_cast<std::size_t>(std::min(v.asNumber(), static_cast<double>(most)));
+// An optional count: the fallback when absent, else a whole number from 0, lowered to `most`.
+Result<std::size_t> countArg(const json::Value& args, std::string_view name, std::size_t fallback, std::size_t most) {
+    if (args[name].isNull()) return fallback;
+    auto n = wholeNumberArg(args, name, 0, kLargestWholeNumber);
+    if (!n) return Result<std::size_t>::failure(n.error());
+    return std::min(static_cast<std::size_t>(*n), most);
 }
 
 // {changes?: {search, fy, month, account, category, profile, type, filtersOpen}, review?: a
-// period key (the receipt review, set by navigation), offset?, limit?}
+// period key (the receipt review, set by navigation), offset?, limit? (at most 500 rows a page)}
 Reply transactionsView(LedgerSession& s, ViewState& viewState, const json::Value& args) {
+    auto offset = countArg(args, "offset", 0, SIZE_MAX);
+    if (!offset) return Reply::failure(offset.error());
+    auto limit = countArg(args, "limit", 100, kMostRowsPerPage);
+    if (!limit) return Reply::failure(limit.error());
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     if (Status changed = applyChanges(viewState, args["changes"]); !changed) return Reply::failure(changed.error());
@@ -108,8 +114,8 @@ Reply transactionsView(LedgerSession& s, ViewState& viewState, const json::Value
     if (args["review"].isString()) request.filters.reviewPeriod = args["review"].asString();
     request.today = today;
     request.dateFormat = userDateFormat(s.preferences);
-    request.offset = countArg(args, "offset", 0, SIZE_MAX / 2);
-    request.limit = countArg(args, "limit", 100, kMostRowsPerPage);
+    request.offset = *offset;
+    request.limit = *limit;
     const json::Value& open = viewState.values[std::string(kFiltersOpen)];
     return views::transactionsScreen(**state, request, {open.isBool() && open.asBool(), s.owner.canUndo(), s.owner.canRedo()});
 }

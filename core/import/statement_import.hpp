@@ -38,6 +38,10 @@ std::vector<ledger::AccountPtr> importTargets(const std::vector<ledger::AccountP
 // Why a statement cannot go into the account `id`; none when it is one of the import targets.
 std::optional<std::string> targetAccountProblem(const std::vector<ledger::AccountPtr>& accounts, std::string_view id);
 
+// Why a column chosen for `role` ("date", "amount", ...) cannot be used: it is none of the
+// file's columns.
+std::string notAColumnProblem(std::string_view role);
+
 // The message for a new account's name; none when it may be used, and none for an empty name
 // (which simply leaves nothing to import).
 std::optional<std::string> newAccountProblem(std::string_view name,

@@ -27,8 +27,9 @@ struct ReviewOptions {
     std::unordered_set<std::string> newIds;     // when not empty, pairs must involve one of them
 };
 
-// "Match within" accepts these windows only.
+// "Match within" accepts these windows only, and says so to any other.
 bool isReviewWindow(int days);
+inline constexpr std::string_view kNotAReviewWindow = "Match within 3, 7, 14 or 30 days.";
 
 std::vector<Candidate> reviewCandidates(const std::vector<ledger::TxPtr>& transactions,
                                         const ReviewOptions& options);
