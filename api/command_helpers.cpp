@@ -62,7 +62,7 @@ json::Value textOrNull(const std::optional<std::string>& text) { return text ? j
 
 Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner) {
     if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
-    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure("The ledger has not loaded yet.");
+    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure(std::string(owner::kNotLoadedYet));
     return owner.state();
 }
 

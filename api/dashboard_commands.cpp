@@ -87,7 +87,7 @@ Reply quickView(LedgerSession& ledger, const json::Value& args) {
     auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
     auto view = views::quickView(**state, *kind, *key, year, ledger.clock.today());
-    if (!view) return Reply::failure("That account no longer exists.");
+    if (!view) return Reply::failure(std::string(views::kQuickViewGone));
     return views::quickViewJson(*view);
 }
 

@@ -24,10 +24,6 @@ namespace oxbel::api {
 
 namespace {
 
-constexpr std::string_view kPdfNotYet =
-    "PDF statements cannot be read here yet. Try the CSV from your internet banking instead.";
-constexpr std::string_view kNoFile = "Choose a file first.";
-
 // The file the open dialog read, and the id its new account would get.
 struct ImportDialog {
     import::StatementFile file;
@@ -85,7 +81,7 @@ Result<import::StatementChoice> choiceOf(const json::Value& args, const ImportDi
 }
 
 Result<ledger::LedgerPtr> openedWith(LedgerSession& services, const ImportDialog& dialog) {
-    if (dialog.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(kNoFile));
+    if (dialog.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(import::kNoFileChosen));
     return loadedLedger(services.owner);
 }
 
@@ -104,7 +100,7 @@ Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value&
     dialog = ImportDialog{};
     const import::FileKind kind = import::fileKindOf(*name, *type);
     if (kind == import::FileKind::Backup) return views::importBackupJson();
-    if (kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
+    if (kind == import::FileKind::Pdf) return Reply::failure(std::string(import::kPdfNotReadable));
     auto file = import::readStatementFile(text::decodeBase64(*encoded));
     if (!file) return Reply::failure(file.error());
     dialog.file = std::move(*file);
@@ -194,18 +190,14 @@ Reply transferLink(LedgerSession& services, ImportDialog&, const json::Value& ar
     for (const json::Value& pair : pairs.asArray()) {
         ledger::TxPtr out = byId(pair["out"]);
         ledger::TxPtr in = byId(pair["in"]);
-        if (!out || !in) return Reply::failure("That transaction no longer exists.");
+        if (!out || !in) return Reply::failure(std::string(ledger::kNoSuchTransaction));
         chosen.push_back({out, in, 0});
     }
     if (chosen.empty()) return json::Value();
-    const auto linked = pairing::markPairs((*state)->transactions, chosen);
-    std::size_t legs = 0;
-    for (std::size_t i = 0; i < transactions.size(); ++i) legs += ledger::items(linked)[i] != transactions[i];
-    if (legs == 0) return Reply::failure("Those transactions can no longer be linked.");
-    services.applyUndoable([&](const ledger::LedgerPtr& current) {
-        return ledger::withCollection(current, &ledger::LedgerData::transactions, linked);
-    });
-    return json::Value(pairing::linkToast(legs / 2));
+    auto linked = pairing::linkChosen(*state, chosen);
+    if (!linked) return Reply::failure(linked.error());
+    services.applyUndoable([&](const ledger::LedgerPtr&) { return linked->ledger; });
+    return json::Value(pairing::linkToast(linked->pairs));
 }
 
 constexpr std::array<std::pair<std::string_view, SessionCommand<ImportDialog>>, 6> kCommands{{

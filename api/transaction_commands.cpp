@@ -25,15 +25,12 @@
 #include "core/transactions/editor.hpp"
 #include "core/views/transaction_editor.hpp"
 #include "core/views/transactions_list.hpp"
+#include "core/views/view_json.hpp"
 
 namespace oxbel::api {
 
 namespace {
 
-constexpr std::string_view kNoSuchRow = "That transaction no longer exists.";
-constexpr std::string_view kLocked =
-    "Synced from your bank, so it can\u2019t be deleted here. Remove the account in Settings to remove it.";
-constexpr std::string_view kPairedDeleted = "Transaction deleted. The other side is now Received or Sent. Undo restores both.";
 constexpr std::string_view kDateFormatKey = "oxbel_date_format";  // as userDateFormat reads it
 constexpr std::size_t kMostRowsPerPage = 500;
 
@@ -127,7 +124,7 @@ Reply transactionDetail(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
-    if (!tx) return Reply::failure(std::string(kNoSuchRow));
+    if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     return views::detailView(**state, *tx);
 }
 
@@ -138,7 +135,7 @@ Reply editorOpen(LedgerSession& s, ViewState&, const json::Value& args) {
     const std::string id = args["id"].isString() ? args["id"].asString() : std::string();
     if (id.empty()) return views::editorView(**state, transactions::newForm(**state, s.clock.today()));
     auto form = transactions::editForm(**state, id);
-    if (!form) return Reply::failure(std::string(kNoSuchRow));
+    if (!form) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     return views::editorView(**state, *form);
 }
 
@@ -181,11 +178,11 @@ Reply transactionDelete(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
-    if (!tx) return Reply::failure(std::string(kNoSuchRow));
-    if (!transactions::mayDelete(**state, *tx)) return Reply::failure(std::string(kLocked));
+    if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
+    if (auto problem = transactions::deleteProblem(**state, *tx)) return Reply::failure(*problem);
     const std::string now = records::isoTime(s.clock.nowMs());
     s.applyUndoable([&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
-    return json::Value(json::Object{{"toast", json::Value(ledger::isPaired(*tx) ? kPairedDeleted : "")}});
+    return views::toastJson(transactions::deletedToast(*tx));
 }
 
 // {id, other}: links the two rows as a transfer by hand.
@@ -198,13 +195,13 @@ Reply transactionLink(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr a = ledger::findTransaction(**state, *id);
     const ledger::TxPtr b = ledger::findTransaction(**state, *other);
-    if (!a || !b) return Reply::failure(std::string(kNoSuchRow));
+    if (!a || !b) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = pairing::manualLinkProblem(*a, *b)) return Reply::failure(*problem);
     s.applyUndoable([&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::linkManually(current->transactions, *id, *other));
     });
-    return json::Value(json::Object{{"toast", json::Value(pairing::kLinkedByHand)}});
+    return views::toastJson(pairing::kLinkedByHand);
 }
 
 // {id}: both sides of the row's pair lose the link.
@@ -214,13 +211,13 @@ Reply transactionUnlink(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
-    if (!tx) return Reply::failure(std::string(kNoSuchRow));
+    if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = pairing::unlinkProblem(*tx)) return Reply::failure(*problem);
     s.applyUndoable([&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::unlink(current->transactions, tx->transferPairId));
     });
-    return json::Value(json::Object{{"toast", json::Value(pairing::kUnlinked)}});
+    return views::toastJson(pairing::kUnlinked);
 }
 
 // {id, profile}: files the row under the profile at once (the "Unassigned" pill's menu; no undo).
