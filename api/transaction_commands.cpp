@@ -15,7 +15,6 @@
 #include "api/command_helpers.hpp"
 #include "api/ledger_session.hpp"
 #include "core/dates/date_format.hpp"
-#include "core/ledger/classify.hpp"
 #include "core/ledger/document.hpp"
 #include "core/pairing/manual_links.hpp"
 #include "core/pairing/transfer_pairing.hpp"
