@@ -1,5 +1,7 @@
 #include "api/command_helpers.hpp"
 
+#include <cmath>
+
 #include "core/dates/date_format.hpp"
 
 namespace oxbel::api {
@@ -28,6 +30,16 @@ Result<double> numberArg(const json::Value& args, std::string_view name) {
     return (*v)->asNumber();
 }
 
+Result<long long> wholeNumberArg(const json::Value& args, std::string_view name, long long least, long long most) {
+    auto n = numberArg(args, name);
+    if (!n) return Result<long long>::failure(n.error());
+    // Compared as doubles first: NaN and anything outside the bounds fail before the cast.
+    if (!(*n >= static_cast<double>(least) && *n <= static_cast<double>(most)) || *n != std::floor(*n))
+        return Result<long long>::failure("argument " + std::string(name) + " must be a whole number from " +
+                                          std::to_string(least) + " to " + std::to_string(most));
+    return static_cast<long long>(*n);
+}
+
 Result<bool> boolArg(const json::Value& args, std::string_view name) {
     auto v = member(args, name);
     if (!v) return Result<bool>::failure(v.error());
@@ -50,7 +62,7 @@ json::Value textOrNull(const std::optional<std::string>& text) { return text ? j
 
 Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner) {
     if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
-    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure("The ledger has not loaded yet.");
+    if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure(std::string(owner::kNotLoadedYet));
     return owner.state();
 }
 

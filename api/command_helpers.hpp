@@ -19,6 +19,12 @@ namespace oxbel::api {
 Result<std::string> textArg(const json::Value& args, std::string_view name);
 Result<double> numberArg(const json::Value& args, std::string_view name);
 Result<bool> boolArg(const json::Value& args, std::string_view name);
+// The largest whole number a double holds exactly, and so the widest bound wholeNumberArg takes.
+inline constexpr long long kLargestWholeNumber = 1LL << 53;
+// A whole number from `least` to `most`, checked before any conversion: a page-supplied 1e10,
+// -1e10 or 1.5 is an error text, never a cast out of range. The bounds must lie within ±2^53,
+// where a double holds every whole number.
+Result<long long> wholeNumberArg(const json::Value& args, std::string_view name, long long least, long long most);
 // The argument when it is a text; none when it is missing or of another kind.
 std::optional<std::string> optionalTextArg(const json::Value& args, std::string_view name);
 

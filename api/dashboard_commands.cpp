@@ -72,18 +72,22 @@ Reply dashboardView(LedgerSession& ledger, const json::Value&) {
     return views::dashboardJson(*view);
 }
 
-// {kind: "profile" | "account", key, year?}
+// {kind: "profile" | "account", key, year?: a year from 1 to 9999; one not offered reads as the current}
 Reply quickView(LedgerSession& ledger, const json::Value& args) {
     auto kind = textArg(args, "kind");
     if (!kind) return Reply::failure(kind.error());
     auto key = textArg(args, "key");
     if (!key) return Reply::failure(key.error());
     std::optional<int> year;
-    if (args["year"].isNumber()) year = static_cast<int>(args["year"].asNumber());
+    if (!args["year"].isNull()) {
+        auto given = wholeNumberArg(args, "year", 1, 9999);
+        if (!given) return Reply::failure(given.error());
+        year = static_cast<int>(*given);
+    }
     auto state = loadedLedger(ledger.owner);
     if (!state) return Reply::failure(state.error());
     auto view = views::quickView(**state, *kind, *key, year, ledger.clock.today());
-    if (!view) return Reply::failure("That account no longer exists.");
+    if (!view) return Reply::failure(std::string(views::kQuickViewGone));
     return views::quickViewJson(*view);
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,10 +25,6 @@ namespace oxbel::api {
 
 namespace {
 
-constexpr std::string_view kPdfNotYet =
-    "PDF statements cannot be read here yet. Try the CSV from your internet banking instead.";
-constexpr std::string_view kNoFile = "Choose a file first.";
-
 // The file the open dialog read, and the id its new account would get.
 struct ImportDialog {
     import::StatementFile file;
@@ -37,14 +32,12 @@ struct ImportDialog {
     std::string reservedId;
 };
 
+// A role's column: -1 (none, also when absent) or one of the file's columns.
 Result<int> columnOf(const json::Value& columns, std::string_view role, std::size_t width) {
-    const json::Value& v = columns[role];
-    if (v.isNull()) return -1;
-    const double n = v.isNumber() ? v.asNumber() : -2;
-    // Range first: only a number within the file's columns may become an int.
-    if (!(n >= -1 && n < static_cast<double>(width)) || n != std::floor(n))
-        return Result<int>::failure("The " + std::string(role) + " column is not one of this file's columns.");
-    return static_cast<int>(n);
+    if (columns[role].isNull()) return -1;
+    auto column = wholeNumberArg(columns, role, -1, static_cast<long long>(width) - 1);
+    if (!column) return Result<int>::failure(import::notAColumnProblem(role));
+    return static_cast<int>(*column);
 }
 
 Result<import::ColumnMap> columnMapOf(const json::Value& args, const ImportDialog& dialog) {
@@ -89,7 +82,7 @@ Result<import::StatementChoice> choiceOf(const json::Value& args, const ImportDi
 }
 
 Result<ledger::LedgerPtr> openedWith(LedgerSession& services, const ImportDialog& dialog) {
-    if (dialog.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(kNoFile));
+    if (dialog.reservedId.empty()) return Result<ledger::LedgerPtr>::failure(std::string(import::kNoFileChosen));
     return loadedLedger(services.owner);
 }
 
@@ -128,7 +121,7 @@ Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value&
     if (!state) return Reply::failure(state.error());
     dialog = ImportDialog{};
     if (*kind == import::FileKind::Backup) return views::importBackupJson();
-    if (*kind == import::FileKind::Pdf) return Reply::failure(std::string(kPdfNotYet));
+    if (*kind == import::FileKind::Pdf) return Reply::failure(std::string(import::kPdfNotReadable));
     // The page asks import_check first; a payload too large is refused here too, before decoding.
     if (auto problem = import::statementSizeProblem(text::decodedLength(*encoded))) return Reply::failure(*problem);
     auto file = import::readStatementFile(text::decodeBase64(*encoded));
@@ -175,12 +168,9 @@ Reply closeFile(LedgerSession&, ImportDialog& dialog, const json::Value&) {
 
 // {window, includeTyped, newIds?}
 Result<pairing::ReviewOptions> reviewOptionsOf(const json::Value& args) {
-    auto window = numberArg(args, "window");
-    if (!window) return Result<pairing::ReviewOptions>::failure(window.error());
-    // Range first: only a small whole number may become an int.
-    if (!(*window >= 0 && *window <= 366) || *window != std::floor(*window) ||
-        !pairing::isReviewWindow(static_cast<int>(*window)))
-        return Result<pairing::ReviewOptions>::failure("Match within 3, 7, 14 or 30 days.");
+    auto window = wholeNumberArg(args, "window", 0, 366);
+    if (!window || !pairing::isReviewWindow(static_cast<int>(*window)))
+        return Result<pairing::ReviewOptions>::failure(std::string(pairing::kNotAReviewWindow));
     auto includeTyped = boolArg(args, "includeTyped");
     if (!includeTyped) return Result<pairing::ReviewOptions>::failure(includeTyped.error());
     pairing::ReviewOptions options{static_cast<int>(*window), *includeTyped, {}};
@@ -223,18 +213,14 @@ Reply transferLink(LedgerSession& services, ImportDialog&, const json::Value& ar
     for (const json::Value& pair : pairs.asArray()) {
         ledger::TxPtr out = byId(pair["out"]);
         ledger::TxPtr in = byId(pair["in"]);
-        if (!out || !in) return Reply::failure("That transaction no longer exists.");
+        if (!out || !in) return Reply::failure(std::string(ledger::kNoSuchTransaction));
         chosen.push_back({out, in, 0});
     }
     if (chosen.empty()) return json::Value();
-    const auto linked = pairing::markPairs((*state)->transactions, chosen);
-    std::size_t legs = 0;
-    for (std::size_t i = 0; i < transactions.size(); ++i) legs += ledger::items(linked)[i] != transactions[i];
-    if (legs == 0) return Reply::failure("Those transactions can no longer be linked.");
-    services.applyUndoable([&](const ledger::LedgerPtr& current) {
-        return ledger::withCollection(current, &ledger::LedgerData::transactions, linked);
-    });
-    return json::Value(pairing::linkToast(legs / 2));
+    auto linked = pairing::linkChosen(*state, chosen);
+    if (!linked) return Reply::failure(linked.error());
+    services.applyUndoable([&](const ledger::LedgerPtr&) { return linked->ledger; });
+    return json::Value(pairing::linkToast(linked->pairs));
 }
 
 constexpr std::array<std::pair<std::string_view, SessionCommand<ImportDialog>>, 7> kCommands{{

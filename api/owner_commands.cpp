@@ -11,7 +11,7 @@
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "api/ledger_session.hpp"
-#include "core/exporting/save_for_user.hpp"
+#include "core/owner/backup_export.hpp"
 #include "core/owner/ledger_owner.hpp"
 #include "core/views/owner_state.hpp"
 #include "host/owner_ports.hpp"
@@ -19,9 +19,6 @@
 namespace oxbel::api {
 
 namespace {
-
-constexpr std::string_view kBackupFileName = "oxbel.json";
-constexpr std::string_view kBackupLabel = "Oxbel data · oxbel.json";
 
 Reply state(LedgerSession& session, host::FileSaverPort&, const json::Value&) { return views::ownerStateJson(session.owner); }
 
@@ -37,10 +34,8 @@ Reply redo(LedgerSession& session, host::FileSaverPort&, const json::Value&) {
 
 // The toast text ("Oxbel data · oxbel.json saved to Downloads"), or "Export failed: …".
 Reply exportBackup(LedgerSession& session, host::FileSaverPort& saver, const json::Value&) {
-    const owner::LedgerOwner& o = session.owner;
-    if (!o.hydrated()) return Reply::failure("Export failed: the ledger has not loaded");
-    auto message = exporting::saveForUser(saver, o.exportJSON(), kBackupFileName, kBackupLabel);
-    if (!message) return Reply::failure("Export failed: " + message.error());
+    auto message = owner::exportBackup(saver, session.owner);
+    if (!message) return Reply::failure(message.error());
     return Reply(json::Value(*message));
 }
 

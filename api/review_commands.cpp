@@ -15,8 +15,6 @@ namespace oxbel::api {
 
 namespace {
 
-constexpr std::string_view kNotOpen = "The deck is not open.";
-
 // The decks' openings: at most one of each at a time.
 struct Decks {
     std::optional<review::TriageDeck> triage;
@@ -46,17 +44,15 @@ Reply triageOpen(LedgerSession& services, Decks& decks, const json::Value& args)
 
 // {action: "choose" (with value) | "skip" | "back" | "undo"}
 Reply triageAct(LedgerSession& services, Decks& decks, const json::Value& args) {
-    if (!decks.triage) return Reply::failure(std::string(kNotOpen));
+    if (!decks.triage) return Reply::failure(std::string(review::kDeckNotOpen));
     auto action = textArg(args, "action");
     if (!action) return Reply::failure(action.error());
     review::TriageDeck& deck = *decks.triage;
     if (*action == "choose") {
         auto value = textArg(args, "value");
         if (!value) return Reply::failure(value.error());
-        const auto choices = review::triageChoices(deck.kind, *services.owner.state(), deck.created);
-        if (std::none_of(choices.begin(), choices.end(), [&](const review::TriageChoice& c) { return c.value == *value; }))
-            return Reply::failure("That is not one of the choices.");
-        review::decide(deck, *value);
+        if (Status decided = review::decideChoice(deck, *services.owner.state(), *value); !decided)
+            return Reply::failure(decided.error());
     } else if (*action == "skip") {
         review::decide(deck, std::nullopt);
     } else if (*action == "back") {
@@ -71,7 +67,7 @@ Reply triageAct(LedgerSession& services, Decks& decks, const json::Value& args) 
 
 // {name}: a new account, chosen for the current card at once.
 Reply triageNewAccount(LedgerSession& services, Decks& decks, const json::Value& args) {
-    if (!decks.triage || decks.triage->kind != review::TriageKind::Account) return Reply::failure(std::string(kNotOpen));
+    if (!decks.triage || decks.triage->kind != review::TriageKind::Account) return Reply::failure(std::string(review::kDeckNotOpen));
     auto name = textArg(args, "name");
     if (!name) return Reply::failure(name.error());
     review::TriageDeck& deck = *decks.triage;
@@ -122,7 +118,7 @@ void applyCategoryChange(LedgerSession& services, Decks& decks, const review::Ca
 
 // {action: "choose" (with category) | "skip" | "back" | "scope" (with justFirst)}
 Reply categoryAct(LedgerSession& services, Decks& decks, const json::Value& args) {
-    if (!decks.category) return Reply::failure(std::string(kNotOpen));
+    if (!decks.category) return Reply::failure(std::string(review::kDeckNotOpen));
     auto action = textArg(args, "action");
     if (!action) return Reply::failure(action.error());
     review::CategoryDeck& deck = *decks.category;
@@ -130,7 +126,7 @@ Reply categoryAct(LedgerSession& services, Decks& decks, const json::Value& args
         auto category = textArg(args, "category");
         if (!category) return Reply::failure(category.error());
         auto change = review::chooseCategory(deck, *services.owner.state(), *category);
-        if (!change) return Reply::failure("That is not one of the choices.");
+        if (!change) return Reply::failure(std::string(review::kNotAChoice));
         applyCategoryChange(services, decks, *change);
     } else if (*action == "skip") {
         review::skipCard(deck);

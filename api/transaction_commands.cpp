@@ -15,7 +15,6 @@
 #include "api/command_helpers.hpp"
 #include "api/ledger_session.hpp"
 #include "core/dates/date_format.hpp"
-#include "core/ledger/classify.hpp"
 #include "core/ledger/document.hpp"
 #include "core/pairing/manual_links.hpp"
 #include "core/pairing/transfer_pairing.hpp"
@@ -25,15 +24,12 @@
 #include "core/transactions/editor.hpp"
 #include "core/views/transaction_editor.hpp"
 #include "core/views/transactions_list.hpp"
+#include "core/views/view_json.hpp"
 
 namespace oxbel::api {
 
 namespace {
 
-constexpr std::string_view kNoSuchRow = "That transaction no longer exists.";
-constexpr std::string_view kLocked =
-    "Synced from your bank, so it can\u2019t be deleted here. Remove the account in Settings to remove it.";
-constexpr std::string_view kPairedDeleted = "Transaction deleted. The other side is now Received or Sent. Undo restores both.";
 constexpr std::string_view kDateFormatKey = "oxbel_date_format";  // as userDateFormat reads it
 constexpr std::size_t kMostRowsPerPage = 500;
 
@@ -90,15 +86,21 @@ views::ListFilters storedFilters(ViewState& state, const ledger::LedgerData& led
     return valid;
 }
 
-std::size_t countArg(const json::Value& args, std::string_view name, std::size_t fallback, std::size_t most) {
-    const json::Value& v = args[name];
-    if (!v.isNumber() || !(v.asNumber() >= 0)) return fallback;
-    return static_cast<std::size_t>(std::min(v.asNumber(), static_cast<double>(most)));
+// An optional count: the fallback when absent, else a whole number from 0, lowered to `most`.
+Result<std::size_t> countArg(const json::Value& args, std::string_view name, std::size_t fallback, std::size_t most) {
+    if (args[name].isNull()) return fallback;
+    auto n = wholeNumberArg(args, name, 0, kLargestWholeNumber);
+    if (!n) return Result<std::size_t>::failure(n.error());
+    return std::min(static_cast<std::size_t>(*n), most);
 }
 
 // {changes?: {search, fy, month, account, category, profile, type, filtersOpen}, review?: a
-// period key (the receipt review, set by navigation), offset?, limit?}
+// period key (the receipt review, set by navigation), offset?, limit? (at most 500 rows a page)}
 Reply transactionsView(LedgerSession& s, ViewState& viewState, const json::Value& args) {
+    auto offset = countArg(args, "offset", 0, SIZE_MAX);
+    if (!offset) return Reply::failure(offset.error());
+    auto limit = countArg(args, "limit", 100, kMostRowsPerPage);
+    if (!limit) return Reply::failure(limit.error());
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     if (Status changed = applyChanges(viewState, args["changes"]); !changed) return Reply::failure(changed.error());
@@ -108,8 +110,8 @@ Reply transactionsView(LedgerSession& s, ViewState& viewState, const json::Value
     if (args["review"].isString()) request.filters.reviewPeriod = args["review"].asString();
     request.today = today;
     request.dateFormat = userDateFormat(s.preferences);
-    request.offset = countArg(args, "offset", 0, SIZE_MAX / 2);
-    request.limit = countArg(args, "limit", 100, kMostRowsPerPage);
+    request.offset = *offset;
+    request.limit = *limit;
     const json::Value& open = viewState.values[std::string(kFiltersOpen)];
     return views::transactionsScreen(**state, request, {open.isBool() && open.asBool(), s.owner.canUndo(), s.owner.canRedo()});
 }
@@ -121,7 +123,7 @@ Reply transactionDetail(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
-    if (!tx) return Reply::failure(std::string(kNoSuchRow));
+    if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     return views::detailView(**state, *tx);
 }
 
@@ -132,7 +134,7 @@ Reply editorOpen(LedgerSession& s, ViewState&, const json::Value& args) {
     const std::string id = args["id"].isString() ? args["id"].asString() : std::string();
     if (id.empty()) return views::editorView(**state, transactions::newForm(**state, s.clock.today()));
     auto form = transactions::editForm(**state, id);
-    if (!form) return Reply::failure(std::string(kNoSuchRow));
+    if (!form) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     return views::editorView(**state, *form);
 }
 
@@ -175,11 +177,11 @@ Reply transactionDelete(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
-    if (!tx) return Reply::failure(std::string(kNoSuchRow));
-    if (!transactions::mayDelete(**state, *tx)) return Reply::failure(std::string(kLocked));
+    if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
+    if (auto problem = transactions::deleteProblem(**state, *tx)) return Reply::failure(*problem);
     const std::string now = records::isoTime(s.clock.nowMs());
     s.applyUndoable([&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
-    return json::Value(json::Object{{"toast", json::Value(ledger::isPaired(*tx) ? kPairedDeleted : "")}});
+    return views::toastJson(transactions::deletedToast(*tx));
 }
 
 // {id, other}: links the two rows as a transfer by hand.
@@ -192,13 +194,13 @@ Reply transactionLink(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr a = ledger::findTransaction(**state, *id);
     const ledger::TxPtr b = ledger::findTransaction(**state, *other);
-    if (!a || !b) return Reply::failure(std::string(kNoSuchRow));
+    if (!a || !b) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = pairing::manualLinkProblem(*a, *b)) return Reply::failure(*problem);
     s.applyUndoable([&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::linkManually(current->transactions, *id, *other));
     });
-    return json::Value(json::Object{{"toast", json::Value(pairing::kLinkedByHand)}});
+    return views::toastJson(pairing::kLinkedByHand);
 }
 
 // {id}: both sides of the row's pair lose the link.
@@ -208,13 +210,13 @@ Reply transactionUnlink(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
-    if (!tx) return Reply::failure(std::string(kNoSuchRow));
+    if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = pairing::unlinkProblem(*tx)) return Reply::failure(*problem);
     s.applyUndoable([&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::unlink(current->transactions, tx->transferPairId));
     });
-    return json::Value(json::Object{{"toast", json::Value(pairing::kUnlinked)}});
+    return views::toastJson(pairing::kUnlinked);
 }
 
 // {id, profile}: files the row under the profile at once (the "Unassigned" pill's menu; no undo).

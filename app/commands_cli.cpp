@@ -19,7 +19,7 @@
 #include "core/ledger/document.hpp"
 #include "core/money/rounding.hpp"
 #include "core/pairing/balances.hpp"
-#include "core/pairing/transfer_pairing.hpp"
+#include "core/pairing/transfer_review.hpp"
 #include "core/periods/periods.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/text/text.hpp"
@@ -147,7 +147,7 @@ Result<FileImport> importFile(LedgerSession& session, const std::string& file, c
                               const std::optional<import::ColumnMap>& columns, bool& saveFailed) {
     using R = Result<FileImport>;
     if (import::fileKindOf(file, "") != import::FileKind::Csv)
-        return R::failure("Only CSV statements can be imported here; open PDF statements and backups in the window.");
+        return R::failure(std::string(import::kOnlyCsvHeadless));
     if (auto problem = fileSizeProblem(file)) return R::failure(*problem);
     Result<import::StatementFile> statement = import::readStatementFile(host::readFile(file));
     if (!statement) return R::failure(statement.error());
@@ -164,7 +164,7 @@ Result<FileImport> importFile(LedgerSession& session, const std::string& file, c
     if (!outcome) return R::failure(outcome.error());
     if (!apply(session, outcome->ledger)) {
         saveFailed = true;
-        return R::failure("Nothing of it was stored.");
+        return R::failure(std::string(import::kNothingStored));
     }
     result.imported = outcome->newIds.size();
     return result;
@@ -210,13 +210,9 @@ int runImport(LedgerSession& session, const HeadlessCommand& command, std::ostre
 // ---- link-transfers ----
 
 int runLinkTransfers(LedgerSession& session, const HeadlessCommand& command, std::ostream& out) {
-    const LedgerPtr ledger = session.owner.state();
-    const std::vector<pairing::Candidate> candidates =
-        pairing::transferCandidates(ledger::items(ledger->transactions), {.dayWindow = command.days});
-    if (!apply(session, ledger::withCollection(ledger, &ledger::LedgerData::transactions,
-                                               pairing::markPairs(ledger->transactions, candidates))))
-        return 1;
-    out << "linked " << candidates.size() << '\n';
+    const pairing::LinkedTransfers linked = pairing::linkAllTransfers(session.owner.state(), command.days);
+    if (!apply(session, linked.ledger)) return 1;
+    out << "linked " << linked.pairs << '\n';
     return 0;
 }
 

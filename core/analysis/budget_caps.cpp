@@ -6,6 +6,7 @@
 #include "core/analysis/flow_summary.hpp"
 #include "core/dates/day_numbers.hpp"
 #include "core/periods/periods.hpp"
+#include "core/ledger/categories.hpp"
 #include "core/ledger/records.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
@@ -13,6 +14,11 @@
 namespace oxbel::analysis {
 
 namespace {
+
+bool hasCategory(const json::Value& settings, std::string_view name) {
+    const std::vector<ledger::Category> categories = ledger::categoryList(settings);
+    return std::any_of(categories.begin(), categories.end(), [&](const ledger::Category& c) { return c.name == name; });
+}
 
 constexpr std::array<CapPeriod, 5> kCapPeriods{{
     {"week", "Weekly", "week"},
@@ -114,6 +120,8 @@ Result<json::Value> withCap(const json::Value& settings, std::string_view catego
                             std::string_view limit, std::string_view period, std::string_view today) {
     using R = Result<json::Value>;
     if (category.empty()) return R::failure("Choose a category for the cap.");
+    if (!hasCategory(settings, category))
+        return R::failure("There is no category called \"" + std::string(category) + "\".");
     if (!findCapPeriod(period)) return R::failure("Choose a period for the cap.");
     auto amount = json::lenientNumber(json::Value(limit));
     if (!amount || *amount <= 0) return R::failure("Enter a limit above zero.");

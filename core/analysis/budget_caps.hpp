@@ -72,8 +72,8 @@ CapStatus capStatus(const BudgetCap& cap, double spent);
 
 // Settings with a cap of `limit` (the limit field's text, a decimal number) on `category` for
 // `period`; a fortnightly cap is anchored on the Sunday on or before `today`. Refused, changing
-// nothing, without a category or period, or with a limit that is missing, not a number, zero
-// or negative.
+// nothing, without a category or period, for a category the ledger's list does not have, or with
+// a limit that is missing, not a number, zero or negative.
 Result<json::Value> withCap(const json::Value& settings, std::string_view category,
                             std::string_view limit, std::string_view period, std::string_view today);
 // Settings without `category`'s cap; `settings` itself when it has none.

@@ -73,6 +73,10 @@ std::optional<std::string> targetAccountProblem(const std::vector<ledger::Accoun
     return "Choose the account to import into.";
 }
 
+std::string notAColumnProblem(std::string_view role) {
+    return "The " + std::string(role) + " column is not one of this file's columns.";
+}
+
 std::optional<std::string> newAccountProblem(std::string_view name,
                                              const std::vector<ledger::AccountPtr>& accounts) {
     if (text::trim(name).empty()) return std::nullopt;

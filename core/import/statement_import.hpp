@@ -32,11 +32,25 @@ enum class FileKind { Csv, Pdf, Backup };
 // "application/json" a backup; anything else CSV text.
 FileKind fileKindOf(std::string_view fileName, std::string_view mimeType);
 
+// What the import dialog says to a PDF statement, and the headless import to anything but CSV.
+inline constexpr std::string_view kPdfNotReadable =
+    "PDF statements cannot be read here yet. Try the CSV from your internet banking instead.";
+inline constexpr std::string_view kOnlyCsvHeadless =
+    "Only CSV statements can be imported here; open PDF statements and backups in the window.";
+// What a preview or an import asked before any file was read answers.
+inline constexpr std::string_view kNoFileChosen = "Choose a file first.";
+// What an import whose rows the store refused says: the ledger is as it was.
+inline constexpr std::string_view kNothingStored = "Nothing of it was stored.";
+
 // The accounts a statement may go into: manual everyday accounts, in list order.
 std::vector<ledger::AccountPtr> importTargets(const std::vector<ledger::AccountPtr>& accounts);
 
 // Why a statement cannot go into the account `id`; none when it is one of the import targets.
 std::optional<std::string> targetAccountProblem(const std::vector<ledger::AccountPtr>& accounts, std::string_view id);
+
+// Why a column chosen for `role` ("date", "amount", ...) cannot be used: it is none of the
+// file's columns.
+std::string notAColumnProblem(std::string_view role);
 
 // The message for a new account's name; none when it may be used, and none for an empty name
 // (which simply leaves nothing to import).

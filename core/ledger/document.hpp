@@ -21,8 +21,10 @@ inline constexpr std::string_view kHoldings = "holdings";
 
 using IdSet = std::unordered_set<std::string_view>;
 
-// The transaction with this id, or null.
+// The transaction with this id, or null; kNoSuchTransaction is what a change asked of a missing
+// one answers.
 TxPtr findTransaction(const LedgerData& ledger, std::string_view id);
+inline constexpr std::string_view kNoSuchTransaction = "That transaction no longer exists.";
 
 // The document with the transactions, accounts or holdings whose ids are in `ids` removed and one
 // tombstone each, in list order; `ledger` itself when none is there. `now` is an ISO time.

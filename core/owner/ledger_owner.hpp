@@ -39,6 +39,8 @@
 
 namespace oxbel::owner {
 
+// What a command that needs the document answers before the first load finished.
+inline constexpr std::string_view kNotLoadedYet = "The ledger has not loaded yet.";
 inline constexpr std::string_view kSaveFailed = "Could not save to the local database. Export a backup now.";
 inline constexpr std::string_view kBackupKeepsFailing =
     "Daily backup keeps failing. Check disk space and folder permissions.";

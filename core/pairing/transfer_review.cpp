@@ -6,6 +6,7 @@
 #include "core/dates/date_format.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/classify.hpp"
+#include "core/ledger/document.hpp"
 #include "core/ledger/types.hpp"
 #include "core/money/format.hpp"
 
@@ -31,6 +32,15 @@ std::string legLine(std::string_view label, const ledger::Transaction& tx, std::
     if (!tx.account.empty()) line += " · " + ledger::displayName(accounts, tx.account);
     if (!tx.description.empty()) line += " · " + tx.description;
     return line + " · " + std::string(sign) + "$" + money::formatMoney(tx.amount);
+}
+
+// The candidates marked as pairs in one change, counting the pairs whose legs changed.
+LinkedTransfers linked(const ledger::LedgerPtr& ledger, const std::vector<Candidate>& candidates) {
+    const auto& before = ledger::items(ledger->transactions);
+    const auto marked = markPairs(ledger->transactions, candidates);
+    std::size_t legs = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) legs += ledger::items(marked)[i] != before[i];
+    return {ledger::withCollection(ledger, &ledger::LedgerData::transactions, marked), legs / 2};
 }
 
 }  // namespace
@@ -59,6 +69,16 @@ std::string hiddenPairsNote(std::size_t hidden) {
 
 std::string linkToast(std::size_t linked) {
     return "Linked " + transfers(linked) + " · excluded from income and spending";
+}
+
+Result<LinkedTransfers> linkChosen(const ledger::LedgerPtr& ledger, const std::vector<Candidate>& chosen) {
+    LinkedTransfers result = linked(ledger, chosen);
+    if (result.pairs == 0) return Result<LinkedTransfers>::failure("Those transactions can no longer be linked.");
+    return result;
+}
+
+LinkedTransfers linkAllTransfers(const ledger::LedgerPtr& ledger, int dayWindow) {
+    return linked(ledger, transferCandidates(ledger::items(ledger->transactions), {.dayWindow = dayWindow}));
 }
 
 }  // namespace oxbel::pairing

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/base/result.hpp"
 #include "core/ledger/records.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 
@@ -27,8 +28,9 @@ struct ReviewOptions {
     std::unordered_set<std::string> newIds;     // when not empty, pairs must involve one of them
 };
 
-// "Match within" accepts these windows only.
+// "Match within" accepts these windows only, and says so to any other.
 bool isReviewWindow(int days);
+inline constexpr std::string_view kNotAReviewWindow = "Match within 3, 7, 14 or 30 days.";
 
 std::vector<Candidate> reviewCandidates(const std::vector<ledger::TxPtr>& transactions,
                                         const ReviewOptions& options);
@@ -48,5 +50,18 @@ std::string hiddenPairsNote(std::size_t hidden);
 
 // "Linked 2 transfers · excluded from income and spending".
 std::string linkToast(std::size_t linked);
+
+// A ledger with transfers linked as matched pairs, and how many pairs that was.
+struct LinkedTransfers {
+    ledger::LedgerPtr ledger;
+    std::size_t pairs = 0;
+};
+
+// The chosen pairs linked in one change; refused when none of them can be linked any more.
+Result<LinkedTransfers> linkChosen(const ledger::LedgerPtr& ledger, const std::vector<Candidate>& chosen);
+
+// Every candidate within `dayWindow` days among the rows a bank or a statement brought in,
+// linked in one change (the headless sweep).
+LinkedTransfers linkAllTransfers(const ledger::LedgerPtr& ledger, int dayWindow);
 
 }  // namespace oxbel::pairing

@@ -17,6 +17,7 @@
 
 #include "core/categorise/merchant_groups.hpp"
 #include "core/ledger/records.hpp"
+#include "core/review/deck_messages.hpp"
 
 namespace oxbel::review {
 
@@ -42,7 +43,7 @@ struct CategoryChange {
 };
 
 // Files the current card's rows (see the invariants) and moves on when nothing is left; none when
-// the deck is finished or the category is not a choice.
+// the deck is finished or the category is not a choice (kNotAChoice says so).
 std::optional<CategoryChange> chooseCategory(CategoryDeck& deck, const ledger::LedgerData& ledger,
                                              std::string_view category);
 void skipCard(CategoryDeck& deck);

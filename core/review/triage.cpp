@@ -179,6 +179,14 @@ void decide(TriageDeck& deck, std::optional<std::string> value) {
     ++deck.index;
 }
 
+Status decideChoice(TriageDeck& deck, const ledger::LedgerData& ledger, const std::string& value) {
+    const std::vector<TriageChoice> choices = triageChoices(deck.kind, ledger, deck.created);
+    if (std::none_of(choices.begin(), choices.end(), [&](const TriageChoice& c) { return c.value == value; }))
+        return failure(std::string(kNotAChoice));
+    decide(deck, value);
+    return success();
+}
+
 void back(TriageDeck& deck) {
     if (deck.index > 0) deck.index = std::min(deck.index, deck.queue.size()) - 1;
 }

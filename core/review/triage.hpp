@@ -21,6 +21,7 @@
 
 #include "core/base/result.hpp"
 #include "core/ledger/records.hpp"
+#include "core/review/deck_messages.hpp"
 
 namespace oxbel::review {
 
@@ -88,6 +89,9 @@ struct TriageDeck {
 TriageDeck openTriage(TriageKind kind, const ledger::LedgerData& ledger);
 // Record the value (none: skip) for the current card and move to the next.
 void decide(TriageDeck& deck, std::optional<std::string> value);
+// Decides the current card for `value` when it is one of the deck's choices; refused with
+// kNotAChoice, deciding nothing, otherwise.
+Status decideChoice(TriageDeck& deck, const ledger::LedgerData& ledger, const std::string& value);
 void back(TriageDeck& deck);
 // Forget the current card's decision; the card stays current.
 void undoThisOne(TriageDeck& deck);

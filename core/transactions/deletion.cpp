@@ -1,5 +1,6 @@
 #include "core/transactions/deletion.hpp"
 
+#include "core/ledger/classify.hpp"
 #include "core/ledger/document.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/pairing/transfer_pairing.hpp"
@@ -37,6 +38,15 @@ bool mayDelete(const ledger::LedgerData& ledger, const ledger::Transaction& tx) 
     const json::Value& connections = ledger.settings["apiConnections"];
     return ledger::isDeletable(tx, &ledger::items(ledger.accounts),
                                connections.isArray() ? &connections.asArray() : &kNoConnections);
+}
+
+std::optional<std::string> deleteProblem(const ledger::LedgerData& ledger, const ledger::Transaction& tx) {
+    if (mayDelete(ledger, tx)) return std::nullopt;
+    return "Synced from your bank, so it can\u2019t be deleted here. Remove the account in Settings to remove it.";
+}
+
+std::string_view deletedToast(const ledger::Transaction& tx) {
+    return ledger::isPaired(tx) ? "Transaction deleted. The other side is now Received or Sent. Undo restores both." : "";
 }
 
 }  // namespace oxbel::transactions

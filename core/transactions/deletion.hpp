@@ -10,6 +10,8 @@
 // - A row the bank still feeds may not be deleted (it would come straight back); the rule is
 //   `ledger::isDeletable`, and the ledger's own accounts and connections are what it is asked with.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/ledger/records.hpp"
@@ -21,7 +23,11 @@ namespace oxbel::transactions {
 ledger::LedgerPtr deleteTransaction(const ledger::LedgerPtr& ledger, std::string_view id,
                                     std::string_view now);
 
-// Whether the row may be deleted in this ledger.
+// Whether the row may be deleted in this ledger, and why not when it may not.
 bool mayDelete(const ledger::LedgerData& ledger, const ledger::Transaction& tx);
+std::optional<std::string> deleteProblem(const ledger::LedgerData& ledger, const ledger::Transaction& tx);
+
+// The toast after deleting `tx`: the other side of its pair changed type, so it says so; else "".
+std::string_view deletedToast(const ledger::Transaction& tx);
 
 }  // namespace oxbel::transactions

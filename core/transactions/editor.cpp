@@ -19,7 +19,6 @@ namespace oxbel::transactions {
 
 namespace {
 
-constexpr std::string_view kNoLongerThere = "That transaction no longer exists.";
 
 bool isReceivedOrSent(std::string_view type) { return type == ledger::kReceived || type == ledger::kSent; }
 bool isInvestOrSave(std::string_view type) { return type == ledger::kInvest || type == ledger::kSave; }
@@ -253,7 +252,7 @@ std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const 
 
 Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std::string_view newId) {
     const ledger::TxPtr stored = typed.editId.empty() ? nullptr : ledger::findTransaction(*ledger, typed.editId);
-    if (!typed.editId.empty() && !stored) return Result<Saved>::failure(std::string(kNoLongerThere));
+    if (!typed.editId.empty() && !stored) return Result<Saved>::failure(std::string(ledger::kNoSuchTransaction));
     if (!ledger::findTxType(typed.type)) return Result<Saved>::failure("Choose a type.");
     const TxForm form = withBankLock(*ledger, typed);
     if (auto message = validateForm(*ledger, form)) return Result<Saved>::failure(*message);
@@ -307,7 +306,7 @@ std::string savedToast(const TxForm& form, const Saved& saved, bool another) {
 Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
                                         std::string_view profile) {
     const ledger::TxPtr tx = findTransaction(*ledger, id);
-    if (!tx) return Result<ledger::LedgerPtr>::failure("That transaction no longer exists.");
+    if (!tx) return Result<ledger::LedgerPtr>::failure(std::string(ledger::kNoSuchTransaction));
     bool known = false;
     for (const ledger::Profile& p : ledger::profileList(ledger->settings)) known = known || p.name == profile;
     if (!known || profile == ledger::kUnassigned) return Result<ledger::LedgerPtr>::failure("Choose one of your profiles.");

@@ -42,12 +42,15 @@ struct QuickView {
     std::vector<std::pair<std::string, std::string>> topSpending;  // category, amount with cents
 };
 
-// `kind` "profile" (key: its name) or "account" (key: its id); none when no such account.
+// `kind` "profile" (key: its name) or "account" (key: its id); none when no such account, which
+// the page is told with kQuickViewGone.
 std::optional<QuickView> quickView(const ledger::LedgerData& ledger, std::string_view kind,
                                    std::string_view key, std::optional<int> year,
                                    std::string_view today);
 
 // The view model as the page reads it (ui/src/viewmodels.ts, `QuickView`).
 json::Value quickViewJson(const QuickView& view);
+
+inline constexpr std::string_view kQuickViewGone = "That account no longer exists.";
 
 }  // namespace oxbel::views

@@ -1,9 +1,11 @@
 #pragma once
-// The two shapes every view model's JSON is built from: a list of items and an optional text.
+// The shapes every view model's JSON is built from: a list of items, an optional text, and an
+// action's {toast} reply.
 // Member names and kinds follow ui/src/viewmodels.ts, which the contract test checks.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json/value.hpp"
@@ -22,5 +24,8 @@ json::Value arrayOf(const std::vector<T>& items, F toJson) {
 inline json::Value textOrNull(const std::optional<std::string>& text) {
     return text ? json::Value(*text) : json::Value();
 }
+
+// {toast}: what an action (delete, link, unlink) answers; "" shows no toast.
+inline json::Value toastJson(std::string_view text) { return json::Object{{"toast", json::Value(text)}}; }
 
 }  // namespace oxbel::views

@@ -94,6 +94,16 @@ TEST(DashboardCommands, CapsAreSetReplacedAndRemovedInOneChangeEach) {
     EXPECT_EQ(rig.store.writes, 3);
 }
 
+// Fault: budget_cap_set stored a cap on a category the ledger does not have.
+TEST(DashboardCommands, ACapOnACategoryThatDoesNotExistIsRefusedAndNothingIsStored) {
+    DashboardRig rig("2025-01-08");
+    Reply refused = rig.table.invoke("budget_cap_set", json::Object{{"category", "Moon rent"}, {"limit", "250"}, {"period", "week"}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "There is no category called \"Moon rent\".");
+    EXPECT_EQ(rig.store.writes, 0);
+    EXPECT_TRUE(rig.owner.state()->settings["budgetCaps"]["Moon rent"].isNull());
+}
+
 TEST(DashboardCommands, RefusesWhenTheLedgerCouldNotLoadAndForMissingArguments) {
     // The session loads the ledger at the first command; a store that cannot be read leaves none.
     testing::SessionRig rig;

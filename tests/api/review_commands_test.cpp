@@ -51,6 +51,33 @@ TEST(ReviewCommands, TheTriageDeckAppliesItsChoicesAndANewAccountAsOneUndoableSt
     EXPECT_TRUE(rig.call("triage_apply").isNull()) << "the opening closed with the apply";
 }
 
+TEST(ReviewCommands, ADeckRefusesAStepItCannotTakeWithTheCoresMessage) {
+    DeckRig rig;
+    struct Row { const char* command; const char* args; const char* error; };
+    const Row rows[] = {
+        {"triage_act", R"({"action":"skip"})", "The deck is not open."},
+        {"category_deck_act", R"({"action":"skip"})", "The deck is not open."},
+        {"triage_open", R"({"kind":"profile"})", nullptr},
+        {"triage_new_account", R"({"name":"Cash"})", "The deck is not open."},  // not the account deck
+        {"triage_open", R"({"kind":"account"})", nullptr},
+        {"triage_act", R"({"action":"choose","value":"Nobody"})", "That is not one of the choices."},
+        {"category_deck_open", "{}", nullptr},
+        {"category_deck_act", R"({"action":"choose","category":"No such"})", "That is not one of the choices."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " " + row.args);
+        Reply reply = rig.table.invokeText(row.command, row.args);
+        if (!row.error) {
+            ASSERT_TRUE(reply) << reply.error();
+            continue;
+        }
+        ASSERT_FALSE(reply);
+        EXPECT_EQ(reply.error(), row.error);
+    }
+    EXPECT_EQ(rig.call("triage_act", R"({"action":"choose","value":"E"})")["position"].asString(), "2 of 2")
+        << "a refused choice decided nothing";
+}
+
 TEST(ReviewCommands, EveryChangeInOneOpeningOfTheCategoryDeckIsOneUndo) {
     DeckRig rig;
     rig.call("category_deck_open");

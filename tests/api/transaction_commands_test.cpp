@@ -119,6 +119,25 @@ TEST(TransactionCommands, DeletingOneSideOfAPairAndUndoingIt) {
     EXPECT_EQ(rig.row("in")->transferPairId, "tp_out_in") << "one undo brings both sides and the pair back";
 }
 
+TEST(TransactionCommands, RefusalsAnswerTheCoresMessageAndChangeNothing) {
+    TransactionsRig rig;
+    struct Row { const char* command; const char* args; const char* error; };
+    const Row rows[] = {
+        {"transaction_delete", R"({"id":"fed"})",
+         "Synced from your bank, so it can\u2019t be deleted here. Remove the account in Settings to remove it."},
+        {"transaction_delete", R"({"id":"gone"})", "That transaction no longer exists."},
+        {"transaction_detail", R"({"id":"gone"})", "That transaction no longer exists."},
+        {"transaction_link", R"({"id":"sent","other":"gone"})", "That transaction no longer exists."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " " + row.args);
+        Reply reply = rig.table.invokeText(row.command, row.args);
+        ASSERT_FALSE(reply);
+        EXPECT_EQ(reply.error(), row.error);
+    }
+    EXPECT_EQ(rig.store.writes, 0);
+}
+
 TEST(TransactionCommands, LinkChoicesLinkAndUnlink) {
     TransactionsRig rig;
     json::Value link = rig.call("transaction_editor", json::Object{{"id", "sent"}})["link"];
