@@ -7,7 +7,7 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { invokeIn, launchBrowser, scratchFolder, startServing } from './support.mjs';
+import { openWithLedger, startServing } from './support.mjs';
 
 const saveFailed = 'Could not save to the local database. Export a backup now.';
 
@@ -66,18 +66,11 @@ async function addExpense(page, amount, description) {
 }
 
 test('a refused save shows its toast and the change is stored by the next save', { timeout: 120000 }, async (t) => {
-  const scratch = scratchFolder(t);
-  const data = join(scratch, 'data');
-  const first = await startServing(t, data);
-  const context = await launchBrowser(t, scratch);
-  const page = context.pages()[0] ?? (await context.newPage());
-  await page.goto(first.address);
-  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
-  await invokeIn(page, 'owner_restore', { text: backup });
-  await openTransactions(page, first.address);
+  const { page, dataDir, stop } = await openWithLedger(t, backup);
+  await page.locator('.sidebar').getByText('Transactions').click();
   await rowOf(page, 'Corner shop').waitFor({ timeout: 20000 });
 
-  const lock = await holdWriteLock(t, join(data, 'oxbel.db'));
+  const lock = await holdWriteLock(t, join(dataDir, 'oxbel.db'));
   await addExpense(page, '12.34', 'Bakery run');
   const toast = page.locator('#oxbel-toast');
   await toast.filter({ hasText: saveFailed }).waitFor({ timeout: 5000 });
@@ -88,9 +81,9 @@ test('a refused save shows its toast and the change is stored by the next save',
   await lock.release();
   await addExpense(page, '5', 'Second edit');
   await toast.filter({ hasText: 'Transaction added' }).waitFor();
-  await first.stop();
+  await stop();
 
-  const again = await startServing(t, data);
+  const again = await startServing(t, dataDir);
   await openTransactions(page, again.address);
   await rowOf(page, 'Corner shop').waitFor({ timeout: 20000 });
   for (const description of ['Bakery run', 'Second edit'])
