@@ -27,8 +27,8 @@ struct HostServices {
 
 struct Context {
     std::filesystem::path dataDir;
-    // Sends an event to the page ("toast" with its text); unset, toasts go to `errors`.
-    std::function<void(std::string_view type, json::Value data)> publish = {};
+    // Shows a text as a toast on the page; unset, toasts go to `errors`.
+    std::function<void(std::string_view text)> toast = {};
     // Made by makeCommandTable when absent; the add functions make their own when called alone.
     std::shared_ptr<HostServices> services = {};
     // Where the owner's notices go when no page listens; standard error when null.

@@ -12,20 +12,44 @@ namespace {
 // Toasts go to the page; with no page listening, they go to the error stream as console lines do.
 class PageNotices : public ports::Notices {
 public:
-    PageNotices(std::function<void(std::string_view, json::Value)> publish, std::ostream& errors)
-        : publish_(std::move(publish)), errors_(errors) {}
+    PageNotices(std::function<void(std::string_view)> toast, std::ostream& errors)
+        : toast_(std::move(toast)), errors_(errors) {}
     void toast(std::string_view text) override {
-        if (publish_)
-            publish_("toast", json::Value(text));
+        if (toast_)
+            toast_(text);
         else
             console(text);
     }
     void console(std::string_view line) override { errors_ << "oxbel: " << line << '\n'; }
 
 private:
-    std::function<void(std::string_view, json::Value)> publish_;
+    std::function<void(std::string_view)> toast_;
     std::ostream& errors_;
 };
+
+// Whether a change made since the watch began is owed to the store: the ledger changed and no
+// save has succeeded since. (A later successful save carries every earlier change.)
+class SaveWatch {
+public:
+    explicit SaveWatch(const owner::LedgerOwner& owner)
+        : owner_(owner), before_(owner.state()), saves_(owner.successfulSaves()) {}
+    bool changeUnsaved() const { return owner_.state() != before_ && owner_.successfulSaves() == saves_; }
+
+private:
+    const owner::LedgerOwner& owner_;
+    const ledger::LedgerPtr before_;
+    const std::uint64_t saves_;
+};
+
+// The page announces a change from the reply (a text, or its member "toast"). After a failed
+// save the announcement is the failure: the change stands on screen, but nothing says it was kept.
+Reply announcingSaveFailure(Reply reply) {
+    if (!reply) return reply;
+    const json::Value failure(owner::kSaveFailed);
+    if (reply->isString()) return Reply(failure);
+    if (reply->find("toast")) return Reply(json::withMember(*reply, "toast", failure));
+    return reply;
+}
 
 // The owner with the host's side of its ports, and the session over them.
 struct HostLedger {
@@ -34,7 +58,7 @@ struct HostLedger {
           store(services->store),
           preferences(services->preferences),
           files(context.dataDir, services->store),
-          notices(context.publish, context.errors ? *context.errors : std::cerr),
+          notices(context.toast, context.errors ? *context.errors : std::cerr),
           owner({store, preferences, files, clock, random, notices}),
           session(owner, clock, preferences, random, services->lock) {}
 
@@ -61,9 +85,9 @@ void LedgerSession::ensureLoaded() {
 std::string LedgerSession::newId() { return ledger::newId(clock.nowMs(), random); }
 
 bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {
-    const std::uint64_t saves = owner.successfulSaves();
-    if (!owner.setState(update)) return true;
-    return owner.successfulSaves() != saves;
+    const SaveWatch watch(owner);
+    owner.setState(update);
+    return !watch.changeUnsaved();
 }
 
 bool LedgerSession::applyUndoable(const owner::LedgerOwner::Update& update,
@@ -88,7 +112,9 @@ Handler withSession(std::shared_ptr<LedgerSession> session, SessionBody body) {
     return [session = std::move(session), body = std::move(body)](const json::Value& args) {
         std::lock_guard<std::mutex> held(session->lock);
         session->ensureLoaded();
-        return body(*session, args);
+        const SaveWatch watch(session->owner);
+        Reply reply = body(*session, args);
+        return watch.changeUnsaved() ? announcingSaveFailure(std::move(reply)) : reply;
     };
 }
 

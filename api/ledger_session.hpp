@@ -10,6 +10,8 @@
 // - A change is one `setState`; an undoable one first remembers the transactions (and the settings
 //   members it names) as they were, so one undo takes the whole change back.
 // - With no page listening, the owner's notices go to the context's error stream.
+// - A command whose change could not be saved never announces success: the change stays in the
+//   owner (on screen, owed to the next save) and the command's announcement is the save failure.
 
 #include <array>
 #include <functional>
@@ -63,7 +65,9 @@ std::shared_ptr<LedgerSession> hostSession(const Context& context);
 
 using SessionBody = std::function<Reply(LedgerSession& session, const json::Value& args)>;
 
-// A handler that runs `body` under the session's lock with the owner loaded.
+// A handler that runs `body` under the session's lock with the owner loaded. When a change it
+// made could not be saved, its announcement (a text reply, or the reply's "toast") is the owner's
+// save-failed text instead.
 Handler withSession(std::shared_ptr<LedgerSession> session, SessionBody body);
 
 // A command file's table rows: each command takes the session, the file's own state between

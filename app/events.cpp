@@ -25,4 +25,8 @@ void EventHub::publish(std::string_view type, json::Value data) {
     for (const Listener& listener : listeners) listener(event);
 }
 
+void EventHub::toast(std::string_view text) {
+    publish("toast", json::Value(json::Object{{"text", json::Value(text)}}));
+}
+
 }  // namespace oxbel::app

@@ -3,7 +3,8 @@
 // the window turns each into the DOM event "oxbel-event", browser mode sends it on GET /events.
 //
 // Invariants:
-// - An event is the JSON text {"type": ..., "data": ...}, built once and handed to every listener.
+// - An event is the JSON text {"type": ..., "data": ...}, built once and handed to every listener;
+//   a toast's data is {"text": ...}, whoever sends it.
 // - `publish` may be called from any thread; listeners run on the publishing thread, outside the
 //   hub's lock, so a listener may itself stop listening.
 
@@ -24,6 +25,8 @@ public:
     int listen(Listener listener);
     void stopListening(int id);
     void publish(std::string_view type, json::Value data);
+    // Shows `text` as a toast on the page.
+    void toast(std::string_view text);
 
 private:
     std::mutex mutex_;

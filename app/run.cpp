@@ -63,7 +63,8 @@ int runMode(const Configuration& configuration) {
     const Options& options = configuration.options;
     runSetupStep(configuration.dataDir);
     EventHub events;
-    api::CommandTable commands = api::makeCommandTable(api::Context{configuration.dataDir});
+    api::CommandTable commands =
+        api::makeCommandTable(api::Context{configuration.dataDir, [&events](std::string_view text) { events.toast(text); }});
     if (options.mode == Options::Mode::Window) {
         if (openDisplay()) return runWindow(commands, events, {configuration.dataDir, options.smokeTestScreenshot});
         if (options.smokeTestScreenshot) {

@@ -220,7 +220,7 @@ gboolean onSmokeTestTimeout(gpointer data) {
 void onPageReady(MainWindow& main) {
     if (!main.options.smokeTestScreenshot || main.smokeTestStarted) return;
     main.smokeTestStarted = true;
-    main.events.publish("toast", json::Value(json::Object{{"text", json::Value("The window is ready")}}));
+    main.events.toast("The window is ready");
     g_timeout_add(500, takeSnapshot, &main);
 }
 

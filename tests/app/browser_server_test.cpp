@@ -135,7 +135,7 @@ TEST_F(BrowserServerTest, EventsReachAnOpenStreamAndStopEndsIt) {
         return changed.wait_for(lock, 10s, [&] { return received.find(text) != std::string::npos; });
     };
     ASSERT_TRUE(waitFor(": connected"));
-    events.publish("toast", json::Value(json::Object{{"text", json::Value("Saved")}}));
+    events.toast("Saved");
     EXPECT_TRUE(waitFor("data: {\"type\":\"toast\",\"data\":{\"text\":\"Saved\"}}\n\n")) << received;
 
     server.stop();

@@ -112,12 +112,13 @@ export async function invokeIn(page, name, args = {}) {
 
 /**
  * Starts browser mode on a fresh data directory, restores `backupText` into it through the
- * owner, and reloads: the page then shows that ledger. Answers the page and the list of
- * content-policy violations seen on it.
+ * owner, and reloads: the page then shows that ledger. Answers the page, the list of
+ * content-policy violations seen on it, the data directory and `stop()` for the server.
  */
 export async function openWithLedger(t, backupText, browserOptions = {}) {
   const scratch = scratchFolder(t);
-  const address = await serve(t, join(scratch, 'data'));
+  const dataDir = join(scratch, 'data');
+  const { address, stop } = await startServing(t, dataDir);
   const context = await launchBrowser(t, scratch, browserOptions);
   const page = context.pages()[0] ?? (await context.newPage());
   const violations = policyViolations(page);
@@ -125,7 +126,7 @@ export async function openWithLedger(t, backupText, browserOptions = {}) {
   await page.locator('main .screen').first().waitFor({ timeout: 20000 });
   await invokeIn(page, 'owner_restore', { text: backupText });
   await page.reload();
-  return { page, violations };
+  return { page, violations, dataDir, stop };
 }
 
 export function artifactPath(...parts) {
