@@ -54,12 +54,6 @@ std::optional<std::string> optionalTextArg(const json::Value& args, std::string_
     return std::nullopt;
 }
 
-json::Value texts(const std::vector<std::string>& items) {
-    return arrayOf(items, [](const std::string& s) { return json::Value(s); });
-}
-
-json::Value textOrNull(const std::optional<std::string>& text) { return text ? json::Value(*text) : json::Value(); }
-
 Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner) {
     if (owner.loadError()) return Result<ledger::LedgerPtr>::failure(*owner.loadError());
     if (!owner.hydrated()) return Result<ledger::LedgerPtr>::failure(std::string(owner::kNotLoadedYet));

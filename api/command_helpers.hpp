@@ -1,6 +1,6 @@
 #pragma once
-// What the command files share: the argument readers, the replies' small shapes, the loaded
-// ledger and the date format the user chose on this device.
+// What the command files share: the argument readers, the loaded ledger and the date format the
+// user chose on this device. Replies are the core's JSON (core/views).
 
 #include <optional>
 #include <string>
@@ -27,17 +27,6 @@ inline constexpr long long kLargestWholeNumber = 1LL << 53;
 Result<long long> wholeNumberArg(const json::Value& args, std::string_view name, long long least, long long most);
 // The argument when it is a text; none when it is missing or of another kind.
 std::optional<std::string> optionalTextArg(const json::Value& args, std::string_view name);
-
-template <typename T, typename F>
-json::Value arrayOf(const std::vector<T>& items, F toJson) {
-    json::Array array;
-    array.reserve(items.size());
-    for (const T& item : items) array.push_back(toJson(item));
-    return array;
-}
-
-json::Value texts(const std::vector<std::string>& items);
-json::Value textOrNull(const std::optional<std::string>& text);
 
 // The owner's document ready to read, or why it is not (a failed load, or not loaded yet).
 Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner);

@@ -11,6 +11,7 @@
 
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
+#include "core/views/view_json.hpp"
 #include "host/backups.hpp"
 #include "host/error_log_writer.hpp"
 #include "host/exports.hpp"
@@ -39,7 +40,7 @@ Reply reply(const Result<std::filesystem::path>& result) {
     return result ? Reply(json::Value(result->string())) : Reply::failure(result.error());
 }
 
-Reply reply(const std::optional<std::string>& text) { return textOrNull(text); }
+Reply reply(const std::optional<std::string>& text) { return views::textOrNull(text); }
 
 // A handler that reads the named text arguments in order (the first missing or mistyped one is
 // the error) and hands their values to `body`.
