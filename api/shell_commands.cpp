@@ -27,13 +27,21 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
     // Rows and merchants waiting come from the ledger once it has loaded. The inbox's unread
     // notices and the update check count into this as their rules arrive; until then they count
     // nothing.
-    add("shell_state", [owner](const json::Value&) -> Reply {
+    // The page asks every two seconds; a ledger never changes once made, so its rows are counted
+    // once, and again only when the owner holds another ledger.
+    struct Counted {
+        ledger::LedgerPtr ledger;
         shell::Waiting waiting;
-        if (owner && owner->hydrated()) {
-            waiting = shell::waitingRows(*owner->state());
-            waiting.merchants = categorise::countPending(ledger::items(owner->state()->transactions)).merchants;
+    };
+    auto counted = std::make_shared<Counted>();
+    add("shell_state", [owner, counted](const json::Value&) -> Reply {
+        if (!owner || !owner->hydrated()) return views::shellStateJson(shell::Waiting{}, 0, false);
+        if (counted->ledger != owner->state()) {
+            counted->ledger = owner->state();
+            counted->waiting = shell::waitingRows(*counted->ledger);
+            counted->waiting.merchants = categorise::countPending(ledger::items(counted->ledger->transactions)).merchants;
         }
-        return views::shellStateJson(waiting, 0, false);
+        return views::shellStateJson(counted->waiting, 0, false);
     });
 
     // report_error {source, message?, stack?}: one entry in the error log. It never fails for a
