@@ -26,9 +26,8 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
 
     // Rows and merchants waiting come from the ledger once it has loaded. The inbox's unread
     // notices and the update check count into this as their rules arrive; until then they count
-    // nothing.
-    // The page asks every two seconds; a ledger never changes once made, so its rows are counted
-    // once, and again only when the owner holds another ledger.
+    // nothing. The page asks every two seconds; a ledger never changes once made, so its rows are
+    // counted once, and again only when the owner holds another ledger.
     struct Counted {
         ledger::LedgerPtr ledger;
         shell::Waiting waiting;
