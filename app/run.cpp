@@ -11,7 +11,7 @@
 #include "app/browser_mode.hpp"
 #include "app/cli.hpp"
 #include "app/commands_cli.hpp"
-#include "app/window.hpp"
+#include "app/window_module.hpp"
 #include "host/crash_hook.hpp"
 #include "host/data_dir.hpp"
 #include "host/error_log.hpp"
@@ -66,12 +66,18 @@ int runMode(const Configuration& configuration) {
     api::CommandTable commands =
         api::makeCommandTable(api::Context{configuration.dataDir, [&events](std::string_view text) { events.toast(text); }});
     if (options.mode == Options::Mode::Window) {
-        if (openDisplay()) return runWindow(commands, events, {configuration.dataDir, options.smokeTestScreenshot});
+        Result<WindowModule> window = loadWindowModule();
+        if (window && window->openDisplay())
+            return window->runWindow(commands, events, {configuration.dataDir, options.smokeTestScreenshot});
         if (options.smokeTestScreenshot) {
-            std::cerr << "oxbel: no display for the window smoke test\n";
+            std::cerr << "oxbel: " << (window ? "no display" : "no window module (" + window.error() + ")")
+                      << " for the window smoke test\n";
             return 1;
         }
-        std::cerr << "oxbel: no display found; serving in the browser instead\n";
+        if (window)
+            std::cerr << "oxbel: no display found; serving in the browser instead\n";
+        else
+            std::cerr << "oxbel: the window cannot be shown (" << window.error() << "); serving in the browser instead\n";
     }
     return serveInBrowser(commands, events, {options.port, !options.noOpen});
 }

@@ -264,3 +264,12 @@ int runWindow(api::CommandTable& commands, EventHub& events, const WindowOptions
 }
 
 }  // namespace oxbel::app
+
+// The module's two entry points, found by name when the executable loads it
+// (app/window_module.cpp).
+extern "C" bool oxbel_window_open_display() { return oxbel::app::openDisplay(); }
+
+extern "C" int oxbel_window_run(oxbel::api::CommandTable& commands, oxbel::app::EventHub& events,
+                                const oxbel::app::WindowOptions& options) {
+    return oxbel::app::runWindow(commands, events, options);
+}
