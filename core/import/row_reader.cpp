@@ -70,7 +70,9 @@ std::string_view unreadableBecause(const std::optional<std::string>& date, const
                                    std::string_view description) {
     if (!date) return kUnreadableDate;
     if (!amount) return kUnreadableAmount;
-    if (text::firstCharacters(description, kMaxDescriptionCharacters).size() < description.size())
+    // A character is at least one byte, so only a longer text needs counting.
+    if (description.size() > kMaxDescriptionCharacters &&
+        text::firstCharacters(description, kMaxDescriptionCharacters).size() < description.size())
         return kDescriptionTooLong;
     return {};
 }

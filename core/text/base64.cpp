@@ -62,7 +62,7 @@ Result<std::string> decodeBase64(std::string_view text) {
     while (fill < 2 && fill < text.size() && text[text.size() - 1 - fill] == '=') ++fill;
     const std::size_t digits = text.size() - fill;
     std::string out;
-    out.reserve(digits / 4 * 3 + 2);
+    out.reserve(decodedLength(text));
     std::uint32_t acc = 0;
     for (std::size_t i = 0; i < digits; ++i) {
         std::int8_t v = kDecodeTable[static_cast<unsigned char>(text[i])];

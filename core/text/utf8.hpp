@@ -20,6 +20,9 @@ std::optional<std::u32string> decodeUtf8(std::string_view s);
 
 bool isValidUtf8(std::string_view s);
 
+// Appends the UTF-8 bytes of the code point `c` (at most U+10FFFF) to `out`.
+void appendUtf8(std::string& out, char32_t c);
+
 // `bytes` read as Windows-1252, the code page of many banks' exports, in UTF-8. Every byte is a
 // character: the five the code page leaves undefined become the control characters of the same
 // number, as browsers read them.
