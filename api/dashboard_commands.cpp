@@ -43,8 +43,8 @@ void setSettings(LedgerSession& session, json::Value settings) {
     });
 }
 
-// Opening the dashboard in a later month carries the finished month's shortfall forward, so the
-// goal card's promise holds; the core decides whether there is anything to record.
+// Building the dashboard keeps last month's carried shortfall up to date, so the goal card's
+// promise holds even for rows imported late; the core decides whether anything changed.
 void recordGoalRollover(LedgerSession& session, std::string_view today) {
     const ledger::LedgerPtr& state = session.owner.state();
     if (auto settings = views::withGoalRollover(state->settings, *state->transactions, today))

@@ -77,17 +77,21 @@ std::optional<json::Value> withGoalRollover(const json::Value& settings,
                                             std::string_view today) {
     std::string lastMonth = previousMonthKey(today.substr(0, std::min<std::size_t>(7, today.size())));
     if (lastMonth.empty()) return std::nullopt;
-    const json::Value& rollovers = settings["goalRollovers"];
-    if (rollovers.isObject() && rollovers.find(lastMonth)) return std::nullopt;
     std::vector<ledger::TxPtr> rows;
     for (const ledger::TxPtr& tx : transactions)
         if (tx->date.starts_with(lastMonth)) rows.push_back(tx);
     GoalPlan plan = goalPlan(analysis::flowSummary(rows), settings, lastMonth);
-    std::int64_t carried = plan.investShortfallCents + plan.saveShortfallCents;
-    if (plan.incomeCents <= 0 || carried <= 0) return std::nullopt;
+    std::int64_t carried = plan.incomeCents > 0 ? plan.investShortfallCents + plan.saveShortfallCents : 0;
+
+    const json::Value& rollovers = settings["goalRollovers"];
+    const json::Value* recorded = rollovers.isObject() ? rollovers.find(lastMonth) : nullptr;
+    if (carried <= 0 && !recorded) return std::nullopt;
+    if (carried > 0 && recorded && recorded->isNumber() && money::signedCents(recorded->asNumber()) == carried)
+        return std::nullopt;
     json::Value map = rollovers.isObject() ? rollovers : json::Value(json::Object{});
-    return json::withMember(settings, "goalRollovers",
-                            json::withMember(map, lastMonth, json::Value(money::centsToDollars(carried))));
+    map = carried > 0 ? json::withMember(map, lastMonth, json::Value(money::centsToDollars(carried)))
+                      : json::withoutMember(map, lastMonth);
+    return json::withMember(settings, "goalRollovers", map);
 }
 
 }  // namespace oxbel::views

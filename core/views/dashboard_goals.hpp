@@ -6,9 +6,10 @@
 //   default) plus half of the previous month's carried shortfall (`goalRollovers`, month key →
 //   dollars) for each of the two goals.
 // - A shortfall is the goal minus what was done, never below 0 nor above twice the goal.
-// - The card promises "Shortfall rolls to next month.", so a finished month's shortfall is
-//   recorded once, the first time a later month is open, and never rewritten: the entry the next
-//   month reads is the one the user was shown.
+// - The card promises "Shortfall rolls to next month.", so last month's shortfall is recorded in
+//   `goalRollovers` while the following month runs, and recomputed each time the dashboard is
+//   built in it: a statement of last month imported late still corrects what is carried. Once
+//   the following month has ended the entry is frozen, so a month's goals never change after it.
 // - Figures are taken in whole cents.
 
 #include <cstdint>
@@ -56,9 +57,9 @@ GoalCard goalCard(const GoalPlan& plan, const json::Value& settings);
 // The month before `monthKey` (YYYY-MM): January steps back to December of the year before.
 std::string previousMonthKey(std::string_view monthKey);
 
-// Settings with last month's shortfall recorded in `goalRollovers`, when last month had earned
-// income, fell short, and has no entry yet; none when there is nothing to record. `today` is
-// YYYY-MM-DD.
+// Settings with `goalRollovers` brought up to date for last month (the month before `today`,
+// YYYY-MM-DD): its shortfall when it had earned income and fell short, else no entry. None when
+// the recorded entry already says so.
 std::optional<json::Value> withGoalRollover(const json::Value& settings,
                                             const std::vector<ledger::TxPtr>& transactions,
                                             std::string_view today);

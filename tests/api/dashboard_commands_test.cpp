@@ -56,7 +56,7 @@ TEST(DashboardCommands, SavedRowOrderAndTreePeriodComeFromDevicePreferences) {
     EXPECT_EQ(view["profileTree"]["period"].asString(), "all");
 }
 
-TEST(DashboardCommands, OpeningALaterMonthRecordsTheShortfallOnce) {
+TEST(DashboardCommands, OpeningALaterMonthRecordsTheShortfallAndRewritesItOnlyWhenItChanges) {
     DashboardRig rig("2025-02-02");
     json::Value view = rig.call("dashboard_view");
     // January: income 1000, goals 250 each; invested 50 leaves 200, saved nothing leaves 250.
@@ -66,7 +66,7 @@ TEST(DashboardCommands, OpeningALaterMonthRecordsTheShortfallOnce) {
     EXPECT_EQ(view["goal"]["bars"].asArray()[0]["figures"].asString(), "$0 / $225 (25%)") << "half of it joins each goal";
     const int writes = rig.store.writes;
     rig.call("dashboard_view");
-    EXPECT_EQ(rig.store.writes, writes) << "the recorded entry is never rewritten";
+    EXPECT_EQ(rig.store.writes, writes) << "an entry that still holds is not written again";
 }
 
 TEST(DashboardCommands, CapsAreSetReplacedAndRemovedInOneChangeEach) {

@@ -98,7 +98,7 @@ TEST(DashboardGoals, GoalsIncludeHalfOfLastMonthsShortfall) {
 
 // Regression: the card promised "Shortfall rolls to next month." but nothing wrote
 // goalRollovers, so the next month's goals never carried it.
-TEST(DashboardGoals, ShortfallIsRecordedOnceWhenTheNextMonthOpens) {
+TEST(DashboardGoals, ShortfallIsRecordedWhenTheNextMonthOpens) {
     auto txs = txLines({
         "a 2025-01-05 income 1000 A",
         "b 2025-01-09 invest 100 A",   // invest goal 250: 150 short
@@ -112,12 +112,48 @@ TEST(DashboardGoals, ShortfallIsRecordedOnceWhenTheNextMonthOpens) {
     // February's goals now carry half of it each.
     GoalPlan feb = goalPlan(flows(800, 0, 0, 0), *recorded, "2025-02");
     EXPECT_EQ(feb.investGoalCents, 20000 + 7500);
-    // Recorded once: a later opening (or a late January row) changes nothing.
+    // Nothing changed since: nothing to write.
     EXPECT_FALSE(withGoalRollover(*recorded, txs, "2025-02-20"));
     // A month without earned income promised nothing.
     EXPECT_FALSE(withGoalRollover(settings, txs, "2025-01-10"));  // December had no rows
     // January opened in a new year looks back at December.
     EXPECT_EQ(previousMonthKey("2025-01"), "2024-12");
+}
+
+// Regression: the rollover was frozen at the first opening of the new month, so last month's
+// statement imported later never corrected what was carried.
+TEST(DashboardGoals, LateRowsOfLastMonthCorrectTheRolloverUntilTheNextMonthEnds) {
+    auto january = txLines({
+        "a 2025-01-05 income 1000 A",
+        "b 2025-01-09 invest 100 A",  // invest goal 250: 150 short; save goal 250 met below
+        "c 2025-01-20 save 250 A",
+        "d 2025-02-01 income 800 A",
+    });
+    auto opened = withGoalRollover(jsonOf("{}"), january, "2025-02-01");
+    ASSERT_TRUE(opened);
+
+    struct Row { const char* name; const char* lateRow; const char* today; const char* rollovers; };
+    const Row rows[] = {
+        {"a late row narrows the shortfall", "l 2025-01-28 invest 100 A", "2025-02-20", R"({"2025-01":50})"},
+        {"a late row clears it", "l 2025-01-28 invest 150 A", "2025-02-27", R"({})"},
+        {"a late row raises it", "l 2025-01-28 income 400 A", "2025-02-10", R"({"2025-01":350})"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto withLate = january;
+        withLate.push_back(txLines({row.lateRow})[0]);
+        auto corrected = withGoalRollover(*opened, withLate, row.today);
+        ASSERT_TRUE(corrected);
+        EXPECT_EQ(json::stringify((*corrected)["goalRollovers"]), row.rollovers);
+    }
+
+    // Once February has ended, January's entry stays as it was; only February's is written.
+    auto withLate = january;
+    withLate.push_back(txLines({"l 2025-01-28 invest 150 A"})[0]);
+    auto march = withGoalRollover(*opened, withLate, "2025-03-02");
+    ASSERT_TRUE(march);
+    EXPECT_EQ((*march)["goalRollovers"]["2025-01"].asNumber(), 150);
+    EXPECT_TRUE((*march)["goalRollovers"]["2025-02"].isNumber());
 }
 
 TEST(DashboardMonthly, ShowsBegunMonthsAndMonthsWithRowsFromJuly) {
