@@ -8,8 +8,8 @@
 #include "core/periods/periods.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/records.hpp"
-#include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
+#include "core/money/typed_amount.hpp"
 
 namespace oxbel::analysis {
 
@@ -123,10 +123,8 @@ Result<json::Value> withCap(const json::Value& settings, std::string_view catego
     if (!hasCategory(settings, category))
         return R::failure("There is no category called \"" + std::string(category) + "\".");
     if (!findCapPeriod(period)) return R::failure("Choose a period for the cap.");
-    auto amount = json::lenientNumber(json::Value(limit));
-    if (!amount || *amount <= 0) return R::failure("Enter a limit above zero.");
-    if (!money::isRecordableAmount(*amount))
-        return R::failure("A limit can be at most $" + std::string(money::kMaxAmountText) + ".");
+    auto amount = money::readTypedAmount(limit);
+    if (!amount) return R::failure(amount.error());
     json::Object cap{{"amount", *amount}, {"period", period}};
     if (period == "week") cap.emplace_back("weekly", *amount);
     if (period == "fortnight") {

@@ -70,10 +70,10 @@ struct CapStatus {
 
 CapStatus capStatus(const BudgetCap& cap, double spent);
 
-// Settings with a cap of `limit` (the limit field's text, a decimal number) on `category` for
-// `period`; a fortnightly cap is anchored on the Sunday on or before `today`. Refused, changing
-// nothing, without a category or period, for a category the ledger's list does not have, or with
-// a limit that is missing, not a number, zero or negative.
+// Settings with a cap of `limit` (the limit field's text, read as every typed amount is, by
+// money::readTypedAmount) on `category` for `period`; a fortnightly cap is anchored on the Sunday
+// on or before `today`. Refused, changing nothing, without a category or period, for a category
+// the ledger's list does not have, or with the reader's message for a limit it refuses.
 Result<json::Value> withCap(const json::Value& settings, std::string_view category,
                             std::string_view limit, std::string_view period, std::string_view today);
 // Settings without `category`'s cap; `settings` itself when it has none.

@@ -1,8 +1,5 @@
 #include "core/transactions/editor.hpp"
 
-#include <charconv>
-#include <cmath>
-
 #include "core/categorise/decisions.hpp"
 #include "core/categorise/merchant_key.hpp"
 #include "core/ledger/categories.hpp"
@@ -10,8 +7,8 @@
 #include "core/ledger/document.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/ledger/types.hpp"
-#include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
+#include "core/money/typed_amount.hpp"
 #include "core/text/text.hpp"
 #include "core/transactions/account_groups.hpp"
 
@@ -109,11 +106,6 @@ ledger::LedgerPtr learned(const ledger::LedgerPtr& ledger, const ledger::Transac
 }
 
 }  // namespace
-
-std::string tooLargeMessage() {
-    return "That is larger than Oxbel can record exactly, which is at most $" +
-           std::string(money::kMaxAmountText) + ".";
-}
 
 TxForm formFromJson(const json::Value& v) {
     auto text = [&](std::string_view key) { return v[key].isString() ? v[key].asString() : std::string(); };
@@ -222,24 +214,10 @@ TxForm changeCategory(TxForm form, std::string_view category) {
     return form;
 }
 
-Result<double> readAmount(std::string_view text) {
-    const std::string_view s = text::trim(text);
-    if (s.empty()) return Result<double>::failure(std::string(kNoAmount));
-    std::string_view digits = s.front() == '+' ? s.substr(1) : s;
-    double value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        !std::isfinite(value) || value <= 0)
-        return Result<double>::failure(std::string(kNotPositive));
-    if (value > money::kMaxAmount) return Result<double>::failure(tooLargeMessage());
-    if (!money::isWholeCents(value)) return Result<double>::failure(std::string(kNotCents));
-    return value;
-}
-
 std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const TxForm& typed) {
     const TxForm form = withBankLock(ledger, typed);
     if (text::trim(form.date).empty()) return std::string(kNoDate);
-    if (auto amount = readAmount(form.amount); !amount) return amount.error();
+    if (auto amount = money::readTypedAmount(form.amount); !amount) return amount.error();
     if (text::trim(form.description).empty()) return std::string(kNoDescription);
     if (form.type == ledger::kTransfer && (form.fromAccount.empty() || form.toAccount.empty()))
         return std::string(kNoTransferAccounts);
@@ -256,7 +234,7 @@ Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std
     if (!ledger::findTxType(typed.type)) return Result<Saved>::failure("Choose a type.");
     const TxForm form = withBankLock(*ledger, typed);
     if (auto message = validateForm(*ledger, form)) return Result<Saved>::failure(*message);
-    const double amount = *readAmount(form.amount);
+    const double amount = *money::readTypedAmount(form.amount);
     const json::Object fields = savedFields(form, amount);
 
     Saved saved;

@@ -7,8 +7,8 @@
 // - A bank-locked row keeps the bank's amount, date, description, account and direction whatever
 //   the form says: saving takes those from the stored row, and a type of the other direction is
 //   refused as the stored type, so a tampered request changes none of them.
-// - Amounts are read as decimal text and must be recordable exactly: above 0, at most 10^12, and
-//   whole cents (within 0.000001 of a whole number of cents).
+// - The amount is read by money::readTypedAmount, the reader of every amount field, and refused
+//   with its message.
 // - Saving an edit merges the form into the stored record, so members the form does not know
 //   (bank identity, pair, review message, card, zone, members of later versions) survive it.
 
@@ -23,9 +23,6 @@
 namespace oxbel::transactions {
 
 inline constexpr std::string_view kNoDate = "Missing date.";
-inline constexpr std::string_view kNoAmount = "Missing amount.";
-inline constexpr std::string_view kNotPositive = "Amount must be a positive number.";
-inline constexpr std::string_view kNotCents = "Enter the amount to the cent, with at most two decimal places.";
 inline constexpr std::string_view kNoDescription = "Missing description.";
 inline constexpr std::string_view kNoTransferAccounts = "Select both From and To accounts.";
 inline constexpr std::string_view kSameTransferAccounts = "From and To must be different.";
@@ -33,7 +30,6 @@ inline constexpr std::string_view kNoTradingAccount =
     "Select a trading account. Add one with type \"investment\" in Settings.";
 inline constexpr std::string_view kNoSavingsAccount =
     "Select a savings account. Add one in Investments \u2192 Savings Accounts.";
-std::string tooLargeMessage();
 
 struct TxForm {
     std::string editId;  // "" when adding
@@ -65,9 +61,6 @@ std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_vie
 
 TxForm changeType(const ledger::LedgerData& ledger, TxForm form, std::string_view type);
 TxForm changeCategory(TxForm form, std::string_view category);
-
-// The amount the text reads as, or the message refusing it.
-Result<double> readAmount(std::string_view text);
 
 // The first message that refuses the form, in the editor's order; none when it may be saved.
 // The form is checked as it will be saved (bank-locked fields from the stored row).

@@ -21,6 +21,7 @@
 #include "core/import/statement_import.hpp"
 #include "core/json/value.hpp"
 #include "core/ledger/document.hpp"
+#include "core/money/typed_amount.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/review/triage.hpp"
 #include "core/shell/waiting.hpp"
@@ -176,7 +177,7 @@ void addTransactions(Samples& samples, const ledger::LedgerPtr& ledger) {
     auto saved = orFail(transactions::saveForm(ledger, coffee, "m8c00000ff"), "save");
     samples.add("savedAnother", "SaveResult", views::savedJson(*saved.document, coffee, saved, true));
     samples.add("saved", "SaveResult", views::savedJson(*saved.document, coffee, saved, false));
-    samples.add("saveRefused", "SaveResult", views::saveRefusedJson(transactions::kNoAmount));
+    samples.add("saveRefused", "SaveResult", views::saveRefusedJson(money::kNoAmount));
 }
 
 void addImport(Samples& samples, const ledger::LedgerPtr& ledger) {

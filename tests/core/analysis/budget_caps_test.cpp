@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/money/typed_amount.hpp"
 #include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::analysis {
@@ -104,6 +105,20 @@ TEST(BudgetCaps, StatusAtTheLimits) {
         EXPECT_EQ(s.bar, row.bar);
         EXPECT_EQ(s.over, row.over);
         EXPECT_DOUBLE_EQ(s.left, row.left);
+    }
+}
+
+// Regression: a limit of "1e12" was refused as "Enter a limit above zero." while 1000000000000
+// was taken and the transaction editor took both; a limit is read as every typed amount is.
+TEST(BudgetCaps, ALimitIsReadAsEveryTypedAmountIs) {
+    json::Value settings = jsonOf("{}");
+    for (const char* limit : {"1e12", "1000000000000", "250", "abc", "0", "", "10.005", "1e13", "1,000"}) {
+        SCOPED_TRACE(limit);
+        auto cap = withCap(settings, "Fuel", limit, "month", "2025-01-08");
+        Result<double> read = money::readTypedAmount(limit);
+        ASSERT_EQ(bool(cap), bool(read));
+        if (read) EXPECT_EQ(cap->operator[]("budgetCaps")["Fuel"]["amount"].asNumber(), *read);
+        else EXPECT_EQ(cap.error(), read.error());
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/money/rounding.hpp"
+#include "core/money/typed_amount.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/ledger/document.hpp"
 #include "core/transactions/editor.hpp"
@@ -9,6 +10,10 @@
 namespace oxbel::transactions {
 namespace {
 
+using money::kNoAmount;
+using money::kNotCents;
+using money::kNotPositive;
+using money::tooLargeMessage;
 using testing::ledgerFrom;
 
 constexpr std::string_view kLedger = R"(
