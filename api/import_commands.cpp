@@ -154,7 +154,7 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     auto choice = choiceOf(args, dialog, **state);
     if (!choice) return Reply::failure(choice.error());
     const import::Preview p = import::previewFile(dialog.file, *choice, **state);
-    auto outcome = import::importPreviewed(*state, p, *choice, [&] { return services.newId(); });
+    auto outcome = import::importPreviewed(*state, p, *choice, services.idsOfOneMoment());
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};

@@ -84,6 +84,10 @@ void LedgerSession::ensureLoaded() {
 
 std::string LedgerSession::newId() { return ledger::newId(clock.nowMs(), random); }
 
+std::function<std::string()> LedgerSession::idsOfOneMoment() {
+    return [this, now = clock.nowMs()] { return ledger::newId(now, random); };
+}
+
 bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {
     const SaveWatch watch(owner);
     owner.setState(update);

@@ -46,6 +46,9 @@ public:
     void ensureLoaded();
     // A new record id from the clock and the random source.
     std::string newId();
+    // New ids for records made together (an import's rows): one reading of the clock, so they
+    // share a creation time and lists keep them in the order they were made.
+    std::function<std::string()> idsOfOneMoment();
 
     // Applies `update` as one change; false when it changed the ledger and the save failed (the
     // owner has told the user). After a failed save the owner holds changes the store does not.

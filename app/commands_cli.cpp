@@ -160,7 +160,7 @@ Result<FileImport> importFile(LedgerSession& session, const std::string& file, c
     FileImport result{0, preview.duplicates, preview.skipped};
     if (preview.fresh.empty()) return result;
     Result<import::ImportOutcome> outcome =
-        import::importPreviewed(ledger, preview, choice, [&] { return session.newId(); });
+        import::importPreviewed(ledger, preview, choice, session.idsOfOneMoment());
     if (!outcome) return R::failure(outcome.error());
     if (!apply(session, outcome->ledger)) {
         saveFailed = true;

@@ -31,7 +31,7 @@ std::string dateFormatTooltip(std::string_view id);
 std::string formatDate(std::string_view text, std::string_view format);
 // 5 Jul, Jul 5, 05/07, or 07-05 for "iso".
 std::string formatShortDate(std::string_view text, std::string_view format);
-// 2024-07 for "iso", July 2024 otherwise.
+// The month of the date `text` (YYYY-MM-DD): 2024-07 for "iso", July 2024 otherwise.
 std::string formatMonth(std::string_view text, std::string_view format);
 // YYYY-MM of a readable date, else "".
 std::string monthKeyOf(std::string_view text);

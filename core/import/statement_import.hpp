@@ -6,8 +6,10 @@
 //   function of those, the ledger and the inputs given (ids come from the caller).
 // - What the preview shows is what the import adds: both run the same row reader and the same
 //   duplicate count against the same ledger.
-// - An import adds its rows in one change, in front of the existing transactions, together with
-//   the new account when there is one; the caller takes the undo snapshot before applying it.
+// - An import adds its rows in one change, in front of the existing transactions and in the
+//   file's order, together with the new account when there is one; the caller takes the undo
+//   snapshot before applying it. Its ids share one creation time (the caller reads the clock
+//   once), so lists that break ties by creation time keep the file's order.
 // - Imported expenses whose merchant the user has filed before take that category (the learned
 //   pass always runs), so an import never undoes a decision.
 

@@ -225,13 +225,21 @@ ListFilters validFilters(const ledger::LedgerData& ledger, ListFilters f) {
 
 namespace {
 
-using Keyed = std::vector<std::pair<std::int64_t, ledger::TxPtr>>;
+// A listed row with what orders it: its creation time and its place in the ledger.
+struct Listed {
+    std::int64_t created;
+    std::size_t position;
+    ledger::TxPtr tx;
+};
+using Keyed = std::vector<Listed>;
 
 Keyed filteredRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
     const std::string search = text::lower(f.search);
     const periods::PeriodFilter inReview = periods::periodFilter(f.reviewPeriod, today);
     Keyed kept;
-    for (const ledger::TxPtr& p : ledger::items(ledger.transactions)) {
+    const auto& all = ledger::items(ledger.transactions);
+    for (std::size_t position = 0; position < all.size(); ++position) {
+        const ledger::TxPtr& p = all[position];
         const ledger::Transaction& tx = *p;
         if (!f.fy.empty() && !periods::isInFinancialYear(tx.date, f.fy)) continue;
         if (!f.month.empty() && !tx.date.starts_with(f.month)) continue;
@@ -246,15 +254,15 @@ Keyed filteredRows(const ledger::LedgerData& ledger, const ListFilters& f, std::
         if (!f.reviewPeriod.empty() &&
             !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))
             continue;
-        kept.emplace_back(creationTime(tx.id), p);
+        kept.push_back({creationTime(tx.id), position, p});
     }
     return kept;
 }
 
-bool newerFirst(const Keyed::value_type& a, const Keyed::value_type& b) {
-    if (a.second->date != b.second->date) return a.second->date > b.second->date;
-    if (a.first != b.first) return a.first > b.first;
-    return a.second->id < b.second->id;
+bool newerFirst(const Listed& a, const Listed& b) {
+    if (a.tx->date != b.tx->date) return a.tx->date > b.tx->date;
+    if (a.created != b.created) return a.created > b.created;
+    return a.position < b.position;
 }
 
 }  // namespace
@@ -264,7 +272,7 @@ std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const Li
     std::sort(kept.begin(), kept.end(), newerFirst);
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
-    for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
+    for (Listed& row : kept) rows.push_back(std::move(row.tx));
     return rows;
 }
 
@@ -278,11 +286,11 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     // The row created last carries the guided tour's "tx-newest".
     std::string newest;
     std::int64_t newestTime = -1;
-    for (const auto& [time, tx] : kept)
-        if (time > newestTime) newestTime = time, newest = tx->id;
+    for (const Listed& row : kept)
+        if (row.created > newestTime) newestTime = row.created, newest = row.tx->id;
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
-    for (auto& [time, tx] : kept) rows.push_back(std::move(tx));
+    for (Listed& row : kept) rows.push_back(std::move(row.tx));
 
     const analysis::FlowSummary flow = analysis::flowSummary(rows);
     const double net = flow.moneyIn - flow.moneyOut;
@@ -307,7 +315,7 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
         const std::string month = dates::monthKeyOf(rows[i]->date);
         row = json::withMember(row, "month", json::Value(month));
         row = json::withMember(row, "monthHeading",
-                               json::Value(month.empty() ? std::string() : dates::formatMonth(month, format)));
+                               json::Value(month.empty() ? std::string() : dates::formatMonth(rows[i]->date, format)));
         page.push_back(std::move(row));
     }
 

@@ -3,7 +3,9 @@
 //
 // Invariants:
 // - Rows are newest first; equal dates keep the most recently created first (the creation time
-//   in an id's first 11 characters, base 36; an id that does not read counts as 0).
+//   in an id's first 11 characters, base 36; an id that does not read counts as 0), and rows
+//   created together (one import's, which share a creation time) keep their order in the ledger,
+//   which is the file's: a day's rows never shuffle between two drawings.
 // - Filters apply in one fixed order; a stored account, category or profile filter that names
 //   nothing in its list is reset to empty, and the reset values are answered so the page writes
 //   them back to its view state.

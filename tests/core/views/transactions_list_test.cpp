@@ -39,6 +39,41 @@ TEST(TransactionsList, NewestFirstAndEqualDatesByCreationTime) {
     EXPECT_EQ(ids(view()), (std::vector<std::string>{"0000000000b", "0000000000a", "0000000000d", "0000000000c", "zzz"}));
 }
 
+// Regression: rows of one import share a creation time, and ties fell to the ids' random tails,
+// so a day's rows appeared in no order the file had.
+TEST(TransactionsList, RowsCreatedTogetherKeepTheirLedgerOrder) {
+    auto ledger = ledgerFrom(R"(
+        0000000000kq7x 2025-08-02 expense 3 a1 {"description": "First in the file"}
+        0000000000k02z 2025-08-02 expense 1 a1 {"description": "Second in the file"}
+        0000000000kzz0 2025-08-02 expense 2 a1 {"description": "Third in the file"}
+        0000000000kaaa 2025-08-01 expense 4 a1 {"description": "A day earlier"}
+        0000000000m000 2025-08-01 expense 5 a1 {"description": "Made later"})");
+    ListRequest request;
+    request.today = kToday;
+    const std::vector<std::string> expected{"0000000000kq7x", "0000000000k02z", "0000000000kzz0", "0000000000m000",
+                                            "0000000000kaaa"};
+    EXPECT_EQ(ids(transactionsView(*ledger, request)), expected);
+    std::vector<std::string> listed;
+    for (const ledger::TxPtr& tx : listedRows(*ledger, request.filters, kToday)) listed.push_back(tx->id);
+    EXPECT_EQ(listed, expected) << "the exported list agrees with the screen";
+}
+
+// Regression: the heading was formatted from the month key, which no format reads as a date, so
+// every format showed "2025-08".
+TEST(TransactionsList, MonthHeadingsFollowTheDateFormat) {
+    struct Row { const char* format; const char* heading; };
+    for (const Row& row : {Row{"iso", "2025-08"}, Row{"dmy", "August 2025"}, Row{"mdy", "August 2025"},
+                           Row{"slash", "August 2025"}, Row{"unknown", "2025-08"}}) {
+        SCOPED_TRACE(row.format);
+        ListRequest request;
+        request.today = kToday;
+        request.dateFormat = row.format;
+        json::Value v = transactionsView(*ledgerFrom(kLedger), request);
+        EXPECT_EQ(v["rows"].asArray()[0]["monthHeading"].asString(), row.heading);
+        EXPECT_EQ(v["rows"].asArray()[0]["month"].asString(), "2025-08");
+    }
+}
+
 TEST(TransactionsList, CurrentYearAloneKeepsTheBadgeAtZeroAndTheTotalsUnfiltered) {
     json::Value v = view([](ListFilters& f) { f.fy = "2025"; });
     EXPECT_EQ(v["badge"].asNumber(), 0);
