@@ -44,6 +44,22 @@ std::string plural(std::size_t n, std::string_view word) {
     return money::formatCount(static_cast<double>(n)) + " " + std::string(word) + (n == 1 ? "" : "s");
 }
 
+// The empty list's text and the action it offers: a chosen financial year without a single row,
+// in a ledger that has rows, says so and offers "All time" (other filters may hide rows too, but
+// the year alone would hide all of them); any other empty list is "No transactions match.".
+std::pair<std::string, std::string> emptyText(const ledger::LedgerData& ledger, const ListFilters& f) {
+    const auto& all = ledger::items(ledger.transactions);
+    const bool yearEmpty = !f.fy.empty() && !all.empty() &&
+                           std::none_of(all.begin(), all.end(), [&](const ledger::TxPtr& tx) {
+                               return periods::isInFinancialYear(tx->date, f.fy);
+                           });
+    if (!yearEmpty) return {"No transactions match.", ""};
+    return {periods::financialYearLabel(std::atoi(f.fy.c_str())) + " has no transactions. " +
+                (all.size() == 1 ? std::string("1 is") : money::formatCount(static_cast<double>(all.size())) + " are") +
+                " in other years.",
+            "All time"};
+}
+
 std::string monthName(std::string_view key) {
     auto ym = dates::yearMonthOf(key);
     return ym ? std::string(dates::monthNames()[ym->month - 1]) : std::string();
@@ -309,6 +325,8 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     } else subtitle = "All time";
     subtitle += " \u00b7 " + plural(rows.size(), "transaction");
 
+    const auto empty = rows.empty() ? emptyText(ledger, f) : std::pair<std::string, std::string>();
+
     json::Array page;
     for (std::size_t i = request.offset; i < end; ++i) {
         json::Value row = rowView(ledger, *rows[i], format);
@@ -336,7 +354,8 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
         {"offset", json::Value(static_cast<double>(request.offset))},
         {"page", pageView(request, end, rows.size())},
         {"rows", json::Value(std::move(page))},
-        {"empty", json::Value(rows.empty() ? "No transactions match." : "")},
+        {"empty", json::Value(empty.first)},
+        {"emptyAction", json::Value(empty.second)},
         {"newestId", json::Value(newest)},
         {"profileMenu", profileMenu(ledger)},
         {"review", json::Value(f.reviewPeriod.empty() ? std::string()

@@ -9,6 +9,8 @@
 // - Filters apply in one fixed order; a stored account, category or profile filter that names
 //   nothing in its list is reset to empty, and the reset values are answered so the page writes
 //   them back to its view state.
+// - An empty list says why when it can: a chosen financial year with no rows at all, in a ledger
+//   that has some, is named and "All time" offered, so rows of other years are one press away.
 // - Totals cover every listed row, not only the page: In and Out leave transfers out and are
 //   summed in whole cents. The page gets at most `limit` rows, so a ledger of any size costs the
 //   page the same to draw.

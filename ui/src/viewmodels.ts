@@ -200,7 +200,10 @@ export interface TransactionsView {
   offset: number;
   page: { label: string; previous: number | null; next: number | null };
   rows: TxRowView[];
+  /** The empty list's text, "" when rows are listed. */
   empty: string;
+  /** "All time" when the chosen year alone hides every row (the button clears the year), else "". */
+  emptyAction: string;
   /** The receipt-review strip's text, "" when the review is off. */
   review: string;
   banner: { merchants: string; rows: string } | null;

@@ -112,6 +112,37 @@ TEST(TransactionsList, FiltersSearchAndEmptyResult) {
     EXPECT_EQ(none["subtitle"].asString(), "All time \u00b7 0 transactions");
 }
 
+// Regression: after importing last year's statement the screen opened on the current year and
+// said only "No transactions match.", with the filters folded away and nothing to reach the rows.
+TEST(TransactionsList, AChosenYearWithoutRowsSaysSoAndOffersAllTime) {
+    struct Row { const char* name; std::function<void(ListFilters&)> set; const char* empty; const char* action; };
+    const Row rows[] = {
+        {"a year with no rows", [](ListFilters& f) { f.fy = "2026"; },
+         "FY 2026-27 has no transactions. 5 are in other years.", "All time"},
+        {"its month too", [](ListFilters& f) { f.fy = "2026"; f.month = "2026-08"; },
+         "FY 2026-27 has no transactions. 5 are in other years.", "All time"},
+        {"a year whose rows the search hides", [](ListFilters& f) { f.fy = "2025"; f.search = "nothing like it"; },
+         "No transactions match.", ""},
+        {"all time", [](ListFilters& f) { f.search = "nothing like it"; }, "No transactions match.", ""},
+        {"rows listed", [](ListFilters& f) { f.fy = "2025"; }, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        json::Value v = view(row.set);
+        EXPECT_EQ(v["empty"].asString(), row.empty);
+        EXPECT_EQ(v["emptyAction"].asString(), row.action);
+    }
+
+    ListRequest request;
+    request.today = kToday;
+    request.filters.fy = "2024";
+    json::Value one = transactionsView(*ledgerFrom("1 2025-08-04 expense 1 a1"), request);
+    EXPECT_EQ(one["empty"].asString(), "FY 2024-25 has no transactions. 1 is in other years.");
+    json::Value none = transactionsView(*ledgerFrom(""), request);
+    EXPECT_EQ(none["empty"].asString(), "No transactions match.") << "an empty ledger has no other years";
+    EXPECT_EQ(none["emptyAction"].asString(), "");
+}
+
 }  // namespace
 }  // namespace oxbel::views
 

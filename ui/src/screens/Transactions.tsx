@@ -220,6 +220,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
             onDelete={remove}
             onCycleDate={cycleDate}
             onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(() => load(), (e) => toast(String(e)))}
+            onAllTime={() => change({ fy: '' })}
           />
           {(view.page.previous !== null || view.page.next !== null) && (
             <nav class="tx-pages" aria-label="Pages">

@@ -14,6 +14,8 @@ interface Props {
   onDelete: (id: string, from: 'row' | 'detail') => Promise<void>;
   onCycleDate: () => void;
   onProfile: (id: string, profile: string) => void;
+  /** The empty list's action: the list over all time. */
+  onAllTime: () => void;
 }
 
 const lockTitle = 'Synced from your bank, so it can’t be deleted here. Remove the account in Settings to remove it.';
@@ -140,7 +142,17 @@ function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props
 
 export function TxRows(props: Props) {
   const { view } = props;
-  if (view.rows.length === 0) return <div class="card tx-empty">{view.empty}</div>;
+  if (view.rows.length === 0)
+    return (
+      <div class="card tx-empty">
+        <p>{view.empty}</p>
+        {view.emptyAction && (
+          <button type="button" class="button small" onClick={props.onAllTime}>
+            {view.emptyAction}
+          </button>
+        )}
+      </div>
+    );
   return (
     <div data-tour="tx-table">
       {groups(view.rows).map((rows, i) => (
