@@ -65,6 +65,7 @@ Result<DashboardView> dashboardView(const ledger::LedgerData& ledger, const Dash
     view.categories = categoryBreakdown(months.thisMonth());
     view.goal = goalCard(goalPlan(thisMonth, ledger.settings, monthKey), ledger.settings);
     view.monthly = monthlyOverview(months, request.today);
+    view.monthlyTicks = monthlyAxis(view.monthly);
     view.recent = recentRows(scan.newest, ledger, request.dateFormat);
     view.rows = widgetRows(view, request.savedOrders);
     return view;
@@ -179,6 +180,9 @@ json::Value dashboardJson(const DashboardView& view) {
         {"categories", categoriesJson(view.categories)},
         {"goal", goalJson(view.goal)},
         {"monthly", arrayOf(view.monthly, monthJson)},
+        {"monthlyTicks", arrayOf(view.monthlyTicks, [](const AxisTick& t) {
+             return json::Value(json::Object{{"value", t.dollars}, {"label", t.label}});
+         })},
         {"accounts", accountsJson(view.accounts)},
         {"recent", arrayOf(view.recent, recentJson)},
         {"rows", arrayOf(view.rows, [](const WidgetRow& r) {

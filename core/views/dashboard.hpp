@@ -48,6 +48,7 @@ struct DashboardView {
     CategoryBreakdown categories;
     GoalCard goal;
     std::vector<MonthFlows> monthly;
+    std::vector<AxisTick> monthlyTicks;
     AccountRows accounts;
     std::vector<RecentRow> recent;  // empty: "No transactions yet."
     std::vector<WidgetRow> rows;    // only the rows that are shown

@@ -80,6 +80,8 @@ export interface DashboardView {
   };
   /** Dollars per month, for the chart only. */
   monthly: { key: string; label: string; income: number; expenses: number; invested: number; saved: number }[];
+  /** The monthly chart's vertical axis, from $0 up: where each tick goes and its label. */
+  monthlyTicks: { value: number; label: string }[];
   accounts: {
     everyday: {
       id: string;

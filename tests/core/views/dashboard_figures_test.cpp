@@ -175,6 +175,36 @@ TEST(DashboardMonthly, ShowsBegunMonthsAndMonthsWithRowsFromJuly) {
     EXPECT_EQ(months[3].expensesCents, 7000);
 }
 
+// Regression: the page let the chart pick its own ticks and rounded them to whole dollars, so an
+// empty chart's axis read "$1, $1, $0" (0.5 twice rounded up).
+TEST(DashboardMonthly, AxisTicksAreDistinctAndLabelledExactly) {
+    struct Row { const char* name; std::int64_t topCents; const char* labels; };
+    const Row rows[] = {
+        {"empty chart", 0, "$0 $50 $100"},
+        {"forty cents", 40, "$0 $1"},
+        {"three dollars", 300, "$0 $1 $2 $3"},
+        {"a small month", 12000, "$0 $50 $100 $150"},
+        {"just under a thousand", 99900, "$0 $1k"},
+        {"thousands", 240000, "$0 $1k $2k $3k"},
+        {"just over a thousand", 100100, "$0 $1k $2k"},
+        {"millions", 123456700, "$0 $500k $1,000k $1,500k"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MonthFlows busy{"2024-08", "Aug '24"};
+        busy.expensesCents = row.topCents;
+        MonthFlows quiet{"2024-07", "Jul '24"};
+        quiet.incomeCents = row.topCents / 2;
+        std::vector<AxisTick> ticks = monthlyAxis({quiet, busy});
+        std::string labels;
+        for (const AxisTick& t : ticks) labels += (labels.empty() ? "" : " ") + t.label;
+        EXPECT_EQ(labels, row.labels);
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_EQ(ticks.front().dollars, 0);
+        EXPECT_GE(ticks.back().dollars * 100, static_cast<double>(row.topCents)) << "the top tick covers every bar";
+    }
+}
+
 TEST(DashboardCategories, SortsColoursAndSharesThisMonthsSpending) {
     auto txs = txLines({
         "a 2025-03-01 expense 50 A {\"category\":\"Groceries\"}",

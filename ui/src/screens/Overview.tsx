@@ -94,7 +94,7 @@ export default function Overview({ navigate, navCount, params }: ScreenProps) {
       case 'charts':
         if (key === 'category') return <CategoryCard breakdown={view.categories} />;
         if (key === 'goal') return <GoalCard goal={view.goal} />;
-        return <MonthlyCard months={view.monthly} />;
+        return <MonthlyCard months={view.monthly} ticks={view.monthlyTicks} />;
       case 'accounts': {
         const a = view.accounts.everyday.find((x) => x.id === key);
         return a && <AccountCard account={a} open={open} />;

@@ -191,7 +191,7 @@ export function GoalCard({ goal }: { goal: DashboardView['goal'] }) {
 
 const CHART_TYPES = ['bar', 'line'] as const;
 
-export function MonthlyCard({ months }: { months: DashboardView['monthly'] }) {
+export function MonthlyCard({ months, ticks }: { months: DashboardView['monthly']; ticks: DashboardView['monthlyTicks'] }) {
   const [type, setType] = usePref('oxbel_flow_chart', CHART_TYPES, 'bar');
   return (
     <section class="card chart-card monthly-card">
@@ -206,7 +206,7 @@ export function MonthlyCard({ months }: { months: DashboardView['monthly'] }) {
           </button>
         </div>
       </div>
-      <MonthlyChart months={months} type={type} />
+      <MonthlyChart months={months} ticks={ticks} type={type} />
     </section>
   );
 }

@@ -78,12 +78,6 @@ export function CategoryRing({ categories }: { categories: Category[] }) {
 
 type Month = DashboardView['monthly'][number];
 
-/** Axis labels: thousands as "$12k", smaller amounts in whole dollars. */
-const axisLabel = (value: number | string) => {
-  const n = Number(value);
-  return Math.abs(n) >= 1000 ? `$${Math.round(n / 1000)}k` : `$${Math.round(n)}`;
-};
-
 function gradientFill(colour: string) {
   return (context: ScriptableContext<'line'>) => {
     const { chart } = context;
@@ -105,7 +99,9 @@ function withAlpha(colour: string, alpha: number): string {
   return `rgba(${r}, ${g}, ${b}, ${alpha})`;
 }
 
-export function MonthlyChart({ months, type }: { months: Month[]; type: 'bar' | 'line' }) {
+type Tick = DashboardView['monthlyTicks'][number];
+
+export function MonthlyChart({ months, ticks, type }: { months: Month[]; ticks: Tick[]; type: 'bar' | 'line' }) {
   const theme = useTheme();
   const canvas = useChart(() => {
     const ink = chartInk(theme);
@@ -140,7 +136,16 @@ export function MonthlyChart({ months, type }: { months: Month[]; type: 'bar' | 
         interaction: line ? { mode: 'index', intersect: false } : { mode: 'nearest', intersect: true },
         scales: {
           x: { ticks: { color: ink.ticks }, grid: { color: ink.grid } },
-          y: { beginAtZero: true, ticks: { color: ink.ticks, callback: axisLabel }, grid: { color: ink.grid } },
+          // The core places and labels the ticks; the chart only draws them.
+          y: {
+            min: 0,
+            max: ticks[ticks.length - 1]?.value,
+            afterBuildTicks: (axis) => {
+              axis.ticks = ticks.map((t) => ({ value: t.value }));
+            },
+            ticks: { color: ink.ticks, callback: (value) => ticks.find((t) => t.value === value)?.label ?? '' },
+            grid: { color: ink.grid },
+          },
         },
         plugins: {
           legend: { labels: { color: ink.legend, usePointStyle: line, boxWidth: 10 } },
@@ -148,7 +153,7 @@ export function MonthlyChart({ months, type }: { months: Month[]; type: 'bar' | 
         },
       },
     } as ChartConfiguration;
-  }, [months, type, theme]);
+  }, [months, ticks, type, theme]);
   return (
     <div class="monthly-box">
       <canvas ref={canvas} aria-label="Monthly overview" role="img" />
