@@ -58,5 +58,18 @@ TEST(LedgerSession, AChangeTheStoreRefusedIsAnnouncedAsTheSaveFailure) {
     }
 }
 
+// One import's rows took the clock afresh each, so rows made in one step carried different
+// creation times and a day's rows were listed in neither the file's order nor its reverse.
+TEST(LedgerSession, IdsMadeTogetherShareOneCreationTime) {
+    testing::SessionRig rig;
+    auto next = rig.session->idsOfOneMoment();
+    const std::string first = next();
+    rig.clock.ms += 5;
+    const std::string second = next();
+    EXPECT_EQ(first.substr(0, 11), second.substr(0, 11));
+    EXPECT_NE(first, second);
+    EXPECT_NE(rig.session->newId().substr(0, 11), first.substr(0, 11)) << "an id made later carries the later time";
+}
+
 }  // namespace
 }  // namespace oxbel::api
