@@ -35,7 +35,7 @@ Result<double> readTypedAmount(std::string_view text) {
     if (whole && error == std::errc::result_out_of_range && digits.front() != '-') return outOfRange(digits);
     if (!whole || error != std::errc() || !std::isfinite(value) || value <= 0)
         return Result<double>::failure(std::string(kNotPositive));
-    if (value > kMaxAmount) return Result<double>::failure(tooLargeMessage());
+    if (!isRecordableAmount(value)) return Result<double>::failure(tooLargeMessage());
     if (!isWholeCents(value)) return Result<double>::failure(std::string(kNotCents));
     return value;
 }

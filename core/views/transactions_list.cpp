@@ -47,7 +47,12 @@ std::string plural(std::size_t n, std::string_view word) {
 // The empty list's text and the action it offers: a chosen financial year without a single row,
 // in a ledger that has rows, says so and offers "All time" (other filters may hide rows too, but
 // the year alone would hide all of them); any other empty list is "No transactions match.".
-std::pair<std::string, std::string> emptyText(const ledger::LedgerData& ledger, const ListFilters& f) {
+struct EmptyList {
+    std::string text;
+    std::string action;  // "" for none
+};
+
+EmptyList emptyList(const ledger::LedgerData& ledger, const ListFilters& f) {
     const auto& all = ledger::items(ledger.transactions);
     const bool yearEmpty = !f.fy.empty() && !all.empty() &&
                            std::none_of(all.begin(), all.end(), [&](const ledger::TxPtr& tx) {
@@ -325,7 +330,7 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     } else subtitle = "All time";
     subtitle += " \u00b7 " + plural(rows.size(), "transaction");
 
-    const auto empty = rows.empty() ? emptyText(ledger, f) : std::pair<std::string, std::string>();
+    const EmptyList empty = rows.empty() ? emptyList(ledger, f) : EmptyList{};
 
     json::Array page;
     for (std::size_t i = request.offset; i < end; ++i) {
@@ -354,8 +359,8 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
         {"offset", json::Value(static_cast<double>(request.offset))},
         {"page", pageView(request, end, rows.size())},
         {"rows", json::Value(std::move(page))},
-        {"empty", json::Value(empty.first)},
-        {"emptyAction", json::Value(empty.second)},
+        {"empty", json::Value(empty.text)},
+        {"emptyAction", json::Value(empty.action)},
         {"newestId", json::Value(newest)},
         {"profileMenu", profileMenu(ledger)},
         {"review", json::Value(f.reviewPeriod.empty() ? std::string()
