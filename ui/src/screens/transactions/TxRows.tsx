@@ -147,7 +147,7 @@ export function TxRows(props: Props) {
       <div class="card tx-empty">
         <p>{view.empty}</p>
         {view.emptyAction && (
-          <button type="button" class="button small" onClick={props.onAllTime}>
+          <button type="button" class="button primary small" onClick={props.onAllTime}>
             {view.emptyAction}
           </button>
         )}
