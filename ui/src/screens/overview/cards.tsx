@@ -1,6 +1,7 @@
 // The Overview's cards, drawn from the dashboard view model as it comes; nothing here computes.
 
 import type { DashboardView } from '../../viewmodels';
+import { Clipped } from '../../widgets/Clipped';
 import { CategoryRing, MonthlyChart } from './charts';
 import { usePref } from './prefs';
 
@@ -96,7 +97,7 @@ export function ProfileTree(props: {
                 onClick={() => l.accountId && open('account', l.accountId)}
               >
                 <span class="tag">{l.tag}</span>
-                <span>{l.accountName}</span>
+                <Clipped text={l.accountName} />
                 <b class={l.negative ? 'red' : ''}>{l.net}</b>
                 <span class="muted">{l.flow}</span>
               </button>
@@ -139,7 +140,7 @@ export function CategoryCard({ breakdown }: { breakdown: DashboardView['categori
             {top.map((c) => (
               <li key={c.name}>
                 <i class="swatch" style={{ background: c.color }} />
-                <span>{c.emoji} {c.name}</span>
+                <Clipped text={`${c.emoji} ${c.name}`.trim()} />
                 <b>{c.amount}</b>
               </li>
             ))}
@@ -150,7 +151,7 @@ export function CategoryCard({ breakdown }: { breakdown: DashboardView['categori
           {breakdown.categories.map((c) => (
             <li key={c.name}>
               <i class="swatch" style={{ background: c.color }} />
-              <span>{c.emoji} {c.name}</span>
+              <Clipped text={`${c.emoji} ${c.name}`.trim()} />
               <b>{c.amount}</b>
               <span class="muted">{c.share}</span>
             </li>
@@ -219,7 +220,7 @@ export function AccountCard({ account, open }: { account: DashboardView['account
         <span class="tag">{account.tag}</span>
         <span class="kind">{account.kind}</span>
       </div>
-      <div class="name">{account.name}</div>
+      <Clipped class="name" text={account.name} />
       <div class="value figure">{account.balance}</div>
       <div class={`sub ${account.subTone}`}>{account.sub}</div>
     </button>
@@ -232,7 +233,7 @@ export function DepositCard({ account, open }: { account: DashboardView['account
       <span class="tag" style={{ color: account.color, borderColor: account.color }}>
         {account.tag}
       </span>
-      <div class="name">{account.name}</div>
+      <Clipped class="name" text={account.name} />
       <div class={`value figure${account.negative ? ' red' : ''}`}>{account.balance}</div>
       <div class="sub">deposited</div>
     </button>
@@ -274,17 +275,19 @@ export function RecentCard({ rows, seeAll }: { rows: DashboardView['recent']; se
                   <span class="narrow">{r.dateShort}</span>
                 </td>
                 <td>
-                  {r.description}
-                  {r.deductible && <span class="pill deductible">deductible</span>}
-                  {r.notes && <div class="muted notes">{r.notes}</div>}
+                  <div class="recent-line">
+                    <Clipped text={r.description} />
+                    {r.deductible && <span class="pill deductible">deductible</span>}
+                  </div>
+                  {r.notes && <Clipped class="muted notes" text={r.notes} />}
                 </td>
-                <td>{r.account}</td>
-                <td>{r.category && <span class="pill">{r.category}</span>}</td>
                 <td>
-                  <span
-                    class={`pill profile${r.profileColor ? '' : ' unassigned'}`}
-                    style={r.profileColor ? { color: r.profileColor, borderColor: r.profileColor } : undefined}
-                  >
+                  <Clipped text={r.account} />
+                </td>
+                <td>{r.category && <span class="pill" title={r.category}>{r.category}</span>}</td>
+                <td>
+                  <span class={`pill profile${r.profileColor ? '' : ' unassigned'}`} title={r.profile} style={{ borderColor: r.profileColor || undefined }}>
+                    {r.profileColor && <i class="dot" style={{ background: r.profileColor }} />}
                     {r.profile}
                   </span>
                 </td>

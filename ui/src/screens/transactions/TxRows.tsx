@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import type { TransactionsView, TxDetailView, TxRowView } from '../../viewmodels';
+import { Clipped } from '../../widgets/Clipped';
 import { HoldToDelete } from './HoldToDelete';
 import { ProfileMenu } from './ProfileMenu';
 
@@ -78,32 +79,37 @@ function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props
           <span class="short">{row.dateShort}</span>
         </td>
         <td class="tx-desc">
-          <span class="desc-text">{row.description}</span>
-          {row.tags.map((t) => (
-            <span key={t} class="tag">
-              {t}
-            </span>
-          ))}
-          {row.paired && (
-            <span class="tag grey" title="Matched with the other side of this transfer. Excluded from income and spending totals">
-              transfer
-            </span>
-          )}
+          <div class="tx-desc-line">
+            <Clipped class="desc-text" text={row.description} />
+            {row.tags.map((t) => (
+              <span key={t} class="tag">
+                {t}
+              </span>
+            ))}
+            {row.paired && (
+              <span class="tag grey" title="Matched with the other side of this transfer. Excluded from income and spending totals">
+                transfer
+              </span>
+            )}
+          </div>
         </td>
-        <td>
+        <td class="tx-account">
           <span class="account-badge" title={row.accountTitle} style={{ background: `${row.accountColor}33`, borderColor: row.accountColor }}>
             {row.account}
           </span>
         </td>
-        <td>
-          <span
-            class="pill"
-            style={row.categoryColor ? { background: `${row.categoryColor}1a`, borderColor: `${row.categoryColor}33` } : undefined}
-          >
-            {row.category}
-          </span>
+        <td class="tx-category">
+          {row.category && (
+            <span
+              class="pill"
+              title={row.category}
+              style={row.categoryColor ? { background: `${row.categoryColor}1a`, borderColor: `${row.categoryColor}33` } : undefined}
+            >
+              {row.category}
+            </span>
+          )}
         </td>
-        <td onClick={(e) => e.stopPropagation()}>
+        <td class="tx-profile" onClick={(e) => e.stopPropagation()}>
           {row.profile === 'Unassigned' ? (
             <ProfileMenu profiles={props.view.profileMenu} onChoose={(profile) => props.onProfile(row.id, profile)} />
           ) : (
