@@ -1,6 +1,6 @@
 // The screens the layout and accessibility tests look at: a ledger that stretches them (long
-// descriptions, a row without a category, one waiting for an account, two pages of rows), the
-// window sizes, and each built screen with its key controls.
+// descriptions, a row without a category, one waiting for an account, two pages of rows, a second
+// account to move money to), the window sizes, and each built screen with its key controls.
 
 const pad = (n) => String(n).padStart(2, '0');
 const now = new Date();
@@ -22,7 +22,10 @@ export function layoutBackup() {
   const fillers = Array.from({ length: 110 }, (_, i) =>
     tx(`filler${String(i).padStart(3, '0')}`, `${month}-01`, 'expense', 1 + i, 'Groceries', `Market stall ${i}`));
   return JSON.stringify({
-    accounts: [{ id: 'acc1', name: 'Everyday', short: 'EVD', type: 'debit', balance: 500, balanceDate: `${month}-01` }],
+    accounts: [
+      { id: 'acc1', name: 'Everyday', short: 'EVD', type: 'debit', balance: 500, balanceDate: `${month}-01` },
+      { id: 'acc2', name: 'Saver', short: 'SAV', type: 'debit' },
+    ],
     transactions: [
       ...fillers,
       tx('pay', today, 'income', 3000, 'Income', 'Salary', { profile: 'Employee' }),

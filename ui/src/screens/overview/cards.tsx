@@ -83,7 +83,10 @@ export function ProfileTree(props: {
       {tree.branches.map((b) => (
         <div key={b.profile} class="branch">
           <button type="button" class="branch-head" onClick={() => open('profile', b.profile)}>
-            <span style={{ color: b.color }}>{b.profile}</span>
+            <span>
+              <i class="dot" style={{ background: b.color }} />
+              {b.profile}
+            </span>
             <b class={b.negative ? 'red' : ''}>{b.net}</b>
             <span class="muted">{b.kept}</span>
           </button>
@@ -230,7 +233,7 @@ export function AccountCard({ account, open }: { account: DashboardView['account
 export function DepositCard({ account, open }: { account: DashboardView['accounts']['trading'][number]; open: Open }) {
   return (
     <button type="button" class="card deposit-card" onClick={() => open('account', account.id)}>
-      <span class="tag" style={{ color: account.color, borderColor: account.color }}>
+      <span class="tag" style={{ borderColor: account.color, background: `color-mix(in srgb, ${account.color} 16%, transparent)` }}>
         {account.tag}
       </span>
       <Clipped class="name" text={account.name} />

@@ -69,10 +69,7 @@ function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props
         class={`tx-row ${open ? 'open' : ''}`}
         data-id={row.id}
         data-tour={row.id === props.view.newestId ? 'tx-newest' : first ? 'tx-first-row' : undefined}
-        tabIndex={0}
-        aria-expanded={open}
         onClick={toggle}
-        onKeyDown={(e) => e.target === e.currentTarget && (e.key === 'Enter' || e.key === ' ') && (e.preventDefault(), toggle())}
       >
         <td class="tx-date">
           <span class="full">{row.dateFull}</span>
@@ -80,7 +77,10 @@ function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props
         </td>
         <td class="tx-desc">
           <div class="tx-desc-line">
-            <Clipped class="desc-text" text={row.description} />
+            {/* The row's click toggles the detail; this button is its way in for the keyboard. */}
+            <button type="button" class="tx-open" aria-expanded={open}>
+              <Clipped class="desc-text" text={row.description} />
+            </button>
             {row.tags.map((t) => (
               <span key={t} class="tag">
                 {t}
