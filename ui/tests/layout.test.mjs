@@ -26,6 +26,13 @@ const pageWidth = (page) => page.evaluate(() => ({ scroll: document.documentElem
 /** Whether the two elements' boxes overlap. */
 const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
 
+/** What a button looks like: its cursor, opacity, border, background and text colour. */
+const look = (locator) =>
+  locator.evaluate((el) => {
+    const s = getComputedStyle(el);
+    return { cursor: s.cursor, opacity: Number(s.opacity), border: s.borderTopWidth, background: s.backgroundColor, color: s.color };
+  });
+
 async function boxes(locator) {
   return locator.evaluateAll((elements) => elements.map((el) => el.getBoundingClientRect().toJSON()));
 }
@@ -113,14 +120,15 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
       await deck.locator('.deck-card').waitFor();
       const [dialog] = await boxes(deck);
       const [card] = await boxes(deck.locator('.deck-card'));
-      assert.ok(card.right <= dialog.right && card.left >= dialog.left, `at ${size.width} px the card is ${card.left}..${card.right} in ${dialog.left}..${dialog.right}`);
-      assert.ok(dialog.right <= size.width && dialog.left >= 0);
-      assert.ok((await deck.locator('.deck-name').getAttribute('title')) === unbroken, 'the tooltip holds the whole text');
-      const back = deck.getByRole('button', { name: 'Back' });
-      assert.ok(await back.isDisabled(), 'Back is disabled on the first card');
+      const title = await deck.locator('.deck-name').getAttribute('title');
+      const back = await look(deck.getByRole('button', { name: 'Back' }));
       await page.screenshot({ path: artifactPath('layout', `triage-${size.width}.png`) });
       await page.keyboard.press('Escape');
       await deck.waitFor({ state: 'detached' });
+      assert.ok(card.right <= dialog.right && card.left >= dialog.left, `at ${size.width} px the card is ${card.left}..${card.right} in ${dialog.left}..${dialog.right}`);
+      assert.ok(dialog.right <= size.width && dialog.left >= 0);
+      assert.ok(title === unbroken, 'the tooltip holds the whole text');
+      assert.equal(back.cursor, 'not-allowed', 'Back on the first card looks disabled');
     }
     await page.setViewportSize(widths[0]);
   });
@@ -131,22 +139,23 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
       await page.setViewportSize(size);
       await page.waitForTimeout(150);
       for (const item of await page.locator('.cat-legend li, .cat-list li').all()) {
-        const [name] = await boxes(item.locator(':scope > span').first());
+        const name = item.locator(':scope > span').first();
+        const [box] = await boxes(name);
         const [amount] = await boxes(item.locator(':scope > b'));
-        assert.ok(name.right <= amount.left + 0.5, `${await item.textContent()} at ${size.width} px`);
+        const spills = await name.evaluate((el) => el.scrollWidth > el.clientWidth && getComputedStyle(el).overflowX === 'visible');
+        assert.ok(box.right <= amount.left + 0.5 && !spills, `${await item.textContent()} at ${size.width} px`);
       }
     }
     await page.setViewportSize(widths[0]);
     await page.locator('.profile-card').first().click();
     const quick = page.locator('.quick-view');
-    await quick.locator('.top-spending li').first().waitFor();
-    for (const item of await quick.locator('.top-spending li').all()) {
-      const [name, amount] = await boxes(item.locator(':scope > *'));
-      assert.ok(!overlap(name, amount) && name.height < 30, `Top spending: ${await item.textContent()}`);
-    }
+    await quick.locator('li').first().waitFor();
+    const spending = [];
+    for (const item of await quick.locator('li').all()) spending.push([await item.textContent(), await boxes(item.locator(':scope > *'))]);
     await page.screenshot({ path: artifactPath('layout', 'quick-view.png') });
     await page.keyboard.press('Escape');
     await quick.waitFor({ state: 'detached' });
+    for (const [text, [name, amount]] of spending) assert.ok(!overlap(name, amount) && name.height < 30, `Top spending: ${text}`);
 
     await page.getByRole('button', { name: 'Tree' }).click();
     const link = page.locator('.link-card').first();
@@ -158,7 +167,7 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
     await page.getByRole('button', { name: 'Tree' }).click();
   });
 
-  await t.test('pills: no empty pill, and the Employee pill is readable', async () => {
+  await t.test('an expense without a category shows no empty pill', async () => {
     await showScreen(page, screens[1]);
     const blank = await page.locator('.pill').evaluateAll((pills) => pills.filter((p) => p.textContent.trim() === '').length);
     assert.equal(blank, 0, 'an empty pill');
@@ -167,11 +176,6 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
 
   await t.test('disabled buttons look disabled, buttons look like buttons', async () => {
     await showScreen(page, screens[1]);
-    const look = (locator) =>
-      locator.evaluate((el) => {
-        const s = getComputedStyle(el);
-        return { cursor: s.cursor, opacity: Number(s.opacity), border: s.borderTopWidth, background: s.backgroundColor, color: s.color };
-      });
     const redo = await look(page.getByRole('button', { name: 'Redo' }));
     const undo = await look(page.getByRole('button', { name: 'Undo' }));
     const filters = await look(page.getByRole('button', { name: 'Filters' }));
