@@ -145,6 +145,8 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
         const spills = await name.evaluate((el) => el.scrollWidth > el.clientWidth && getComputedStyle(el).overflowX === 'visible');
         assert.ok(box.right <= amount.left + 0.5 && !spills, `${await item.textContent()} at ${size.width} px`);
       }
+      const cut = await page.locator('table.recent td.amount').evaluateAll((cells) => cells.filter((c) => c.scrollWidth > c.clientWidth).map((c) => c.textContent));
+      assert.deepEqual(cut, [], `recent amounts cut at ${size.width} px`);
     }
     await page.setViewportSize(widths[0]);
     await page.locator('.profile-card').first().click();

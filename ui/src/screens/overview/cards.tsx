@@ -257,9 +257,9 @@ export function RecentCard({ rows, seeAll }: { rows: DashboardView['recent']; se
           <tr>
             <th>Date</th>
             <th>Description</th>
-            <th>Account</th>
-            <th>Category</th>
-            <th>Profile</th>
+            <th class="extra">Account</th>
+            <th class="extra">Category</th>
+            <th class="extra">Profile</th>
             <th class="amount">Amount</th>
           </tr>
         </thead>
@@ -284,11 +284,11 @@ export function RecentCard({ rows, seeAll }: { rows: DashboardView['recent']; se
                   </div>
                   {r.notes && <Clipped class="muted notes" text={r.notes} />}
                 </td>
-                <td>
+                <td class="extra">
                   <Clipped text={r.account} />
                 </td>
-                <td>{r.category && <span class="pill" title={r.category}>{r.category}</span>}</td>
-                <td>
+                <td class="extra">{r.category && <span class="pill" title={r.category}>{r.category}</span>}</td>
+                <td class="extra">
                   <span class={`pill profile${r.profileColor ? '' : ' unassigned'}`} title={r.profile} style={{ borderColor: r.profileColor || undefined }}>
                     {r.profileColor && <i class="dot" style={{ background: r.profileColor }} />}
                     {r.profile}
