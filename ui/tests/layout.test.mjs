@@ -90,9 +90,12 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
       assert.equal(cut.ellipsis, 'ellipsis');
       assert.ok(cut.width && cut.height < 30, `${id}: ${JSON.stringify(cut)}`);
     }
-    await page.locator('tr.tx-row[data-id="unbroken"]').click();
+    // The keyboard's way to the detail: the description's button.
+    const opener = page.locator('tr.tx-row[data-id="unbroken"] .tx-open');
+    await opener.press('Enter');
     const detail = page.locator('.tx-detail');
     await detail.waitFor();
+    assert.equal(await opener.getAttribute('aria-expanded'), 'true');
     assert.ok((await detail.textContent()).includes(unbroken), 'the detail shows the whole text');
     const { scroll, window } = await pageWidth(page);
     assert.ok(scroll <= window, `the open detail makes the page ${scroll} px wide`);

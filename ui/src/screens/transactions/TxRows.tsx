@@ -93,7 +93,7 @@ function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props
             )}
           </div>
         </td>
-        <td class="tx-account">
+        <td>
           <span class="account-badge" title={row.accountTitle} style={{ background: `${row.accountColor}33`, borderColor: row.accountColor }}>
             {row.account}
           </span>
