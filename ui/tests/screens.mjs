@@ -19,8 +19,10 @@ export function layoutBackup() {
   const tx = (id, date, type, amount, category, description, more = {}) => ({
     id, date, type, amount, category, description, account: 'acc1', profile: 'Personal', ...more,
   });
+  // The "_" makes a filler's id read as the oldest creation time, so on the first of a month the
+  // rows above still come first.
   const fillers = Array.from({ length: 110 }, (_, i) =>
-    tx(`filler${String(i).padStart(3, '0')}`, `${month}-01`, 'expense', 1 + i, 'Groceries', `Market stall ${i}`));
+    tx(`filler_${String(i).padStart(3, '0')}`, `${month}-01`, 'expense', 1 + i, 'Groceries', `Market stall ${i}`));
   return JSON.stringify({
     accounts: [
       { id: 'acc1', name: 'Everyday', short: 'EVD', type: 'debit', balance: 500, balanceDate: `${month}-01` },
