@@ -7,6 +7,7 @@ import { invoke } from '../bridge';
 import type { ArgsOf } from '../commands';
 import { toast } from '../shell/toast';
 import type { CategoryDeckView } from '../viewmodels';
+import { Clipped } from '../widgets/Clipped';
 import { ignoresKey, isTouch, useCardSwipe } from './cardSwipe';
 import type { DeckProps } from './decks';
 import { Dialog } from './Dialog';
@@ -96,12 +97,12 @@ export default function CategoryDeck({ onClose }: DeckProps) {
             <>
               <div class="deck-card" {...swipe.handlers} style={swipe.style}>
                 {swipe.label && <span class="deck-verdict">{swipe.label === 'left' ? 'Skip' : (view.suggestion ?? 'No suggestion')}</span>}
-                <div class="deck-name">{view.name}</div>
+                <Clipped class="deck-name" text={view.name} />
                 <div class="deck-summary">{view.summary}</div>
                 {view.rows.map((r, i) => (
                   <div key={i} class="deck-row">
                     <span>{r.when}</span> <span class="money-out">{r.amount}</span>
-                    {r.description && <div class="deck-row-description">{r.description}</div>}
+                    {r.description && <Clipped class="deck-row-description" text={r.description} />}
                   </div>
                 ))}
                 {view.more && <div class="deck-more">{view.more}</div>}

@@ -6,6 +6,7 @@ import { invoke } from '../bridge';
 import type { ArgsOf } from '../commands';
 import { toast } from '../shell/toast';
 import type { TriageView } from '../viewmodels';
+import { Clipped } from '../widgets/Clipped';
 import { ignoresKey, isTouch, useCardSwipe } from './cardSwipe';
 import type { TriageDeckProps } from './decks';
 import { Dialog } from './Dialog';
@@ -128,7 +129,7 @@ export default function TriageDeck({ kind, onClose, navigate }: TriageDeckProps)
                   <span class="deck-verdict">{swipe.label === 'left' ? 'Skip' : (view.suggested ?? 'No suggestion')}</span>
                 )}
                 <div class="deck-when">{view.card.when}</div>
-                <div class="deck-name">{view.card.description}</div>
+                <Clipped class="deck-name" text={view.card.description} />
                 <div class={view.card.moneyIn ? 'money-in' : 'money-out'}>{view.card.amount}</div>
                 {view.card.category && <div class="deck-category">{view.card.category}</div>}
               </div>

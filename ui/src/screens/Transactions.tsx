@@ -97,9 +97,10 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
     clearTimeout(searchTimer.current);
     searchTimer.current = setTimeout(() => change({ search: text }), 200);
   };
-  const page = (to: number) => {
+  const list = useRef<HTMLDivElement>(null);
+  const page = async (to: number) => {
     setOffset(to);
-    load(undefined, { offset: to });
+    if (await load(undefined, { offset: to })) list.current?.scrollIntoView({ block: 'start' });
   };
   const undoRedo = async (which: 'owner_undo' | 'owner_redo') => {
     await invoke(which, {});
@@ -212,16 +213,18 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
               Net <strong class={view.totals.netNegative ? 'tone-out' : 'tone-in'}>{view.totals.net}</strong>
             </span>
           </div>
-          <TxRows
-            view={view}
-            openId={openId}
-            onToggle={(id) => setOpenId((open) => (open === id ? null : id))}
-            onEdit={(id) => setEditor({ id })}
-            onDelete={remove}
-            onCycleDate={cycleDate}
-            onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(() => load(), (e) => toast(String(e)))}
-            onAllTime={() => change({ fy: '' })}
-          />
+          <div ref={list} class="tx-list">
+            <TxRows
+              view={view}
+              openId={openId}
+              onToggle={(id) => setOpenId((open) => (open === id ? null : id))}
+              onEdit={(id) => setEditor({ id })}
+              onDelete={remove}
+              onCycleDate={cycleDate}
+              onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(() => load(), (e) => toast(String(e)))}
+              onAllTime={() => change({ fy: '' })}
+            />
+          </div>
           {(view.page.previous !== null || view.page.next !== null) && (
             <nav class="tx-pages" aria-label="Pages">
               <button type="button" class="button small" disabled={view.page.previous === null} onClick={() => page(view.page.previous ?? 0)}>

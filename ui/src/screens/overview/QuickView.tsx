@@ -4,6 +4,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import type { QuickView as QuickViewModel } from '../../viewmodels';
+import { Clipped } from '../../widgets/Clipped';
 
 const CLOSING_MS = 160;
 
@@ -68,10 +69,10 @@ export function QuickView({ target, onClose }: { target: QuickTarget; onClose: (
             {view.topSpending.length > 0 && (
               <>
                 <h3>Top spending</h3>
-                <ul class="cat-list">
+                <ul class="top-spending">
                   {view.topSpending.map((t) => (
                     <li key={t.category}>
-                      <span>{t.category}</span>
+                      <Clipped text={t.category} />
                       <b>{t.amount}</b>
                     </li>
                   ))}

@@ -1,6 +1,7 @@
 // The Overview's cards, drawn from the dashboard view model as it comes; nothing here computes.
 
 import type { DashboardView } from '../../viewmodels';
+import { Clipped } from '../../widgets/Clipped';
 import { CategoryRing, MonthlyChart } from './charts';
 import { usePref } from './prefs';
 
@@ -82,7 +83,10 @@ export function ProfileTree(props: {
       {tree.branches.map((b) => (
         <div key={b.profile} class="branch">
           <button type="button" class="branch-head" onClick={() => open('profile', b.profile)}>
-            <span style={{ color: b.color }}>{b.profile}</span>
+            <span>
+              <i class="dot" style={{ background: b.color }} />
+              {b.profile}
+            </span>
             <b class={b.negative ? 'red' : ''}>{b.net}</b>
             <span class="muted">{b.kept}</span>
           </button>
@@ -96,7 +100,7 @@ export function ProfileTree(props: {
                 onClick={() => l.accountId && open('account', l.accountId)}
               >
                 <span class="tag">{l.tag}</span>
-                <span>{l.accountName}</span>
+                <Clipped text={l.accountName} />
                 <b class={l.negative ? 'red' : ''}>{l.net}</b>
                 <span class="muted">{l.flow}</span>
               </button>
@@ -139,7 +143,7 @@ export function CategoryCard({ breakdown }: { breakdown: DashboardView['categori
             {top.map((c) => (
               <li key={c.name}>
                 <i class="swatch" style={{ background: c.color }} />
-                <span>{c.emoji} {c.name}</span>
+                <Clipped text={`${c.emoji} ${c.name}`.trim()} />
                 <b>{c.amount}</b>
               </li>
             ))}
@@ -150,7 +154,7 @@ export function CategoryCard({ breakdown }: { breakdown: DashboardView['categori
           {breakdown.categories.map((c) => (
             <li key={c.name}>
               <i class="swatch" style={{ background: c.color }} />
-              <span>{c.emoji} {c.name}</span>
+              <Clipped text={`${c.emoji} ${c.name}`.trim()} />
               <b>{c.amount}</b>
               <span class="muted">{c.share}</span>
             </li>
@@ -219,7 +223,7 @@ export function AccountCard({ account, open }: { account: DashboardView['account
         <span class="tag">{account.tag}</span>
         <span class="kind">{account.kind}</span>
       </div>
-      <div class="name">{account.name}</div>
+      <Clipped class="name" text={account.name} />
       <div class="value figure">{account.balance}</div>
       <div class={`sub ${account.subTone}`}>{account.sub}</div>
     </button>
@@ -229,10 +233,10 @@ export function AccountCard({ account, open }: { account: DashboardView['account
 export function DepositCard({ account, open }: { account: DashboardView['accounts']['trading'][number]; open: Open }) {
   return (
     <button type="button" class="card deposit-card" onClick={() => open('account', account.id)}>
-      <span class="tag" style={{ color: account.color, borderColor: account.color }}>
+      <span class="tag" style={{ borderColor: account.color, background: `color-mix(in srgb, ${account.color} 16%, transparent)` }}>
         {account.tag}
       </span>
-      <div class="name">{account.name}</div>
+      <Clipped class="name" text={account.name} />
       <div class={`value figure${account.negative ? ' red' : ''}`}>{account.balance}</div>
       <div class="sub">deposited</div>
     </button>
@@ -253,9 +257,9 @@ export function RecentCard({ rows, seeAll }: { rows: DashboardView['recent']; se
           <tr>
             <th>Date</th>
             <th>Description</th>
-            <th>Account</th>
-            <th>Category</th>
-            <th>Profile</th>
+            <th class="extra">Account</th>
+            <th class="extra">Category</th>
+            <th class="extra">Profile</th>
             <th class="amount">Amount</th>
           </tr>
         </thead>
@@ -274,17 +278,19 @@ export function RecentCard({ rows, seeAll }: { rows: DashboardView['recent']; se
                   <span class="narrow">{r.dateShort}</span>
                 </td>
                 <td>
-                  {r.description}
-                  {r.deductible && <span class="pill deductible">deductible</span>}
-                  {r.notes && <div class="muted notes">{r.notes}</div>}
+                  <div class="recent-line">
+                    <Clipped text={r.description} />
+                    {r.deductible && <span class="pill deductible">deductible</span>}
+                  </div>
+                  {r.notes && <Clipped class="muted notes" text={r.notes} />}
                 </td>
-                <td>{r.account}</td>
-                <td>{r.category && <span class="pill">{r.category}</span>}</td>
-                <td>
-                  <span
-                    class={`pill profile${r.profileColor ? '' : ' unassigned'}`}
-                    style={r.profileColor ? { color: r.profileColor, borderColor: r.profileColor } : undefined}
-                  >
+                <td class="extra">
+                  <Clipped text={r.account} />
+                </td>
+                <td class="extra">{r.category && <span class="pill" title={r.category}>{r.category}</span>}</td>
+                <td class="extra">
+                  <span class={`pill profile${r.profileColor ? '' : ' unassigned'}`} title={r.profile} style={{ borderColor: r.profileColor || undefined }}>
+                    {r.profileColor && <i class="dot" style={{ background: r.profileColor }} />}
                     {r.profile}
                   </span>
                 </td>

@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import type { TransactionsView, TxDetailView, TxRowView } from '../../viewmodels';
+import { Clipped } from '../../widgets/Clipped';
 import { HoldToDelete } from './HoldToDelete';
 import { ProfileMenu } from './ProfileMenu';
 
@@ -70,42 +71,47 @@ function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props
         class={`tx-row ${open ? 'open' : ''}`}
         data-id={row.id}
         data-tour={row.id === props.view.newestId ? 'tx-newest' : first ? 'tx-first-row' : undefined}
-        tabIndex={0}
-        aria-expanded={open}
         onClick={toggle}
-        onKeyDown={(e) => e.target === e.currentTarget && (e.key === 'Enter' || e.key === ' ') && (e.preventDefault(), toggle())}
       >
         <td class="tx-date">
           <span class="full">{row.dateFull}</span>
           <span class="short">{row.dateShort}</span>
         </td>
         <td class="tx-desc">
-          <span class="desc-text">{row.description}</span>
-          {row.tags.map((t) => (
-            <span key={t} class="tag">
-              {t}
-            </span>
-          ))}
-          {row.paired && (
-            <span class="tag grey" title="Matched with the other side of this transfer. Excluded from income and spending totals">
-              transfer
-            </span>
-          )}
+          <div class="tx-desc-line">
+            {/* The row's click toggles the detail; this button is its way in for the keyboard. */}
+            <button type="button" class="tx-open" aria-expanded={open}>
+              <Clipped class="desc-text" text={row.description} />
+            </button>
+            {row.tags.map((t) => (
+              <span key={t} class="tag">
+                {t}
+              </span>
+            ))}
+            {row.paired && (
+              <span class="tag grey" title="Matched with the other side of this transfer. Excluded from income and spending totals">
+                transfer
+              </span>
+            )}
+          </div>
         </td>
         <td>
           <span class="account-badge" title={row.accountTitle} style={{ background: `${row.accountColor}33`, borderColor: row.accountColor }}>
             {row.account}
           </span>
         </td>
-        <td>
-          <span
-            class="pill"
-            style={row.categoryColor ? { background: `${row.categoryColor}1a`, borderColor: `${row.categoryColor}33` } : undefined}
-          >
-            {row.category}
-          </span>
+        <td class="tx-category">
+          {row.category && (
+            <span
+              class="pill"
+              title={row.category}
+              style={row.categoryColor ? { background: `${row.categoryColor}1a`, borderColor: `${row.categoryColor}33` } : undefined}
+            >
+              {row.category}
+            </span>
+          )}
         </td>
-        <td onClick={(e) => e.stopPropagation()}>
+        <td class="tx-profile" onClick={(e) => e.stopPropagation()}>
           {row.profile === 'Unassigned' ? (
             <ProfileMenu profiles={props.view.profileMenu} onChoose={(profile) => props.onProfile(row.id, profile)} />
           ) : (

@@ -1,0 +1,68 @@
+// The screens the layout and accessibility tests look at: a ledger that stretches them (long
+// descriptions, a row without a category, one waiting for an account, two pages of rows, a second
+// account to move money to), the window sizes, and each built screen with its key controls.
+
+const pad = (n) => String(n).padStart(2, '0');
+const now = new Date();
+const month = `${now.getFullYear()}-${pad(now.getMonth() + 1)}`;
+const today = `${month}-${pad(now.getDate())}`;
+
+export const unbroken = 'X'.repeat(5000);
+export const spaced = 'word '.repeat(1000).trim();
+
+/**
+ * A full backup for looking at the screens: two long descriptions (one without a blank, one
+ * with), an expense without a category, an Employee pay, a row waiting for an account, and
+ * enough older rows for two pages of the list.
+ */
+export function layoutBackup() {
+  const tx = (id, date, type, amount, category, description, more = {}) => ({
+    id, date, type, amount, category, description, account: 'acc1', profile: 'Personal', ...more,
+  });
+  // The "_" makes a filler's id read as the oldest creation time, so on the first of a month the
+  // rows above still come first.
+  const fillers = Array.from({ length: 110 }, (_, i) =>
+    tx(`filler_${String(i).padStart(3, '0')}`, `${month}-01`, 'expense', 1 + i, 'Groceries', `Market stall ${i}`));
+  return JSON.stringify({
+    accounts: [
+      { id: 'acc1', name: 'Everyday', short: 'EVD', type: 'debit', balance: 500, balanceDate: `${month}-01` },
+      { id: 'acc2', name: 'Saver', short: 'SAV', type: 'debit' },
+    ],
+    transactions: [
+      ...fillers,
+      tx('pay', today, 'income', 3000, 'Income', 'Salary', { profile: 'Employee' }),
+      tx('nocat', today, 'expense', 42, '', 'Mystery charge'),
+      tx('nocat2', today, 'expense', 43, '', 'Mystery charge'),
+      tx('spaced', today, 'expense', 12, 'Food & Drink', spaced),
+      tx('unbroken', today, 'expense', 11, 'Groceries', unbroken),
+      tx('nowhere', today, 'expense', 9, 'Groceries', unbroken, { account: 'Unassigned' }),
+    ],
+  });
+}
+
+export const widths = [
+  { width: 1280, height: 820 },
+  { width: 800, height: 700 },
+  { width: 390, height: 844 },
+];
+
+/** Every built screen: its sidebar entry, a mark that it has drawn, and its key controls. */
+export const screens = [
+  { id: 'overview', entry: 'Overview', ready: '.metric', keys: ['.screen-head .button', '.recent-card .card-head .button'] },
+  {
+    id: 'transactions',
+    entry: 'Transactions',
+    ready: 'tr.tx-row',
+    keys: ['.head-actions .button', '.tx-toolbar input', '.tx-toolbar .button', '.tx-banner .button', 'tr.tx-row >> nth=0'],
+  },
+  { id: 'budgets', entry: 'Budget caps', ready: '.set-cap', keys: ['.set-cap select', '.set-cap input', '.set-cap .button'] },
+  { id: 'settings', entry: 'Settings', ready: '.data-panel', keys: ['.data-panel .button'] },
+  { id: 'inbox', entry: 'Inbox', ready: '.placeholder-card', keys: ['#screen-title'] },
+];
+
+/** Shows the screen with the sidebar (the window is made wide for it first). */
+export async function showScreen(page, screen) {
+  await page.setViewportSize(widths[0]);
+  await page.locator('.sidebar').getByText(screen.entry, { exact: true }).click();
+  await page.locator(`main ${screen.ready}`).first().waitFor({ timeout: 20000 });
+}
