@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import { DeckHost } from '../shell/DeckHost';
-import { onLedgerChange } from '../shell/ledgerChanges';
+import { announceLedgerChange, stepHistory, useLedgerChanges } from '../shell/ledgerChanges';
 import type { NavParams, ScreenProps } from '../shell/screen';
 import { isMac } from '../shell/shortcuts';
 import { toast } from '../shell/toast';
@@ -86,7 +86,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
     if (params?.new === true && !current.current.editorOpen) setEditor({ id: null });
   }, [navCount]);
 
-  useEffect(() => onLedgerChange(() => load()), [load]);
+  useLedgerChanges(load);
 
   const change = (changes: Changes) => {
     setOffset(0);
@@ -101,10 +101,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
     setOffset(to);
     load(undefined, { offset: to });
   };
-  const undoRedo = async (which: 'owner_undo' | 'owner_redo') => {
-    await invoke(which, {});
-    load();
-  };
+  // Resolves once the list has redrawn, so a confirmation closing after it finds its row gone.
   const remove = async (id: string, from: 'row' | 'detail') => {
     try {
       const done = await invoke('transaction_delete', { id });
@@ -113,7 +110,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
     } catch (e) {
       toast(String(e));
     }
-    load();
+    await announceLedgerChange();
   };
   const cycleDate = async () => {
     await invoke('date_format_next', {});
@@ -121,12 +118,12 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
   };
   const closeDeck = useCallback(() => {
     setDeck(false);
-    load();
-  }, [load]);
+    void announceLedgerChange();
+  }, []);
   const closeEditor = useCallback(() => {
     setEditor(null);
-    load();
-  }, [load]);
+    void announceLedgerChange();
+  }, []);
 
   return (
     <section class="screen transactions" aria-labelledby="screen-title">
@@ -136,10 +133,10 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
           <p class="muted subtitle">{view?.subtitle ?? ''}</p>
         </div>
         <div class="head-actions">
-          <button type="button" class="button small" disabled={!view?.canUndo} onClick={() => undoRedo('owner_undo')}>
+          <button type="button" class="button small" disabled={!view?.canUndo} onClick={() => stepHistory('undo')}>
             Undo
           </button>
-          <button type="button" class="button small" disabled={!view?.canRedo} onClick={() => undoRedo('owner_redo')}>
+          <button type="button" class="button small" disabled={!view?.canRedo} onClick={() => stepHistory('redo')}>
             Redo
           </button>
           <AddTransactionButton onAdd={() => setEditor({ id: null })} />
@@ -219,7 +216,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
             onEdit={(id) => setEditor({ id })}
             onDelete={remove}
             onCycleDate={cycleDate}
-            onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(() => load(), (e) => toast(String(e)))}
+            onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(announceLedgerChange, (e) => toast(String(e)))}
           />
           {(view.page.previous !== null || view.page.next !== null) && (
             <nav class="tx-pages" aria-label="Pages">
