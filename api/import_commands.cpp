@@ -15,6 +15,7 @@
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/document.hpp"
+#include "core/owner/undo_steps.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/pairing/transfer_review.hpp"
 #include "core/text/base64.hpp"
@@ -156,7 +157,7 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     const import::Preview p = import::previewFile(dialog.file, *choice, **state);
     auto outcome = import::importPreviewed(*state, p, *choice, services.idsOfOneMoment());
     if (!outcome) return Reply::failure(outcome.error());
-    services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
+    services.applyUndoable(owner::importStep(outcome->newIds.size()), [&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};
     return views::importDoneJson(*outcome);
 }
@@ -219,7 +220,7 @@ Reply transferLink(LedgerSession& services, ImportDialog&, const json::Value& ar
     if (chosen.empty()) return json::Value();
     auto linked = pairing::linkChosen(*state, chosen);
     if (!linked) return Reply::failure(linked.error());
-    services.applyUndoable([&](const ledger::LedgerPtr&) { return linked->ledger; });
+    services.applyUndoable(owner::linkTransfersStep(linked->pairs), [&](const ledger::LedgerPtr&) { return linked->ledger; });
     return json::Value(pairing::linkToast(linked->pairs));
 }
 

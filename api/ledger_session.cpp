@@ -94,7 +94,7 @@ bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {
     return !watch.changeUnsaved();
 }
 
-bool LedgerSession::applyUndoable(const owner::LedgerOwner::Update& update,
+bool LedgerSession::applyUndoable(std::string step, const owner::LedgerOwner::Update& update,
                                   std::initializer_list<std::string_view> settingsKept) {
     const ledger::LedgerPtr& state = owner.state();
     std::optional<json::Value> settings;
@@ -103,7 +103,7 @@ bool LedgerSession::applyUndoable(const owner::LedgerOwner::Update& update,
         for (std::string_view key : settingsKept) kept.emplace_back(std::string(key), state->settings[key]);
         settings = json::Value(std::move(kept));
     }
-    owner.pushUndo(state->transactions, std::move(settings));
+    owner.pushUndo(std::move(step), state->transactions, std::move(settings));
     return apply(update);
 }
 

@@ -54,8 +54,8 @@ public:
     // owner has told the user). After a failed save the owner holds changes the store does not.
     bool apply(const owner::LedgerOwner::Update& update);
     // As apply, after remembering the transactions and the settings members named in
-    // `settingsKept` for undo.
-    bool applyUndoable(const owner::LedgerOwner::Update& update,
+    // `settingsKept` for undo, as the step named `step`.
+    bool applyUndoable(std::string step, const owner::LedgerOwner::Update& update,
                        std::initializer_list<std::string_view> settingsKept = {});
 
 private:

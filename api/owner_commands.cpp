@@ -13,6 +13,7 @@
 #include "api/ledger_session.hpp"
 #include "core/owner/backup_export.hpp"
 #include "core/owner/ledger_owner.hpp"
+#include "core/owner/undo_steps.hpp"
 #include "core/views/owner_state.hpp"
 #include "host/owner_ports.hpp"
 
@@ -22,14 +23,15 @@ namespace {
 
 Reply state(LedgerSession& session, host::FileSaverPort&, const json::Value&) { return views::ownerStateJson(session.owner); }
 
+// The owner's state and the toast naming the step taken back, or null when there was none.
 Reply undo(LedgerSession& session, host::FileSaverPort&, const json::Value&) {
-    session.owner.undo();
-    return views::ownerStateJson(session.owner);
+    auto step = session.owner.undo();
+    return views::ownerStepJson(session.owner, owner::kUndonePrefix, step);
 }
 
 Reply redo(LedgerSession& session, host::FileSaverPort&, const json::Value&) {
-    session.owner.redo();
-    return views::ownerStateJson(session.owner);
+    auto step = session.owner.redo();
+    return views::ownerStepJson(session.owner, owner::kRedonePrefix, step);
 }
 
 // The toast text ("Oxbel data · oxbel.json saved to Downloads"), or "Export failed: …".

@@ -6,6 +6,7 @@
 
 #include "api/command_helpers.hpp"
 #include "api/ledger_session.hpp"
+#include "core/owner/undo_steps.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/review/triage.hpp"
 #include "core/views/category_deck.hpp"
@@ -88,7 +89,8 @@ Reply triageApply(LedgerSession& services, Decks& decks, const json::Value&) {
     const ledger::LedgerPtr state = services.owner.state();
     auto outcome = review::applyTriage(state, deck.kind, review::chosen(deck), deck.created);
     if (!outcome) return json::Value();
-    services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
+    const std::string_view step = deck.kind == review::TriageKind::Account ? owner::kFileStep : owner::kAssignStep;
+    services.applyUndoable(std::string(step), [&](const ledger::LedgerPtr&) { return outcome->ledger; });
     return json::Value(outcome->toast);
 }
 
@@ -112,7 +114,7 @@ void applyCategoryChange(LedgerSession& services, Decks& decks, const review::Ca
         services.apply(update);
         return;
     }
-    services.applyUndoable(update, {"merchantCategories"});
+    services.applyUndoable(std::string(owner::kCategoriseStep), update, {"merchantCategories"});
     decks.categoryUndoPushed = true;
 }
 

@@ -16,6 +16,7 @@
 #include "api/ledger_session.hpp"
 #include "core/dates/date_format.hpp"
 #include "core/ledger/document.hpp"
+#include "core/owner/undo_steps.hpp"
 #include "core/pairing/manual_links.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/records/versions.hpp"
@@ -165,7 +166,10 @@ Reply transactionSave(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     auto saved = transactions::saveForm(*state, *form, s.newId());
     if (!saved) return views::saveRefusedJson(saved.error());
-    s.applyUndoable([&](const ledger::LedgerPtr&) { return saved->document; }, {"merchantCategories"});
+    // Named after the row as saved: a bank-fed row keeps its own description whatever the form says.
+    const ledger::TxPtr row = ledger::findTransaction(*saved->document, saved->id);
+    s.applyUndoable(owner::saveStep(row ? row->description : form->description, !form->editId.empty()),
+                    [&](const ledger::LedgerPtr&) { return saved->document; }, {"merchantCategories"});
     const ledger::LedgerPtr& now = s.owner.state();
     return views::savedJson(*now, *form, *saved, another);
 }
@@ -180,7 +184,8 @@ Reply transactionDelete(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = transactions::deleteProblem(**state, *tx)) return Reply::failure(*problem);
     const std::string now = records::isoTime(s.clock.nowMs());
-    s.applyUndoable([&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
+    s.applyUndoable(owner::deleteStep(tx->description),
+                    [&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
     return views::toastJson(transactions::deletedToast(*tx));
 }
 
@@ -196,7 +201,7 @@ Reply transactionLink(LedgerSession& s, ViewState&, const json::Value& args) {
     const ledger::TxPtr b = ledger::findTransaction(**state, *other);
     if (!a || !b) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = pairing::manualLinkProblem(*a, *b)) return Reply::failure(*problem);
-    s.applyUndoable([&](const ledger::LedgerPtr& current) {
+    s.applyUndoable(std::string(owner::kLinkStep), [&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::linkManually(current->transactions, *id, *other));
     });
@@ -212,7 +217,7 @@ Reply transactionUnlink(LedgerSession& s, ViewState&, const json::Value& args) {
     const ledger::TxPtr tx = ledger::findTransaction(**state, *id);
     if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = pairing::unlinkProblem(*tx)) return Reply::failure(*problem);
-    s.applyUndoable([&](const ledger::LedgerPtr& current) {
+    s.applyUndoable(std::string(owner::kUnlinkStep), [&](const ledger::LedgerPtr& current) {
         return ledger::withCollection(current, &ledger::LedgerData::transactions,
                                       pairing::unlink(current->transactions, tx->transferPairId));
     });

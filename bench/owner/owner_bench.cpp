@@ -233,7 +233,7 @@ void BM_ThirtyUndoSnapshots(benchmark::State& state) {
         double before = residentMegabytes();
         state.ResumeTiming();
         for (int i = 0; i < 30; ++i) {
-            owner->pushUndo(owner->state()->transactions);
+            owner->pushUndo("Edit", owner->state()->transactions);
             owner->setState([&](const ledger::LedgerPtr& d) { return withOneEdit(d, 1000 + i, 3.0 + i); });
         }
         state.PauseTiming();

@@ -163,9 +163,9 @@ void LedgerOwner::dailyBackup(bool saveFailed) {
     if (preferencesFailed) ports_.notices.toast(kBackupAndStorageFailing);
 }
 
-void LedgerOwner::pushUndo(ledger::Collection<ledger::Transaction> transactions,
+void LedgerOwner::pushUndo(std::string step, ledger::Collection<ledger::Transaction> transactions,
                            std::optional<json::Value> settings) {
-    undo_.push_back(UndoEntry{std::move(transactions), std::move(settings)});
+    undo_.push_back(UndoEntry{std::move(step), std::move(transactions), std::move(settings)});
     if (undo_.size() > kUndoDepth) undo_.pop_front();
     redo_.clear();
 }
@@ -176,7 +176,7 @@ void LedgerOwner::clearUndo() {
 }
 
 LedgerOwner::UndoEntry LedgerOwner::currentEntryLike(const UndoEntry& entry) const {
-    UndoEntry current{state_->transactions, std::nullopt};
+    UndoEntry current{entry.step, state_->transactions, std::nullopt};
     if (entry.settings) {
         json::Object values;
         for (const auto& [key, value] : entry.settings->asObject())
@@ -186,22 +186,18 @@ LedgerOwner::UndoEntry LedgerOwner::currentEntryLike(const UndoEntry& entry) con
     return current;
 }
 
-void LedgerOwner::undo() {
-    if (!hydrated_ || undo_.empty()) return;
-    UndoEntry entry = std::move(undo_.back());
-    undo_.pop_back();
-    redo_.push_back(currentEntryLike(entry));
-    if (redo_.size() > kUndoDepth) redo_.pop_front();
-    restore(entry);
-}
+std::optional<std::string> LedgerOwner::undo() { return stepBetween(undo_, redo_); }
 
-void LedgerOwner::redo() {
-    if (!hydrated_ || redo_.empty()) return;
-    UndoEntry entry = std::move(redo_.back());
-    redo_.pop_back();
-    undo_.push_back(currentEntryLike(entry));
-    if (undo_.size() > kUndoDepth) undo_.pop_front();
+std::optional<std::string> LedgerOwner::redo() { return stepBetween(redo_, undo_); }
+
+std::optional<std::string> LedgerOwner::stepBetween(std::deque<UndoEntry>& from, std::deque<UndoEntry>& to) {
+    if (!hydrated_ || from.empty()) return std::nullopt;
+    UndoEntry entry = std::move(from.back());
+    from.pop_back();
+    to.push_back(currentEntryLike(entry));
+    if (to.size() > kUndoDepth) to.pop_front();
     restore(entry);
+    return entry.step;
 }
 
 void LedgerOwner::restore(const UndoEntry& entry) {

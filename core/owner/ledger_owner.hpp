@@ -12,6 +12,7 @@
 //   only when the store confirms, so a failed save is carried by the next one. When the store's
 //   file was removed or replaced meanwhile, the next patch holds the whole ledger, never only
 //   the changes since the last save.
+// - Every undo entry names its step; the entry redo keeps for it carries the same name.
 // - The undo history holds lists of the same record objects the document holds: thirty entries
 //   copy no record.
 // - Not thread-safe: one caller at a time.
@@ -93,11 +94,12 @@ public:
     bool setState(const Update& update);
 
     // Remembers the transactions (and, when given, the settings members named in `settings` with
-    // their values) to go back to, before a change.
-    void pushUndo(ledger::Collection<ledger::Transaction> transactions,
+    // their values) to go back to, before the change named `step` (see undo_steps.hpp).
+    void pushUndo(std::string step, ledger::Collection<ledger::Transaction> transactions,
                   std::optional<json::Value> settings = std::nullopt);
-    void undo();
-    void redo();
+    // Each answers the name of the step it took back or did again; nothing when there was none.
+    std::optional<std::string> undo();
+    std::optional<std::string> redo();
     void clearUndo();
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -123,6 +125,7 @@ public:
 
 private:
     struct UndoEntry {
+        std::string step;
         ledger::Collection<ledger::Transaction> transactions;
         std::optional<json::Value> settings;
     };
@@ -133,6 +136,8 @@ private:
     void save();
     void dailyBackup(bool saveFailed);
     UndoEntry currentEntryLike(const UndoEntry& entry) const;
+    // Pops the newest entry of `from`, keeps the present for the way back on `to`, restores it.
+    std::optional<std::string> stepBetween(std::deque<UndoEntry>& from, std::deque<UndoEntry>& to);
     void restore(const UndoEntry& entry);
     std::string now();
 

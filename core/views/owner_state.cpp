@@ -11,4 +11,10 @@ json::Value ownerStateJson(const owner::LedgerOwner& owner) {
     };
 }
 
+json::Value ownerStepJson(const owner::LedgerOwner& owner, std::string_view prefix,
+                          const std::optional<std::string>& step) {
+    json::Value state = ownerStateJson(owner);
+    return json::withMember(state, "toast", step ? json::Value(std::string(prefix) + *step) : json::Value());
+}
+
 }  // namespace oxbel::views

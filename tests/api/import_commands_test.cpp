@@ -62,7 +62,7 @@ TEST(ImportCommands, AColumnDetectionMissesIsMappedByHandAndTheImportIsOneUndoab
     EXPECT_EQ((*done)["toast"].asString(), "Imported 3 transactions");
     EXPECT_EQ(rig.rows(), 4u);
     EXPECT_EQ(ledger::items(rig.owner.state()->transactions)[0]->data["importedFrom"].asString(), "csv");
-    rig.owner.undo();
+    EXPECT_EQ(rig.owner.undo(), "Import of 3 transactions");
     EXPECT_EQ(rig.rows(), 1u) << "one undo takes the whole import back";
 }
 
@@ -109,7 +109,7 @@ TEST(ImportCommands, TwoLegsInTwoFilesAreOfferedAsOnePairAndLinkedInOneStep) {
         if (tx->id != "old") {
             EXPECT_FALSE(tx->transferPairId.empty()) << tx->description;
         }
-    rig.owner.undo();
+    EXPECT_EQ(rig.owner.undo(), "Link 1 transfer");
     for (const auto& tx : ledger::items(rig.owner.state()->transactions))
         EXPECT_TRUE(tx->transferPairId.empty()) << "one undo unpairs both legs";
 }

@@ -21,7 +21,7 @@ TEST(OwnerCommands, StateUndoExportAndRestoreThroughTheTable) {
     EXPECT_NE(call(table, "pref_get", R"({"key":"oxbel_last_backup"})"), "null")
         << "the owner and the preference commands share one store";
     EXPECT_EQ(call(table, "owner_undo"),
-              R"({"hydrated":true,"loadError":null,"canUndo":false,"canRedo":false})");
+              R"({"hydrated":true,"loadError":null,"canUndo":false,"canRedo":false,"toast":null})");
 
     std::string exported = call(table, "owner_export");
     EXPECT_TRUE(exported.starts_with("\"Oxbel data · oxbel.json saved to ")) << exported;
@@ -50,6 +50,21 @@ TEST(OwnerCommands, StateUndoExportAndRestoreThroughTheTable) {
     std::string stored = call(table, "db_read");
     EXPECT_NE(stored.find("transactions"), std::string::npos);
     EXPECT_NE(stored.find(R"(\"id\":\"b1\")"), std::string::npos) << "the restore was saved";
+}
+
+TEST(OwnerCommands, UndoAndRedoNameTheStepTheyTook) {
+    testing::TempFolder data;
+    testing::TempHome home;
+    const CommandTable table = makeCommandTable({data.path()});
+    call(table, "owner_restore",
+         R"({"text":"{\"transactions\":[{\"id\":\"b1\",\"type\":\"expense\",\"amount\":5,\"description\":\"Coffee\"}]}"})");
+    ASSERT_EQ(call(table, "transaction_delete", R"({"id":"b1"})"), R"({"toast":""})");
+    EXPECT_EQ(call(table, "owner_undo"),
+              R"({"hydrated":true,"loadError":null,"canUndo":false,"canRedo":true,"toast":"Undone: Delete “Coffee”"})");
+    EXPECT_EQ(call(table, "owner_redo"),
+              R"({"hydrated":true,"loadError":null,"canUndo":true,"canRedo":false,"toast":"Redone: Delete “Coffee”"})");
+    EXPECT_EQ(call(table, "owner_redo"),
+              R"({"hydrated":true,"loadError":null,"canUndo":true,"canRedo":false,"toast":null})");
 }
 
 TEST(OwnerCommands, ACorruptDatabaseIsLeftExactlyAsItWas) {

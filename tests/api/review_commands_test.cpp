@@ -46,7 +46,7 @@ TEST(ReviewCommands, TheTriageDeckAppliesItsChoicesAndANewAccountAsOneUndoableSt
     EXPECT_EQ(accounts.back()->name, "Cash");
     EXPECT_EQ(rig.tx("u1").account, accounts.back()->id);
     EXPECT_EQ(rig.tx("u2").account, "Unassigned");
-    rig.owner.undo();
+    EXPECT_EQ(rig.owner.undo(), "File into accounts");
     EXPECT_EQ(rig.tx("u1").account, "Unassigned");
     EXPECT_TRUE(rig.call("triage_apply").isNull()) << "the opening closed with the apply";
 }
@@ -90,7 +90,7 @@ TEST(ReviewCommands, EveryChangeInOneOpeningOfTheCategoryDeckIsOneUndo) {
     EXPECT_FALSE(rig.owner.state()->settings["merchantCategories"].asObject().empty());
     EXPECT_EQ(rig.call("category_deck_close").asString(), "2 transactions categorised. Undo is available.");
 
-    rig.owner.undo();
+    EXPECT_EQ(rig.owner.undo(), "Categorise by merchant");
     EXPECT_EQ(rig.tx("u1").category, "Other");
     EXPECT_EQ(rig.tx("u2").category, "Other");
     EXPECT_TRUE(rig.owner.state()->settings["merchantCategories"].asObject().empty())

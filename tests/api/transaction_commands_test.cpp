@@ -55,6 +55,7 @@ TEST(TransactionCommands, TamperedSaveOfABankFedRowChangesOnlyWhatMayChange) {
     EXPECT_EQ(tx->account, "B");
     EXPECT_EQ(tx->type, "expense") << "a type of the other direction is refused";
     EXPECT_EQ(tx->notes, "work lunch") << "the fields the user owns still change";
+    EXPECT_EQ(rig.owner.undo(), "Edit “Cafe”") << "the step is named after the row as saved";
     EXPECT_EQ(rig.call("transaction_editor", json::Object{{"id", "fed"}})["types"].asArray().size(), 4u)
         << "money out offers expense, sent, invest and save";
 }
@@ -104,6 +105,8 @@ TEST(TransactionCommands, SaveAndAddAnotherKeepsTypeDateAccountAndProfile) {
     EXPECT_EQ(next["description"].asString(), "");
     EXPECT_NE(next["category"].asString(), "Income") << "an expense goes back to the default expense category";
     EXPECT_EQ(rig.store.writes, 1) << "one save for one change";
+    EXPECT_EQ(rig.owner.undo(), "Add “Bakery”");
+    EXPECT_EQ(rig.owner.redo(), "Add “Bakery”");
 }
 
 TEST(TransactionCommands, DeletingOneSideOfAPairAndUndoingIt) {
@@ -114,7 +117,7 @@ TEST(TransactionCommands, DeletingOneSideOfAPairAndUndoingIt) {
     EXPECT_FALSE(rig.row("out"));
     EXPECT_EQ(rig.row("in")->type, "received");
     EXPECT_EQ(rig.row("in")->transferPairId, "");
-    rig.owner.undo();
+    EXPECT_EQ(rig.owner.undo(), "Delete “To saver”");
     ASSERT_TRUE(rig.row("out"));
     EXPECT_EQ(rig.row("in")->transferPairId, "tp_out_in") << "one undo brings both sides and the pair back";
 }
@@ -151,6 +154,8 @@ TEST(TransactionCommands, LinkChoicesLinkAndUnlink) {
     rig.call("transaction_unlink", json::Object{{"id", "loose"}});
     EXPECT_EQ(rig.row("sent")->transferPairId, "");
     EXPECT_EQ(rig.row("loose")->transferPairId, "");
+    EXPECT_EQ(rig.owner.undo(), "Unlink transfer");
+    EXPECT_EQ(rig.owner.undo(), "Link transfer");
 }
 
 TEST(TransactionCommands, ViewStateKeepsFiltersResetsStaleOnesAndPages) {

@@ -221,6 +221,8 @@ void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("appearance", "Appearance", views::appearanceJson("dark", "glass", "h:200"));
     testing::OwnerRig rig;
     samples.add("ownerBeforeLoad", "OwnerState", views::ownerStateJson(rig.owner));
+    samples.add("ownerUndone", "OwnerStep", views::ownerStepJson(rig.owner, "Undone: ", "Delete “Coffee”"));
+    samples.add("ownerNothingToRedo", "OwnerStep", views::ownerStepJson(rig.owner, "Redone: ", std::nullopt));
 }
 
 bool writeSamples(const char* path) {

@@ -1,6 +1,6 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
-import type { Appearance, CapsView, DashboardView, OwnerState, QuickView, ShellState } from './viewmodels';
+import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type {
   CategoryDeckView,
@@ -44,8 +44,8 @@ export interface Commands {
   app_ready: { args: None; result: null };
   /** The first call loads the ledger. */
   owner_state: { args: None; result: OwnerState };
-  owner_undo: { args: None; result: OwnerState };
-  owner_redo: { args: None; result: OwnerState };
+  owner_undo: { args: None; result: OwnerStep };
+  owner_redo: { args: None; result: OwnerStep };
   /** Writes the full backup to the export folder; answers the toast text. */
   owner_export: { args: None; result: string };
   /** Restores a full backup from its text; a refusal is the error, worded for a toast. */

@@ -24,6 +24,12 @@ export interface OwnerState {
   canRedo: boolean;
 }
 
+/** The owner's state after `owner_undo` or `owner_redo`. */
+export interface OwnerStep extends OwnerState {
+  /** "Undone: " or "Redone: " and the step's name; null when there was no step to take. */
+  toast: string | null;
+}
+
 /** Where pressing the "Unassigned" entry leads. */
 export type UnassignedPress = 'account-triage' | 'profile-triage' | 'category-deck' | 'unassigned-rows';
 

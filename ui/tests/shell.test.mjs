@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
+import { artifactPath, countUndoCalls, invokeIn, launchBrowser, policyViolations, scratchFolder, serve } from './support.mjs';
 
 const styles = ['default', 'minimal', 'neo', 'clay', 'glass'];
 
@@ -17,16 +17,6 @@ async function open(page, address) {
   await page.goto(address);
   await page.locator('.sidebar .version').waitFor({ timeout: 20000 });
   await page.locator('main .screen').first().waitFor();
-}
-
-/** Counts the page's calls of the owner's undo and redo, letting them through. */
-async function countUndoCalls(page) {
-  const calls = { undo: 0, redo: 0 };
-  await page.route(/\/invoke\/owner_(undo|redo)$/, (route) => {
-    calls[route.request().url().endsWith('undo') ? 'undo' : 'redo'] += 1;
-    return route.continue();
-  });
-  return calls;
 }
 
 function logEntries(dataDir) {
@@ -138,6 +128,10 @@ test('the shell', { timeout: 110000 }, async (t) => {
     assert.equal(await navCountOf(mac), before, 'Ctrl is not the primary key on a Mac');
     await mac.keyboard.press('Meta+Enter');
     assert.equal(await navCountOf(mac), before + 1);
+    const editor = mac.getByRole('dialog', { name: 'Add transaction' });
+    await editor.waitFor();
+    await mac.keyboard.press('Escape');
+    await editor.waitFor({ state: 'detached' });
     await mac.keyboard.press('Control+Tab');
     assert.equal(await sectionOf(mac), 'transactions');
     await mac.close();

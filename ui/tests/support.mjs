@@ -110,6 +110,16 @@ export async function invokeIn(page, name, args = {}) {
   return reply.body;
 }
 
+/** Counts the page's calls of the owner's undo and redo, letting them through. */
+export async function countUndoCalls(page) {
+  const calls = { undo: 0, redo: 0 };
+  await page.route(/\/invoke\/owner_(undo|redo)$/, (route) => {
+    calls[route.request().url().endsWith('undo') ? 'undo' : 'redo'] += 1;
+    return route.continue();
+  });
+  return calls;
+}
+
 /**
  * Starts browser mode on a fresh data directory, restores `backupText` into it through the
  * owner, and reloads: the page then shows that ledger. Answers the page, the list of

@@ -150,7 +150,8 @@ TEST(LedgerOwner, UndoOfADeleteBringsItBackAndRedoDeletesItAgain) {
     fillStore(rig.store);
     rig.owner.load();
     EXPECT_FALSE(rig.owner.canUndo());
-    rig.owner.pushUndo(rig.owner.state()->transactions);
+    EXPECT_EQ(rig.owner.undo(), std::nullopt) << "nothing to take back names no step";
+    rig.owner.pushUndo("Delete “t1”", rig.owner.state()->transactions);
     rig.owner.setState([&](const LedgerPtr& d) {
         return ledger::deleteTransactions(d, {"t1"}, "2025-01-02T03:04:05.678Z");
     });
@@ -158,7 +159,7 @@ TEST(LedgerOwner, UndoOfADeleteBringsItBackAndRedoDeletesItAgain) {
     EXPECT_TRUE(rig.owner.canUndo());
 
     rig.clock.ms += 60000;
-    rig.owner.undo();
+    EXPECT_EQ(rig.owner.undo(), "Delete “t1”");
     const ledger::Transaction* back = findTx(rig.owner.state(), "t1");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->updatedAt, "2025-01-02T03:05:05.678Z");
@@ -168,7 +169,8 @@ TEST(LedgerOwner, UndoOfADeleteBringsItBackAndRedoDeletesItAgain) {
     EXPECT_FALSE(rig.owner.canUndo());
 
     rig.clock.ms += 60000;
-    rig.owner.redo();
+    EXPECT_EQ(rig.owner.redo(), "Delete “t1”") << "redo names the step it does again";
+    EXPECT_EQ(rig.owner.redo(), std::nullopt);
     EXPECT_EQ(findTx(rig.owner.state(), "t1"), nullptr);
     ASSERT_EQ(rig.owner.state()->deleted->size(), 1u);
     EXPECT_EQ(rig.owner.state()->deleted->at(0).deletedAt, "2025-01-02T03:06:05.678Z");
@@ -181,7 +183,7 @@ TEST(LedgerOwner, UndoRestoresSettingsItWasGiven) {
     OwnerRig rig;
     fillStore(rig.store);
     rig.owner.load();
-    rig.owner.pushUndo(rig.owner.state()->transactions,
+    rig.owner.pushUndo("Set goal", rig.owner.state()->transactions,
                        json::Value(json::Object{{"investGoalPct", 25}}));
     rig.owner.setState([](const LedgerPtr& d) {
         auto next = std::make_shared<LedgerData>(*d);
@@ -201,7 +203,7 @@ TEST(LedgerOwner, ThirtyOnePushesKeepTheLastThirty) {
     fillStore(rig.store);
     rig.owner.load();
     for (int i = 0; i < 31; ++i)
-        rig.owner.pushUndo(testing::txList({"u" + std::to_string(i) + " 2024-07-01 expense 1 A"}));
+        rig.owner.pushUndo("Edit", testing::txList({"u" + std::to_string(i) + " 2024-07-01 expense 1 A"}));
     int undone = 0;
     while (rig.owner.canUndo()) {
         rig.owner.undo();
@@ -374,7 +376,7 @@ TEST(LedgerOwner, TheReceiptGuardCoversTheHistoryAndRecentDeletions) {
     OwnerRig rig;
     fillStore(rig.store);
     rig.owner.load();
-    rig.owner.pushUndo(rig.owner.state()->transactions);
+    rig.owner.pushUndo("Delete", rig.owner.state()->transactions);
     rig.owner.setState([](const LedgerPtr& d) {
         auto next = ledger::deleteTransactions(d, {"t1"}, "2025-01-01T00:00:00.000Z");
         auto older = std::make_shared<LedgerData>(*next);

@@ -9,7 +9,7 @@ import { toast } from '../shell/toast';
 import type { CategoryDeckView } from '../viewmodels';
 import { Clipped } from '../widgets/Clipped';
 import { ignoresKey, isTouch, useCardSwipe } from './cardSwipe';
-import type { DeckProps } from './decks';
+import { type DeckProps, useInOrder } from './decks';
 import { Dialog } from './Dialog';
 
 export default function CategoryDeck({ onClose }: DeckProps) {
@@ -17,27 +17,28 @@ export default function CategoryDeck({ onClose }: DeckProps) {
   const [nudge, setNudge] = useState('');
   const [error, setError] = useState('');
   const closing = useRef(false);
+  const inOrder = useInOrder();
 
   useEffect(() => {
-    invoke('category_deck_open', {}).then(setView, (e: string) => setError(e));
+    inOrder(() => invoke('category_deck_open', {})).then(setView, (e: string) => setError(e));
   }, []);
 
   const act = useCallback((args: ArgsOf<'category_deck_act'>) => {
     setNudge('');
-    invoke('category_deck_act', args).then(setView, (e: string) => setError(e));
-  }, []);
+    inOrder(() => invoke('category_deck_act', args)).then(setView, (e: string) => setError(e));
+  }, [inOrder]);
 
   const close = useCallback(async () => {
     if (closing.current) return;
     closing.current = true;
     try {
-      const said = await invoke('category_deck_close', {});
+      const said = await inOrder(() => invoke('category_deck_close', {}));
       if (said) toast(said);
     } catch (e) {
       toast(String(e));
     }
     onClose();
-  }, [onClose]);
+  }, [onClose, inOrder]);
 
   const accept = (nudgeText: string) => {
     if (view?.suggestion) act({ action: 'choose', category: view.suggestion });
@@ -61,7 +62,6 @@ export default function CategoryDeck({ onClose }: DeckProps) {
     else if (/^[1-9]$/.test(key) && Number(key) <= view.choices.length)
       act({ action: 'choose', category: view.choices[Number(key) - 1].name });
     else return false;
-    event.preventDefault();
     return true;
   };
 

@@ -1,9 +1,11 @@
-// A dialog over the screens: a scrim and a centred box that takes the focus, closes on Escape, on
-// its "×", on a click on the backdrop and on its Close button (or the actions given instead), and
+// A dialog over the screens: a scrim and a centred box that closes on Escape, on its "×", on a
+// click on the backdrop and on its Close button (or the actions given instead). It is a modal
+// layer (widgets/modal.ts): it takes the focus, keeps Tab inside, owns the keys while open and
 // gives the focus back when it goes.
 
 import type { ComponentChildren } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
+import { useRef } from 'preact/hooks';
+import { useModal } from '../widgets/modal';
 
 interface Props {
   title: string;
@@ -15,28 +17,19 @@ interface Props {
   closeTitle?: string;
   /** Replaces the Close button. */
   actions?: ComponentChildren;
-  /** Keys the dialog handles itself; Escape still closes unless this returns true for it. */
+  /** Keys the dialog handles itself, wherever the focus is inside it; Escape still closes unless
+   * this returns true for it. */
   onKey?: (event: KeyboardEvent) => boolean;
 }
 
 export function Dialog({ title, onClose, children, width, closeTitle, actions, onKey }: Props) {
   const box = useRef<HTMLDivElement>(null);
-  // The latest handlers, so the focus is taken and given back once per opening, not per drawing.
-  const handlers = useRef({ onKey, onClose });
-  handlers.current = { onKey, onClose };
-  useEffect(() => {
-    const before = document.activeElement;
-    box.current?.focus();
-    const listen = (event: KeyboardEvent) => {
-      if (handlers.current.onKey?.(event)) return;
-      if (event.key === 'Escape') handlers.current.onClose();
-    };
-    document.addEventListener('keydown', listen);
-    return () => {
-      document.removeEventListener('keydown', listen);
-      if (before instanceof HTMLElement) before.focus();
-    };
-  }, []);
+  useModal(box, (event) => {
+    if (onKey?.(event)) return true;
+    if (event.key !== 'Escape') return false;
+    onClose();
+    return true;
+  });
   return (
     <div class="modal-overlay open" onClick={(event) => event.target === event.currentTarget && onClose()}>
       <div

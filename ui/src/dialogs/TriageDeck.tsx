@@ -1,14 +1,14 @@
 // The triage deck: one card per row waiting for an account or a profile. The core holds the
 // opening and answers the deck after every step; closing in any way applies what was decided.
 
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import type { ArgsOf } from '../commands';
 import { toast } from '../shell/toast';
 import type { TriageView } from '../viewmodels';
 import { Clipped } from '../widgets/Clipped';
 import { ignoresKey, isTouch, useCardSwipe } from './cardSwipe';
-import type { TriageDeckProps } from './decks';
+import { type TriageDeckProps, useInOrder } from './decks';
 import { Dialog } from './Dialog';
 
 export default function TriageDeck({ kind, onClose, navigate }: TriageDeckProps) {
@@ -18,23 +18,34 @@ export default function TriageDeck({ kind, onClose, navigate }: TriageDeckProps)
   const [nameProblem, setNameProblem] = useState('');
   const [error, setError] = useState('');
   const closing = useRef(false);
+  const inOrder = useInOrder();
+  const newAccountButton = useRef<HTMLButtonElement>(null);
+  const nameField = useRef<HTMLInputElement>(null);
   const account = kind === 'account';
 
   useEffect(() => {
-    invoke('triage_open', { kind }).then(setView, (e: string) => setError(e));
+    inOrder(() => invoke('triage_open', { kind })).then(setView, (e: string) => setError(e));
   }, [kind]);
+  // The focus follows the form, before the next key: into the name when it opens, back to
+  // "+ New account" when it goes.
+  const wasNaming = useRef(false);
+  useLayoutEffect(() => {
+    if (naming !== null) nameField.current?.focus();
+    else if (wasNaming.current) newAccountButton.current?.focus();
+    wasNaming.current = naming !== null;
+  }, [naming === null]);
 
   const act = useCallback((args: ArgsOf<'triage_act'>) => {
     setNudge('');
-    invoke('triage_act', args).then(setView, (e: string) => setError(e));
-  }, []);
+    inOrder(() => invoke('triage_act', args)).then(setView, (e: string) => setError(e));
+  }, [inOrder]);
 
   const apply = useCallback(
     async (thenList = false) => {
       if (closing.current) return;
       closing.current = true;
       try {
-        const said = await invoke('triage_apply', {});
+        const said = await inOrder(() => invoke('triage_apply', {}));
         if (said) toast(said);
       } catch (e) {
         toast(String(e));
@@ -43,7 +54,7 @@ export default function TriageDeck({ kind, onClose, navigate }: TriageDeckProps)
       if (thenList)
         navigate('transactions', account ? { account: 'Unassigned', profile: '', fy: '' } : { profile: 'Unassigned', fy: '' });
     },
-    [onClose, navigate, account],
+    [onClose, navigate, account, inOrder],
   );
 
   const accept = () => {
@@ -57,7 +68,7 @@ export default function TriageDeck({ kind, onClose, navigate }: TriageDeckProps)
   });
 
   const onKey = (event: KeyboardEvent): boolean => {
-    if (ignoresKey(event)) return event.key === 'Escape' && naming !== null;
+    if (ignoresKey(event)) return false;
     if (event.key === 'Escape') {
       void apply();
       return true;
@@ -70,19 +81,29 @@ export default function TriageDeck({ kind, onClose, navigate }: TriageDeckProps)
     else if (/^[1-9]$/.test(key) && Number(key) <= Math.min(9, view.choices.length))
       act({ action: 'choose', value: view.choices[Number(key) - 1].value });
     else return false;
-    event.preventDefault();
     return true;
   };
 
   async function addAccount() {
     try {
-      setView(await invoke('triage_new_account', { name: naming ?? '' }));
-      setNaming(null);
-      setNameProblem('');
+      setView(await inOrder(() => invoke('triage_new_account', { name: naming ?? '' })));
+      stopNaming();
     } catch (e) {
       setNameProblem(String(e));
     }
   }
+  const stopNaming = () => {
+    setNaming(null);
+    setNameProblem('');
+  };
+  // The form's own keys: Enter in the name adds, Escape anywhere in it cancels the form, not the deck.
+  const onNamingKey = (event: KeyboardEvent) => {
+    if (event.key === 'Escape') stopNaming();
+    else if (event.key === 'Enter' && event.target instanceof HTMLInputElement) void addAccount();
+    else return;
+    event.preventDefault();
+    event.stopPropagation();
+  };
 
   const close = () => void apply();
   const lastKey = view ? Math.min(9, view.choices.length) : 0;
@@ -160,20 +181,29 @@ export default function TriageDeck({ kind, onClose, navigate }: TriageDeckProps)
               </div>
               {account &&
                 (naming === null ? (
-                  <button type="button" class="button" onClick={() => setNaming('')}>
+                  <button ref={newAccountButton} type="button" class="button" onClick={() => setNaming('')}>
                     + New account
                   </button>
                 ) : (
-                  <div class="deck-new-account">
+                  <div class="deck-new-account" onKeyDown={onNamingKey}>
                     <label>
                       New account name
-                      <input type="text" placeholder="Account name" value={naming} onInput={(e) => setNaming(e.currentTarget.value)} />
+                      <input
+                        ref={nameField}
+                        type="text"
+                        placeholder="Account name"
+                        value={naming}
+                        onInput={(e) => {
+                          setNaming(e.currentTarget.value);
+                          setNameProblem('');
+                        }}
+                      />
                     </label>
                     {nameProblem && <p class="warn">{nameProblem}</p>}
                     <button type="button" class="button primary" onClick={addAccount}>
                       Add
                     </button>
-                    <button type="button" class="button" onClick={() => { setNaming(null); setNameProblem(''); }}>
+                    <button type="button" class="button" onClick={stopNaming}>
                       Cancel
                     </button>
                   </div>

@@ -2,9 +2,10 @@
 // 12 px of mostly horizontal movement a label says what letting go would do. On release the
 // movement is a verdict only when it is more horizontal than vertical, at least 24 px, and either
 // at least 96 px or faster than 0.6 px per ms. Only the primary button or a touch starts a drag;
-// a cancelled pointer drops it.
+// a cancelled pointer drops it. Also which keys are the decks' own.
 
 import { useRef, useState } from 'preact/hooks';
+import { isTextEntry } from '../widgets/modal';
 
 export type Verdict = 'left' | 'right';
 
@@ -67,11 +68,13 @@ export function useCardSwipe(onVerdict: (verdict: Verdict) => void) {
   return { handlers, style, label };
 }
 
-/** True when a key should be left alone: typing in a field, or with Ctrl, Cmd or Alt. */
+/** True when a key is not the deck's: with Ctrl, Cmd or Alt, typed into a field, or Enter or Space
+ * on a focused button, which presses it. Anywhere else in the deck (a radio, the card) the deck's
+ * keys act. */
 export function ignoresKey(event: KeyboardEvent): boolean {
-  const target = event.target as HTMLElement | null;
-  const typing = !!target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT' || target.isContentEditable);
-  return typing || event.ctrlKey || event.metaKey || event.altKey;
+  if (event.ctrlKey || event.metaKey || event.altKey) return true;
+  if (isTextEntry(event.target as Element | null)) return true;
+  return (event.key === 'Enter' || event.key === ' ') && event.target instanceof HTMLButtonElement;
 }
 
 /** The touch screen question the legends ask. */

@@ -1,23 +1,18 @@
 // Budget caps: spending limits by category over a repeating period. The core reads the caps,
 // works out each window and what was spent, and stores every change in one step.
 
-import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
+import { useLedgerView } from '../shell/ledgerChanges';
 import { toast } from '../shell/toast';
 import type { ScreenProps } from '../shell/screen';
-import type { CapsView } from '../viewmodels';
 import { CapCards, OverPanel } from './budgets/CapCards';
 import { SetCap } from './budgets/SetCap';
 import './overview/overview.css';
 
-export default function Budgets({ navCount }: ScreenProps) {
-  const [view, setView] = useState<CapsView | null>(null);
-  const [error, setError] = useState('');
+const readCaps = () => invoke('budget_caps_view', {});
 
-  const refresh = () => invoke('budget_caps_view', {}).then(setView, (e) => setError(String(e)));
-  useEffect(() => {
-    refresh();
-  }, [navCount]);
+export default function Budgets({ navCount }: ScreenProps) {
+  const { view, error, setView } = useLedgerView(readCaps, navCount);
 
   const set = async (category: string, limit: string, period: string) => {
     try {

@@ -3,6 +3,7 @@
 
 import { useCallback, useEffect, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
+import { announceLedgerChange, useLedgerView } from '../shell/ledgerChanges';
 import type { ScreenProps } from '../shell/screen';
 import type { DashboardView } from '../viewmodels';
 import {
@@ -27,24 +28,10 @@ import './overview/overview.css';
 const PROFILE_VIEWS = ['tree', 'cards'] as const;
 type Row = DashboardView['rows'][number];
 
-function useDashboard(navCount: number) {
-  const [view, setView] = useState<DashboardView | null>(null);
-  const [error, setError] = useState('');
-  const refresh = useCallback(() => {
-    invoke('dashboard_view', {}).then(
-      (next) => {
-        setView(next);
-        setError('');
-      },
-      (e) => setError(String(e)),
-    );
-  }, []);
-  useEffect(refresh, [navCount]);
-  return { view, error, refresh };
-}
+const readDashboard = () => invoke('dashboard_view', {});
 
 export default function Overview({ navigate, navCount, params }: ScreenProps) {
-  const { view, error, refresh } = useDashboard(navCount);
+  const { view, error, refresh } = useLedgerView(readDashboard, navCount);
   // The shell's "new transaction" shortcut arrives as `new`.
   const [adding, setAdding] = useState(false);
   useEffect(() => {
@@ -52,8 +39,8 @@ export default function Overview({ navigate, navCount, params }: ScreenProps) {
   }, [navCount]);
   const closeEditor = useCallback(() => {
     setAdding(false);
-    refresh();
-  }, [refresh]);
+    void announceLedgerChange();
+  }, []);
   const editor = adding && <TxModal editId={null} onClose={closeEditor} />;
   const [profileView, setProfileView] = usePref('oxbel_profile_view', PROFILE_VIEWS, 'cards');
   const [quick, setQuick] = useState<QuickTarget | null>(null);

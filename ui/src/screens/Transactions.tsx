@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import { DeckHost } from '../shell/DeckHost';
-import { onLedgerChange } from '../shell/ledgerChanges';
+import { announceLedgerChange, stepHistory, useLedgerChanges } from '../shell/ledgerChanges';
 import type { NavParams, ScreenProps } from '../shell/screen';
 import { isMac } from '../shell/shortcuts';
 import { toast } from '../shell/toast';
@@ -86,7 +86,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
     if (params?.new === true && !current.current.editorOpen) setEditor({ id: null });
   }, [navCount]);
 
-  useEffect(() => onLedgerChange(() => load()), [load]);
+  useLedgerChanges(load);
 
   const change = (changes: Changes) => {
     setOffset(0);
@@ -102,10 +102,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
     setOffset(to);
     if (await load(undefined, { offset: to })) list.current?.scrollIntoView({ block: 'start' });
   };
-  const undoRedo = async (which: 'owner_undo' | 'owner_redo') => {
-    await invoke(which, {});
-    load();
-  };
+  // Resolves once the list has redrawn, so a confirmation closing after it finds its row gone.
   const remove = async (id: string, from: 'row' | 'detail') => {
     try {
       const done = await invoke('transaction_delete', { id });
@@ -114,7 +111,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
     } catch (e) {
       toast(String(e));
     }
-    load();
+    await announceLedgerChange();
   };
   const cycleDate = async () => {
     await invoke('date_format_next', {});
@@ -122,12 +119,12 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
   };
   const closeDeck = useCallback(() => {
     setDeck(false);
-    load();
-  }, [load]);
+    void announceLedgerChange();
+  }, []);
   const closeEditor = useCallback(() => {
     setEditor(null);
-    load();
-  }, [load]);
+    void announceLedgerChange();
+  }, []);
 
   return (
     <section class="screen transactions" aria-labelledby="screen-title">
@@ -137,10 +134,10 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
           <p class="muted subtitle">{view?.subtitle ?? ''}</p>
         </div>
         <div class="head-actions">
-          <button type="button" class="button small" disabled={!view?.canUndo} onClick={() => undoRedo('owner_undo')}>
+          <button type="button" class="button small" disabled={!view?.canUndo} onClick={() => stepHistory('undo')}>
             Undo
           </button>
-          <button type="button" class="button small" disabled={!view?.canRedo} onClick={() => undoRedo('owner_redo')}>
+          <button type="button" class="button small" disabled={!view?.canRedo} onClick={() => stepHistory('redo')}>
             Redo
           </button>
           <AddTransactionButton onAdd={() => setEditor({ id: null })} />
@@ -221,7 +218,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
               onEdit={(id) => setEditor({ id })}
               onDelete={remove}
               onCycleDate={cycleDate}
-              onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(() => load(), (e) => toast(String(e)))}
+              onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(announceLedgerChange, (e) => toast(String(e)))}
               onAllTime={() => change({ fy: '' })}
             />
           </div>

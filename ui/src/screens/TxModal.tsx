@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import { isMac } from '../shell/shortcuts';
 import { toast } from '../shell/toast';
+import { useModal } from '../widgets/modal';
 import type { EditorView, TxFormValues } from '../viewmodels';
 import { ConfirmDialog } from '../widgets/ConfirmDialog';
 import { Field, FieldGroup } from '../widgets/Field';
@@ -17,22 +18,6 @@ interface Props {
   /** The row to edit; null adds a new one. */
   editId: string | null;
   onClose: () => void;
-}
-
-// Tab and Shift+Tab go round the editor's own controls instead of leaving for the page beneath.
-function keepFocusIn(box: HTMLElement, event: KeyboardEvent) {
-  const stops = [...box.querySelectorAll<HTMLElement>('button:not([disabled]), input:not([disabled])')];
-  if (stops.length === 0) return;
-  const first = stops[0];
-  const last = stops[stops.length - 1];
-  const inside = box.contains(document.activeElement);
-  if (event.shiftKey && (!inside || document.activeElement === first)) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && (!inside || document.activeElement === last)) {
-    event.preventDefault();
-    first.focus();
-  }
 }
 
 export function TxModal({ editId, onClose }: Props) {
@@ -57,8 +42,9 @@ export function TxModal({ editId, onClose }: Props) {
     });
   }, [editId]);
 
+  // A new row starts at the amount; an edited one at the box, so nothing is changed by a stray key.
   useEffect(() => {
-    if (view && !view.editing) amount.current?.focus();
+    if (view) (view.editing ? box.current : amount.current)?.focus();
   }, [view?.editing, view === null]);
 
   const set = (patch: Partial<TxFormValues>) => setForm((f) => (f ? { ...f, ...patch } : f));
@@ -89,22 +75,13 @@ export function TxModal({ editId, onClose }: Props) {
     }
   };
 
-  const latest = useRef({ save, confirming, adding: !view?.editing });
-  latest.current = { save, confirming, adding: !view?.editing };
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape' && !latest.current.confirming && !event.defaultPrevented) {
-        onClose();
-        return;
-      }
-      if (event.key === 'Tab' && !event.ctrlKey && !latest.current.confirming && box.current) keepFocusIn(box.current, event);
-      if (event.key !== 'Enter' || !(event.ctrlKey || event.metaKey) || latest.current.confirming) return;
-      event.preventDefault();
-      latest.current.save(event.shiftKey && latest.current.adding);
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [onClose]);
+  // Escape closes; Ctrl+Enter or Cmd+Enter saves, with Shift "Save and add another" while adding.
+  useModal(box, (event) => {
+    if (event.key === 'Escape') onClose();
+    else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) void save(event.shiftKey && !view?.editing);
+    else return false;
+    return true;
+  });
 
   const remove = async () => {
     if (!form) return;
@@ -122,7 +99,7 @@ export function TxModal({ editId, onClose }: Props) {
   const locked = view.locked;
   return (
     <div class="modal-overlay open" onClick={(e) => e.target === e.currentTarget && !backdropClickSwallowed() && onClose()}>
-      <div ref={box} class="modal tx-modal" role="dialog" aria-modal="true" aria-labelledby="tx-modal-title">
+      <div ref={box} class="modal tx-modal" tabIndex={-1} role="dialog" aria-modal="true" aria-labelledby="tx-modal-title">
         <header class="modal-head tx-modal-head">
           <h2 id="tx-modal-title">{view.title}</h2>
           <button type="button" class="icon-button" aria-label="Close" onClick={onClose}>

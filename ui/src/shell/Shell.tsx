@@ -3,7 +3,6 @@
 // global shortcuts, tooltips, reveal on scroll and the review decks.
 
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { invoke } from '../bridge';
 import type { UnassignedPress } from '../viewmodels';
 import { BottomTabs } from './BottomTabs';
 import { DeckHost, type DeckRequest } from './DeckHost';
@@ -13,7 +12,7 @@ import { installReveal } from './reveal';
 import { ScreenHost } from './ScreenHost';
 import { preloadScreens } from './screenLoader';
 import { cycleSection, preloadOrder } from './sections';
-import { announceLedgerChange } from './ledgerChanges';
+import { announceLedgerChange, stepHistory } from './ledgerChanges';
 import { listenForShortcuts, type Shortcut } from './shortcuts';
 import { Sidebar } from './Sidebar';
 import { installTooltips } from './tooltips';
@@ -40,7 +39,7 @@ export function App() {
 function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }) {
   const [nav, navigate] = useNavigation();
   const version = useVersion();
-  const [state, refreshState] = useShellState();
+  const state = useShellState();
   const [deck, setDeck] = useState<DeckRequest | null>(null);
   const [importing, setImporting] = useState(false);
   const [review, setReview] = useState<Review>(null);
@@ -66,16 +65,11 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
             return true;
           case 'undo':
           case 'redo':
-            invoke(shortcut === 'undo' ? 'owner_undo' : 'owner_redo', {})
-              .then(() => {
-                refreshState();
-                announceLedgerChange();
-              })
-              .catch(() => undefined);
+            void stepHistory(shortcut);
             return true;
         }
       }),
-    [navigate, refreshState],
+    [navigate],
   );
 
   const onUnassigned = useCallback(
@@ -87,19 +81,19 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   );
   const closeDeck = useCallback(() => {
     setDeck(null);
-    refreshState();
-  }, [refreshState]);
+    void announceLedgerChange();
+  }, []);
   const openImport = useCallback(() => setImporting(true), []);
   const closeImport = useCallback(() => setImporting(false), []);
   const closeReview = useCallback(() => {
     setReview(null);
-    refreshState();
-  }, [refreshState]);
+    void announceLedgerChange();
+  }, []);
   const importProps = {
     onClose: closeImport,
     onDone: (done: { toast: string }) => {
       toast(done.toast);
-      refreshState();
+      void announceLedgerChange();
     },
     onTransfersFound: (newIds: string[]) => setReview({ newIds }),
   };

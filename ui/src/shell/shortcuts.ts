@@ -1,21 +1,15 @@
 // The global keyboard shortcuts. The primary key is Cmd on a Mac and Ctrl elsewhere; Ctrl+Tab
 // changes section on every platform. While the focus is in a text field only Ctrl+Tab and
-// Primary+Enter act, so the field keeps its own undo.
+// Primary+Enter act, so the field keeps its own undo. While a dialog, deck or editor is open none
+// acts: the keys are the dialog's. A key the shell acted on stops there, so it does one thing.
+
+import { isTextEntry, modalOpen } from '../widgets/modal';
 
 export type Shortcut = 'next-section' | 'previous-section' | 'new-transaction' | 'undo' | 'redo';
 
 export function isMac(): boolean {
   const nav = navigator as Navigator & { userAgentData?: { platform?: string } };
   return /mac|iphone|ipad|ipod/i.test(`${nav.platform} ${nav.userAgentData?.platform ?? ''} ${nav.userAgent}`);
-}
-
-const nonTextInputs = new Set(['button', 'checkbox', 'color', 'file', 'image', 'radio', 'range', 'reset', 'submit']);
-
-function isTextEntry(element: Element | null): boolean {
-  if (!(element instanceof HTMLElement)) return false;
-  if (element.isContentEditable) return true;
-  if (element instanceof HTMLTextAreaElement || element instanceof HTMLSelectElement) return true;
-  return element instanceof HTMLInputElement && !nonTextInputs.has(element.type);
 }
 
 export function shortcutOf(event: KeyboardEvent, mac: boolean): Shortcut | null {
@@ -38,7 +32,9 @@ export function listenForShortcuts(act: (shortcut: Shortcut) => boolean): () => 
   const mac = isMac();
   const listener = (event: KeyboardEvent) => {
     const shortcut = shortcutOf(event, mac);
-    if (shortcut && act(shortcut)) event.preventDefault();
+    if (!shortcut || modalOpen() || !act(shortcut)) return;
+    event.preventDefault();
+    event.stopPropagation();
   };
   window.addEventListener('keydown', listener, true);
   return () => window.removeEventListener('keydown', listener, true);

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke, onHostEvent } from '../bridge';
 import type { ShellState } from '../viewmodels';
 import { applyStoredAppearance, setTheme } from './appearance';
+import { announceLedgerChange, useLedgerChanges } from './ledgerChanges';
 import type { NavParams, Navigate } from './screen';
 import { startSection } from './sections';
 import { toast } from './toast';
@@ -60,9 +61,9 @@ export function useVersion(): string {
   return version;
 }
 
-/** The frame's counts, refreshed every two seconds, whenever the host says the ledger changed, and
- * when asked; the host's toasts show meanwhile. */
-export function useShellState(): [ShellState | null, () => void] {
+/** The frame's counts, refreshed every two seconds and whenever the ledger changed (the host's
+ * "changed" event is announced as such); the host's toasts show meanwhile. */
+export function useShellState(): ShellState | null {
   const [state, setState] = useState<ShellState | null>(null);
   const refresh = useCallback(() => {
     invoke('shell_state', {})
@@ -74,12 +75,13 @@ export function useShellState(): [ShellState | null, () => void] {
     const timer = setInterval(refresh, shellStateEvery);
     const stop = onHostEvent((event) => {
       if (event.type === 'toast') toast(event.data.text);
-      if (event.type === 'changed') refresh();
+      if (event.type === 'changed') void announceLedgerChange();
     });
     return () => {
       clearInterval(timer);
       stop();
     };
   }, [refresh]);
-  return [state, refresh];
+  useLedgerChanges(refresh);
+  return state;
 }

@@ -1,8 +1,10 @@
-// The confirmation box drawn above everything else. While an action runs every button is disabled
-// and the confirm button reads "Working…"; the backdrop and Escape cancel unless an action runs.
+// The confirmation box drawn above everything else, a modal layer (modal.ts) whose confirm button
+// takes the focus. While an action runs every button is disabled and the confirm button reads
+// "Working…"; the backdrop and Escape cancel unless an action runs.
 
 import { createPortal } from 'preact/compat';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
+import { useModal } from './modal';
 
 interface Props {
   message: string;
@@ -27,6 +29,7 @@ export function ConfirmDialog({
 }: Props) {
   const [working, setWorking] = useState(false);
   const running = useRef(false);
+  const box = useRef<HTMLDivElement>(null);
   const confirm = useRef<HTMLButtonElement>(null);
   const alternative = alternativeLabel && onAlternative;
 
@@ -42,24 +45,19 @@ export function ConfirmDialog({
     }
   };
 
-  useEffect(() => {
-    const before = document.activeElement;
-    confirm.current?.focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.stopPropagation();
+  useModal(
+    box,
+    (event) => {
+      if (event.key !== 'Escape') return false;
       if (!running.current) onCancel();
-    };
-    document.addEventListener('keydown', onKey, true);
-    return () => {
-      document.removeEventListener('keydown', onKey, true);
-      if (before instanceof HTMLElement) before.focus();
-    };
-  }, [onCancel]);
+      return true;
+    },
+    confirm,
+  );
 
   return createPortal(
     <div class="modal-overlay open confirm-overlay" onClick={(e) => e.target === e.currentTarget && !running.current && onCancel()}>
-      <div class="modal confirm" style={{ width: `min(${alternative ? 440 : 340}px, 100%)` }} role="alertdialog" aria-modal="true" aria-labelledby="confirm-title" aria-describedby="confirm-message">
+      <div ref={box} class="modal confirm" tabIndex={-1} style={{ width: `min(${alternative ? 440 : 340}px, 100%)` }} role="alertdialog" aria-modal="true" aria-labelledby="confirm-title" aria-describedby="confirm-message">
         <h2 id="confirm-title">{title}</h2>
         <p id="confirm-message">{message}</p>
         <footer class="modal-foot">

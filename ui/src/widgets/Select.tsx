@@ -124,6 +124,8 @@ export function Select({ value, options, onChange, name = '', id, disabled, labe
 
   const onKey = (event: KeyboardEvent) => {
     if (!open) {
+      // Ctrl+Enter and the like belong to the form around the list (its save), never to the list.
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
       if (['ArrowDown', 'ArrowUp', 'Enter', ' '].includes(event.key)) {
         event.preventDefault();
         openList();

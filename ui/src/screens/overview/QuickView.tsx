@@ -1,8 +1,10 @@
 // The quick view of one profile or account: its figures for a financial year, as the core answers
-// them. Closes on "×", on Escape and on a click outside the box, after a 160 ms fade.
+// them. A modal layer (widgets/modal.ts); closes on "×", on Escape and on a click outside the box,
+// after a 160 ms fade.
 
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
+import { useModal } from '../../widgets/modal';
 import type { QuickView as QuickViewModel } from '../../viewmodels';
 import { Clipped } from '../../widgets/Clipped';
 
@@ -28,15 +30,16 @@ export function QuickView({ target, onClose }: { target: QuickTarget; onClose: (
     invoke('dashboard_quick_view', { ...target, ...(year === undefined ? {} : { year }) }).then(setView, (e) => setError(String(e)));
   }, [target.kind, target.key, year]);
 
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => e.key === 'Escape' && close();
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, []);
+  const box = useRef<HTMLDivElement>(null);
+  useModal(box, (event) => {
+    if (event.key !== 'Escape') return false;
+    close();
+    return true;
+  });
 
   return (
     <div class={`modal-overlay open quick-overlay${closing ? ' closing' : ''}`} onClick={(e) => e.target === e.currentTarget && close()}>
-      <div class="modal quick-view" role="dialog" aria-modal="true" aria-label={view?.name ?? 'Quick view'}>
+      <div ref={box} class="modal quick-view" tabIndex={-1} role="dialog" aria-modal="true" aria-label={view?.name ?? 'Quick view'}>
         <button type="button" class="icon-button close" aria-label="Close" onClick={close}>
           ×
         </button>
