@@ -69,8 +69,9 @@ async function assertListIsCurrent(page, descriptions) {
   const view = await invokeIn(page, 'transactions_view', {});
   for (const description of descriptions) {
     const categories = view.rows.filter((r) => r.description === description).map((r) => r.category);
-    const shown = await rowOf(page, description).locator('td .pill').first().allTextContents();
-    assert.deepEqual(shown.slice(0, 1), categories.slice(0, 1), `${description} shows its category as it is now`);
+    const shown = await rowOf(page, description).locator('td.tx-category .pill').first().allTextContents();
+    // An uncategorised row shows no pill.
+    assert.deepEqual(shown.slice(0, 1), categories.slice(0, 1).filter(Boolean), `${description} shows its category as it is now`);
   }
 }
 
