@@ -148,18 +148,22 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
         Stretch saved;
         Stretch next;
     };
-    std::vector<std::string> order;
-    std::unordered_map<std::string, Touch> touched;
+    // The touched keys in the order first met, found again by their collection and id (views into
+    // the records, which both documents keep alive): no key text is built for a row.
+    struct KeyView {
+        std::string_view collection;
+        std::string_view id;
+        bool operator==(const KeyView&) const = default;
+    };
+    struct KeyViewHash {
+        std::size_t operator()(const KeyView& k) const { return keyHash(k.collection, k.id); }
+    };
+    std::vector<Touch> touched;
+    std::unordered_map<KeyView, std::size_t, KeyViewHash> touchedAt;
     auto touch = [&](std::string_view collection, std::string_view id) -> Touch& {
-        std::string key = rowKey(collection, id);
-        auto [it, fresh] = touched.try_emplace(key);
-        if (fresh) {
-            order.push_back(std::move(key));
-            it->second.collection = collection;
-            it->second.id = id;
-            it->second.hash = keyHash(collection, id);
-        }
-        return it->second;
+        auto [it, fresh] = touchedAt.try_emplace(KeyView{collection, id}, touched.size());
+        if (fresh) touched.push_back(Touch{collection, id, keyHash(collection, id), {}, {}});
+        return touched[it->second];
     };
 
     records::forEachCollectionPair(next, *saved_, [&](std::string_view name, const auto& now,
@@ -212,7 +216,8 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
 
     // How often each touched hash occurs once the edit is in.
     Counts after;
-    for (const auto& [key, t] : touched) {
+    after.reserve(touched.size());
+    for (const Touch& t : touched) {
         auto [it, fresh] = after.try_emplace(t.hash);
         if (fresh) {
             auto held = counts_.find(t.hash);
@@ -230,8 +235,7 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
         return lookUp(doc, tombstones, t.collection, t.id);
     };
 
-    for (const std::string& key : order) {
-        const Touch& t = touched.at(key);
+    for (const Touch& t : touched) {
         auto held = counts_.find(t.hash);
         Occurrences before = held == counts_.end() ? Occurrences{} : held->second;
         Effective savedRow = rowIn(*saved_, savedTombstones, before, t.saved, t);
@@ -244,7 +248,7 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
         }
     }
     for (const auto& stray : strayKeys_) {
-        if (touched.contains(rowKey(stray.collection, stray.id))) continue;
+        if (touchedAt.contains(KeyView{stray.collection, stray.id})) continue;
         readTombstones();
         Effective nextRow = lookUp(next, nextTombstones, stray.collection, stray.id);
         if (nextRow.exists())
