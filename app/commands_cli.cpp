@@ -354,7 +354,8 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
     return command;
 }
 
-int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::shared_ptr<void>* keep) {
     if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
         args.end()) {
         out << kHeadlessUsage;
@@ -368,6 +369,7 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!window) return usageError(err, "unknown period: " + command->period);
     runSetupStep(*dataDir);
     const std::shared_ptr<LedgerSession> session = api::hostSession({*dataDir, {}, {}, &err});
+    if (keep) *keep = session;
     session->ensureLoaded();
     if (!session->owner.hydrated()) {
         err << "oxbel: could not read the ledger in " << dataDir->string() << ": "
