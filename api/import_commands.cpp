@@ -17,6 +17,7 @@
 #include "core/ledger/document.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/pairing/transfer_review.hpp"
+#include "core/records/versions.hpp"
 #include "core/text/base64.hpp"
 #include "core/views/import_dialog.hpp"
 #include "core/views/transfer_review.hpp"
@@ -154,7 +155,8 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     auto choice = choiceOf(args, dialog, **state);
     if (!choice) return Reply::failure(choice.error());
     const import::Preview p = import::previewFile(dialog.file, *choice, **state);
-    auto outcome = import::importPreviewed(*state, p, *choice, [&] { return services.newId(); });
+    const std::string now = records::isoTime(services.clock.nowMs());
+    auto outcome = import::importPreviewed(*state, p, *choice, [&] { return services.newId(); }, now);
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};

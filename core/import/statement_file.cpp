@@ -65,8 +65,10 @@ Preview previewFile(const StatementFile& file, const StatementChoice& choice, co
 }
 
 Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, const Preview& preview,
-                                      const StatementChoice& choice, const IdSource& nextId) {
-    return importStatement(ledger, preview, {"csv", choice.target.account, choice.newAccountName}, nextId);
+                                      const StatementChoice& choice, const IdSource& nextId,
+                                      std::string_view importedAt) {
+    return importStatement(ledger, preview, {"csv", choice.target.account, choice.newAccountName, importedAt},
+                           nextId);
 }
 
 }  // namespace oxbel::import
