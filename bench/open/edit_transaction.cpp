@@ -1,7 +1,8 @@
 // Opens a data directory the way the window does, then times, inside the one process, what the
 // user waits for once the ledger is open: the transactions screen's first page over every year
-// (`transactions_view`: the filter, the totals of every listed row, 100 rows), and one edited transaction saved (`transaction_save` of the newest row's
-// form with a new note: the edit, the pair check, stamping, undo and the write to the store).
+// (`transactions_view`: the filter, the totals of every listed row, 100 rows), and one edited
+// transaction saved (`transaction_save` of the newest row's form with a new note: the edit, the
+// pair check, stamping, undo and the write to the store).
 // bench/compare runs it beside the other tools; the load before is not timed here.
 //
 // It checks its answer before printing: the page lists rows, the save was stored (its toast is not
