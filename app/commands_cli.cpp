@@ -384,7 +384,8 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::optional<periods::PeriodFilter> window = reportWindow(command->period, host::SystemClock().today());
     if (!window) return usageError(err, "unknown period: " + command->period);
     runSetupStep(*dataDir);
-    const std::shared_ptr<LedgerSession> session = api::hostSession({*dataDir, {}, {}, &err});
+    const auto services = std::make_shared<api::HostServices>(*dataDir);
+    const std::shared_ptr<LedgerSession> session = api::hostSession({*dataDir, {}, services, &err});
     if (keep) *keep = session;
     session->ensureLoaded();
     if (!session->owner.hydrated()) {
@@ -392,7 +393,11 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
             << session->owner.loadError().value_or("") << '\n';
         return 1;
     }
-    return runOnLedger(*session, *command, *window, out, err);
+    const int status = runOnLedger(*session, *command, *window, out, err);
+    // Closed here even when the ledger is kept: the log this command wrote is folded into the
+    // database by this process, not left to the next one.
+    services->store.close();
+    return status;
 }
 
 }  // namespace oxbel::app
