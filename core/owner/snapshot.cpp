@@ -160,6 +160,12 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
     };
     std::vector<Touch> touched;
     std::unordered_map<KeyView, std::size_t, KeyViewHash> touchedAt;
+    // At least the transactions added are touched: room for them at once, not rehash after rehash.
+    const std::size_t added = ledger::items(next.transactions).size() > ledger::items(saved_->transactions).size()
+                                  ? ledger::items(next.transactions).size() - ledger::items(saved_->transactions).size()
+                                  : 0;
+    touched.reserve(added);
+    touchedAt.reserve(added);
     auto touch = [&](std::string_view collection, std::string_view id) -> Touch& {
         auto [it, fresh] = touchedAt.try_emplace(KeyView{collection, id}, touched.size());
         if (fresh) touched.push_back(Touch{collection, id, keyHash(collection, id), {}, {}});
@@ -277,6 +283,7 @@ void Snapshot::planSettings(const json::Value& next, Plan& plan) const {
 }
 
 void Snapshot::advance(Plan plan) {
+    counts_.reserve(counts_.size() + plan.counts.size());
     for (const auto& [hash, occurrences] : plan.counts) {
         if (occurrences.live == 0 && occurrences.tombstones == 0)
             counts_.erase(hash);
