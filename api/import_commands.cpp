@@ -154,9 +154,9 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     if (!state) return Reply::failure(state.error());
     auto choice = choiceOf(args, dialog, **state);
     if (!choice) return Reply::failure(choice.error());
-    const import::Preview p = import::previewFile(dialog.file, *choice, **state);
+    import::Preview p = import::previewFile(dialog.file, *choice, **state);
     const std::string now = records::isoTime(services.clock.nowMs());
-    auto outcome = import::importPreviewed(*state, p, *choice, [&] { return services.newId(); }, now);
+    auto outcome = import::importPreviewed(*state, std::move(p), *choice, [&] { return services.newId(); }, now);
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable([&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};

@@ -162,12 +162,13 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
 
     const LedgerPtr ledger = session.owner.state();
     const import::StatementChoice choice = import::detectedChoice(*statement, *ledger, account, columns);
-    const import::Preview preview = import::previewFile(*statement, choice, *ledger);
+    import::Preview preview = import::previewFile(*statement, choice, *ledger);
+    csv::Rows().swap(statement.value().rows);  // read: the cells go before the rows are made again
     ReadImport read{{0, preview.duplicates, preview.skipped}, nullptr};
     if (preview.fresh.empty()) return read;
     const std::string now = records::isoTime(session.clock.nowMs());
     Result<import::ImportOutcome> outcome =
-        import::importPreviewed(ledger, preview, choice, [&] { return session.newId(); }, now);
+        import::importPreviewed(ledger, std::move(preview), choice, [&] { return session.newId(); }, now);
     if (!outcome) return R::failure(outcome.error());
     read.counts.imported = outcome->newIds.size();
     read.ledger = std::move(outcome->ledger);

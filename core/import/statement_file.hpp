@@ -87,7 +87,7 @@ Preview previewFile(const StatementFile& file, const StatementChoice& choice, co
 
 // The ledger with the preview's fresh rows added as chosen, in one change made at `importedAt`
 // (an ISO time; see importStatement).
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, const Preview& preview,
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview,
                                       const StatementChoice& choice, const IdSource& nextId,
                                       std::string_view importedAt);
 

@@ -29,12 +29,13 @@ categorise::CategoryNames categoryNames(const json::Value& settings) {
     return categorise::CategoryNames(std::move(names));
 }
 
-// Each row with its new id first, then where it came from and, when given, when.
-std::vector<ledger::TxPtr> withIds(const std::vector<ledger::TxPtr>& rows, const ImportRequest& request,
+// Each row with its new id first, then where it came from and, when given, when. Each row read is
+// let go as soon as its successor is made, so the two are not held whole side by side.
+std::vector<ledger::TxPtr> withIds(std::vector<ledger::TxPtr> rows, const ImportRequest& request,
                                    const IdSource& nextId) {
     std::vector<ledger::TxPtr> out;
     out.reserve(rows.size());
-    for (const ledger::TxPtr& row : rows) {
+    for (ledger::TxPtr& row : rows) {
         const json::Object& read = row->data.asObject();
         json::Object members;
         members.reserve(read.size() + 3);
@@ -43,6 +44,7 @@ std::vector<ledger::TxPtr> withIds(const std::vector<ledger::TxPtr>& rows, const
         members.emplace_back("importedFrom", json::Value(request.source));
         if (!request.importedAt.empty()) members.emplace_back("updatedAt", json::Value(request.importedAt));
         out.push_back(ledger::makeTransaction(json::Value(std::move(members))));
+        row.reset();
     }
     return out;
 }
@@ -110,7 +112,7 @@ Preview previewCsv(const csv::Rows& rows, bool hasHeader, const ColumnMap& colum
     return previewRows(readStatementRows(dataRows(rows, hasHeader), columns, target, decisions), ledger);
 }
 
-Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Preview& preview,
+Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, Preview preview,
                                       const ImportRequest& request, const IdSource& nextId) {
     if (preview.fresh.empty()) return Result<ImportOutcome>::failure("There is nothing new to import.");
     const auto& accounts = ledger::items(ledger->accounts);
@@ -127,7 +129,7 @@ Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Pre
     }
 
     std::vector<ledger::TxPtr> added = categorise::applyLearnedCategories(
-        withIds(preview.fresh, request, nextId),
+        withIds(std::move(preview.fresh), request, nextId),
         categorise::MerchantDecisions(ledger->settings["merchantCategories"]),
         categoryNames(ledger->settings));
     ImportOutcome outcome;

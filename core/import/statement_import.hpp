@@ -97,8 +97,9 @@ struct ImportOutcome {
 
 // The ledger with the preview's fresh rows added; a failure when nothing can be imported or the
 // new account's name is refused. The rows without a learned category are the preview's own
-// members, under their new id; only a row the learned pass files is made a second time.
-Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Preview& preview,
+// members, under their new id; only a row the learned pass files is made a second time. A preview
+// handed over (moved) is let go row by row as the new rows are made.
+Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, Preview preview,
                                       const ImportRequest& request, const IdSource& nextId);
 
 // "Imported 3 transactions", with " · skipped 2 already present" when there were duplicates.
