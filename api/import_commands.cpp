@@ -18,6 +18,7 @@
 #include "core/owner/undo_steps.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/pairing/transfer_review.hpp"
+#include "core/records/versions.hpp"
 #include "core/text/base64.hpp"
 #include "core/views/import_dialog.hpp"
 #include "core/views/transfer_review.hpp"
@@ -154,8 +155,9 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     if (!state) return Reply::failure(state.error());
     auto choice = choiceOf(args, dialog, **state);
     if (!choice) return Reply::failure(choice.error());
-    const import::Preview p = import::previewFile(dialog.file, *choice, **state);
-    auto outcome = import::importPreviewed(*state, p, *choice, services.idsOfOneMoment());
+    import::Preview p = import::previewFile(dialog.file, *choice, **state);
+    const std::string now = records::isoTime(services.clock.nowMs());
+    auto outcome = import::importPreviewed(*state, std::move(p), *choice, services.idsOfOneMoment(), now);
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable(owner::importStep(outcome->newIds.size()), [&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};

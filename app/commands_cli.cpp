@@ -21,6 +21,7 @@
 #include "core/pairing/balances.hpp"
 #include "core/pairing/transfer_review.hpp"
 #include "core/periods/periods.hpp"
+#include "core/records/versions.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/text/text.hpp"
 #include "host/data_dir.hpp"
@@ -141,11 +142,16 @@ std::optional<std::string> fileSizeProblem(const std::string& file) {
     return error ? std::nullopt : import::statementSizeProblem(bytes);
 }
 
-// Reads one statement and adds its fresh rows as `columns` map them, else as detection does; a
-// failure is the import dialog's message, and sets `saveFailed` when the rows could not be stored.
-Result<FileImport> importFile(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
-                              const std::optional<import::ColumnMap>& columns, bool& saveFailed) {
-    using R = Result<FileImport>;
+// The ledger with one statement's fresh rows added as `columns` map them, else as detection does,
+// and what they were; a failure is the import dialog's message. The file's cells and the preview's
+// rows end here, before the ledger is saved.
+struct ReadImport {
+    FileImport counts;
+    LedgerPtr ledger;  // null when nothing is fresh
+};
+Result<ReadImport> readImport(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
+                              const std::optional<import::ColumnMap>& columns) {
+    using R = Result<ReadImport>;
     if (import::fileKindOf(file, "") != import::FileKind::Csv)
         return R::failure(std::string(import::kOnlyCsvHeadless));
     if (auto problem = fileSizeProblem(file)) return R::failure(*problem);
@@ -156,18 +162,29 @@ Result<FileImport> importFile(LedgerSession& session, const std::string& file, c
 
     const LedgerPtr ledger = session.owner.state();
     const import::StatementChoice choice = import::detectedChoice(*statement, *ledger, account, columns);
-    const import::Preview preview = import::previewFile(*statement, choice, *ledger);
-    FileImport result{0, preview.duplicates, preview.skipped};
-    if (preview.fresh.empty()) return result;
+    import::Preview preview = import::previewFile(*statement, choice, *ledger);
+    csv::Rows().swap(statement.value().rows);  // read: the cells go before the rows are made again
+    ReadImport read{{0, preview.duplicates, preview.skipped}, nullptr};
+    if (preview.fresh.empty()) return read;
+    const std::string now = records::isoTime(session.clock.nowMs());
     Result<import::ImportOutcome> outcome =
-        import::importPreviewed(ledger, preview, choice, session.idsOfOneMoment());
+        import::importPreviewed(ledger, std::move(preview), choice, session.idsOfOneMoment(), now);
     if (!outcome) return R::failure(outcome.error());
-    if (!apply(session, outcome->ledger)) {
+    read.counts.imported = outcome->newIds.size();
+    read.ledger = std::move(outcome->ledger);
+    return read;
+}
+
+// Reads one statement and stores its fresh rows; sets `saveFailed` when they could not be stored.
+Result<FileImport> importFile(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
+                              const std::optional<import::ColumnMap>& columns, bool& saveFailed) {
+    Result<ReadImport> read = readImport(session, file, account, columns);
+    if (!read) return Result<FileImport>::failure(read.error());
+    if (read->ledger && !apply(session, std::move(read->ledger))) {
         saveFailed = true;
-        return R::failure(std::string(import::kNothingStored));
+        return Result<FileImport>::failure(std::string(import::kNothingStored));
     }
-    result.imported = outcome->newIds.size();
-    return result;
+    return std::move(read->counts);
 }
 
 void reportUnreadable(std::ostream& err, const std::string& file, const std::vector<import::SkippedRow>& rows) {
@@ -354,7 +371,8 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
     return command;
 }
 
-int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::shared_ptr<void>* keep) {
     if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; }) !=
         args.end()) {
         out << kHeadlessUsage;
@@ -367,14 +385,20 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::optional<periods::PeriodFilter> window = reportWindow(command->period, host::SystemClock().today());
     if (!window) return usageError(err, "unknown period: " + command->period);
     runSetupStep(*dataDir);
-    const std::shared_ptr<LedgerSession> session = api::hostSession({*dataDir, {}, {}, &err});
+    const auto services = std::make_shared<api::HostServices>(*dataDir);
+    const std::shared_ptr<LedgerSession> session = api::hostSession({*dataDir, {}, services, &err});
+    if (keep) *keep = session;
     session->ensureLoaded();
     if (!session->owner.hydrated()) {
         err << "oxbel: could not read the ledger in " << dataDir->string() << ": "
             << session->owner.loadError().value_or("") << '\n';
         return 1;
     }
-    return runOnLedger(*session, *command, *window, out, err);
+    const int status = runOnLedger(*session, *command, *window, out, err);
+    // Closed here even when the ledger is kept: the log this command wrote is folded into the
+    // database by this process, not left to the next one.
+    services->store.close();
+    return status;
 }
 
 }  // namespace oxbel::app

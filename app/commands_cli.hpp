@@ -15,6 +15,7 @@
 //   guard, amounts have two decimals and no grouping.
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +45,11 @@ bool isHeadlessCommand(const std::vector<std::string>& args);
 // command runs, against today.
 Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& args);
 
-// Runs the command named by `args` on its data directory; answers the exit status.
-int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs the command named by `args` on its data directory; answers the exit status. With `keep`,
+// the ledger the command loaded is handed to it instead of freed: a process that ends straight
+// after leaves it to the system, as freeing a million records one by one would be the slowest
+// step of a command.
+int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::shared_ptr<void>* keep = nullptr);
 
 }  // namespace oxbel::app

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -91,7 +93,16 @@ void runSetupStep(const std::filesystem::path& dataDir) {
 
 int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (isHeadlessCommand(args)) return runHeadless(args, std::cout, std::cerr);
+    if (isHeadlessCommand(args)) {
+        // The process ends here: what the command wrote is stored and its output is flushed, so
+        // the ledger it loaded is left to the system rather than freed record by record.
+        std::shared_ptr<void> ledger;
+        const int status = runHeadless(args, std::cout, std::cerr, &ledger);
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     std::optional<Result<Configuration>> configuration;
     if (!runOnThreadWithStack(kConfigurationStackBytes, [&] { configuration.emplace(buildConfiguration(args)); })) {
         std::cerr << "unable to create thread with 8MiB stack\n";

@@ -492,6 +492,8 @@ Status RecordStore::checkpoint() {
     return exec((*connection)->db(), "PRAGMA wal_checkpoint(FULL);");
 }
 
+void RecordStore::close() { connection_.reset(); }
+
 Status RecordStore::compact() {
     auto connection = open();
     if (!connection) return failure(connection.error());

@@ -73,6 +73,10 @@ public:
     Status checkpoint();
     // Rebuilds the file without free pages and empties the write-ahead log.
     Status compact();
+    // Closes the connection now; the next call opens it again. The last connection to the file
+    // folds the write-ahead log into it and removes the log, so a process that ends without
+    // destroying its store closes it first and leaves no log for the next one to fold.
+    void close();
 
 private:
     class Connection;

@@ -11,13 +11,6 @@ namespace oxbel::import {
 
 FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
                             std::vector<ledger::TxPtr> imported) {
-    // How many copies of each of the file's keys the ledger holds and the file may still skip.
-    std::unordered_map<std::string, std::size_t> held;
-    held.reserve(imported.size());
-    std::vector<std::size_t*> copiesOf;
-    copiesOf.reserve(imported.size());
-    for (const ledger::TxPtr& tx : imported)
-        copiesOf.push_back(&held.try_emplace(pairing::duplicateKey(*tx), 0).first->second);
     // A key holds its row's account and date, so only ledger rows sharing both with some row of
     // the file can match; the rest are passed over without building their key.
     std::unordered_set<std::string_view> accounts, dates;
@@ -25,21 +18,31 @@ FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
         accounts.insert(tx->account);
         dates.insert(tx->date);
     }
+    // How many copies of each key the ledger holds and the file may still skip, and the days of
+    // those keys: a row of the file on any other day is fresh without building its key.
+    std::unordered_map<std::string, std::size_t> held;
+    std::unordered_set<std::string_view> heldDates;
     for (const ledger::TxPtr& tx : existing) {
         if (!accounts.count(tx->account) || !dates.count(tx->date)) continue;
-        auto found = held.find(pairing::duplicateKey(*tx));
-        if (found != held.end()) ++found->second;
+        ++held[pairing::duplicateKey(*tx)];
+        heldDates.insert(tx->date);
     }
     FreshRows fresh;
+    if (held.empty()) {
+        fresh.rows = std::move(imported);
+        return fresh;
+    }
     fresh.rows.reserve(imported.size());
-    for (std::size_t i = 0; i < imported.size(); ++i) {
-        std::size_t& copies = *copiesOf[i];
-        if (copies > 0) {
-            --copies;
-            ++fresh.duplicates;
-        } else {
-            fresh.rows.push_back(std::move(imported[i]));
+    for (ledger::TxPtr& tx : imported) {
+        if (heldDates.count(tx->date)) {
+            auto copies = held.find(pairing::duplicateKey(*tx));
+            if (copies != held.end() && copies->second > 0) {
+                --copies->second;
+                ++fresh.duplicates;
+                continue;
+            }
         }
+        fresh.rows.push_back(std::move(tx));
     }
     return fresh;
 }

@@ -64,9 +64,11 @@ Preview previewFile(const StatementFile& file, const StatementChoice& choice, co
     return previewCsv(file.rows, choice.hasHeader, choice.columns, choice.target, ledger);
 }
 
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, const Preview& preview,
-                                      const StatementChoice& choice, const IdSource& nextId) {
-    return importStatement(ledger, preview, {"csv", choice.target.account, choice.newAccountName}, nextId);
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview,
+                                      const StatementChoice& choice, const IdSource& nextId,
+                                      std::string_view importedAt) {
+    return importStatement(ledger, std::move(preview), {"csv", choice.target.account, choice.newAccountName, importedAt},
+                           nextId);
 }
 
 }  // namespace oxbel::import

@@ -85,8 +85,10 @@ StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerDa
 // The preview of the file's rows as chosen, against the ledger.
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger);
 
-// The ledger with the preview's fresh rows added as chosen, in one change (see importStatement).
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, const Preview& preview,
-                                      const StatementChoice& choice, const IdSource& nextId);
+// The ledger with the preview's fresh rows added as chosen, in one change made at `importedAt`
+// (an ISO time; see importStatement).
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview,
+                                      const StatementChoice& choice, const IdSource& nextId,
+                                      std::string_view importedAt);
 
 }  // namespace oxbel::import

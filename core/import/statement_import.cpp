@@ -29,16 +29,22 @@ categorise::CategoryNames categoryNames(const json::Value& settings) {
     return categorise::CategoryNames(std::move(names));
 }
 
-// Each row with its new id first and where it came from last.
-std::vector<ledger::TxPtr> withIds(const std::vector<ledger::TxPtr>& rows, std::string_view source,
+// Each row with its new id first, then where it came from and, when given, when. Each row read is
+// let go as soon as its successor is made, so the two are not held whole side by side.
+std::vector<ledger::TxPtr> withIds(std::vector<ledger::TxPtr> rows, const ImportRequest& request,
                                    const IdSource& nextId) {
     std::vector<ledger::TxPtr> out;
     out.reserve(rows.size());
-    for (const ledger::TxPtr& row : rows) {
-        json::Object members{{"id", json::Value(nextId())}};
-        for (const json::Member& m : row->data.asObject()) members.push_back(m);
-        members.emplace_back("importedFrom", json::Value(source));
+    for (ledger::TxPtr& row : rows) {
+        const json::Object& read = row->data.asObject();
+        json::Object members;
+        members.reserve(read.size() + 3);
+        members.emplace_back("id", json::Value(nextId()));
+        members.insert(members.end(), read.begin(), read.end());
+        members.emplace_back("importedFrom", json::Value(request.source));
+        if (!request.importedAt.empty()) members.emplace_back("updatedAt", json::Value(request.importedAt));
         out.push_back(ledger::makeTransaction(json::Value(std::move(members))));
+        row.reset();
     }
     return out;
 }
@@ -106,7 +112,7 @@ Preview previewCsv(const csv::Rows& rows, bool hasHeader, const ColumnMap& colum
     return previewRows(readStatementRows(dataRows(rows, hasHeader), columns, target, decisions), ledger);
 }
 
-Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Preview& preview,
+Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, Preview preview,
                                       const ImportRequest& request, const IdSource& nextId) {
     if (preview.fresh.empty()) return Result<ImportOutcome>::failure("There is nothing new to import.");
     const auto& accounts = ledger::items(ledger->accounts);
@@ -123,7 +129,7 @@ Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Pre
     }
 
     std::vector<ledger::TxPtr> added = categorise::applyLearnedCategories(
-        withIds(preview.fresh, request.source, nextId),
+        withIds(std::move(preview.fresh), request, nextId),
         categorise::MerchantDecisions(ledger->settings["merchantCategories"]),
         categoryNames(ledger->settings));
     ImportOutcome outcome;

@@ -12,6 +12,9 @@
 //   once), so lists that break ties by creation time keep the file's order.
 // - Imported expenses whose merchant the user has filed before take that category (the learned
 //   pass always runs), so an import never undoes a decision.
+// - Each added row is made once, with its id, its origin and, when the caller gives the time of
+//   the import, that time as its `updatedAt`: a new record that brings its stamp is kept as it is
+//   by change stamping, so an import of a million rows is not copied again to be stamped.
 
 #include <cstdint>
 #include <functional>
@@ -84,6 +87,7 @@ struct ImportRequest {
     std::string_view source;                     // "csv" or "pdf"
     std::string accountId;                       // where the rows go (the reserved id when new)
     std::optional<std::string> newAccountName;  // set when importing into a new account
+    std::string_view importedAt = {};            // the ISO time of the import, the rows' updatedAt
 };
 
 struct ImportOutcome {
@@ -94,8 +98,10 @@ struct ImportOutcome {
 };
 
 // The ledger with the preview's fresh rows added; a failure when nothing can be imported or the
-// new account's name is refused.
-Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Preview& preview,
+// new account's name is refused. The rows without a learned category are the preview's own
+// members, under their new id; only a row the learned pass files is made a second time. A preview
+// handed over (moved) is let go row by row as the new rows are made.
+Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, Preview preview,
                                       const ImportRequest& request, const IdSource& nextId);
 
 // "Imported 3 transactions", with " · skipped 2 already present" when there were duplicates.

@@ -148,18 +148,28 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
         Stretch saved;
         Stretch next;
     };
-    std::vector<std::string> order;
-    std::unordered_map<std::string, Touch> touched;
+    // The touched keys in the order first met, found again by their collection and id (views into
+    // the records, which both documents keep alive): no key text is built for a row.
+    struct KeyView {
+        std::string_view collection;
+        std::string_view id;
+        bool operator==(const KeyView&) const = default;
+    };
+    struct KeyViewHash {
+        std::size_t operator()(const KeyView& k) const { return keyHash(k.collection, k.id); }
+    };
+    std::vector<Touch> touched;
+    std::unordered_map<KeyView, std::size_t, KeyViewHash> touchedAt;
+    // At least the transactions added are touched: room for them at once, not rehash after rehash.
+    const std::size_t added = ledger::items(next.transactions).size() > ledger::items(saved_->transactions).size()
+                                  ? ledger::items(next.transactions).size() - ledger::items(saved_->transactions).size()
+                                  : 0;
+    touched.reserve(added);
+    touchedAt.reserve(added);
     auto touch = [&](std::string_view collection, std::string_view id) -> Touch& {
-        std::string key = rowKey(collection, id);
-        auto [it, fresh] = touched.try_emplace(key);
-        if (fresh) {
-            order.push_back(std::move(key));
-            it->second.collection = collection;
-            it->second.id = id;
-            it->second.hash = keyHash(collection, id);
-        }
-        return it->second;
+        auto [it, fresh] = touchedAt.try_emplace(KeyView{collection, id}, touched.size());
+        if (fresh) touched.push_back(Touch{collection, id, keyHash(collection, id), {}, {}});
+        return touched[it->second];
     };
 
     records::forEachCollectionPair(next, *saved_, [&](std::string_view name, const auto& now,
@@ -212,7 +222,8 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
 
     // How often each touched hash occurs once the edit is in.
     Counts after;
-    for (const auto& [key, t] : touched) {
+    after.reserve(touched.size());
+    for (const Touch& t : touched) {
         auto [it, fresh] = after.try_emplace(t.hash);
         if (fresh) {
             auto held = counts_.find(t.hash);
@@ -230,8 +241,7 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
         return lookUp(doc, tombstones, t.collection, t.id);
     };
 
-    for (const std::string& key : order) {
-        const Touch& t = touched.at(key);
+    for (const Touch& t : touched) {
         auto held = counts_.find(t.hash);
         Occurrences before = held == counts_.end() ? Occurrences{} : held->second;
         Effective savedRow = rowIn(*saved_, savedTombstones, before, t.saved, t);
@@ -244,7 +254,7 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
         }
     }
     for (const auto& stray : strayKeys_) {
-        if (touched.contains(rowKey(stray.collection, stray.id))) continue;
+        if (touchedAt.contains(KeyView{stray.collection, stray.id})) continue;
         readTombstones();
         Effective nextRow = lookUp(next, nextTombstones, stray.collection, stray.id);
         if (nextRow.exists())
@@ -273,6 +283,7 @@ void Snapshot::planSettings(const json::Value& next, Plan& plan) const {
 }
 
 void Snapshot::advance(Plan plan) {
+    counts_.reserve(counts_.size() + plan.counts.size());
     for (const auto& [hash, occurrences] : plan.counts) {
         if (occurrences.live == 0 && occurrences.tombstones == 0)
             counts_.erase(hash);

@@ -81,15 +81,31 @@ std::vector<Candidate> transferCandidates(const std::vector<TxPtr>& transactions
         Eligible row{tx, money::toCents(tx->amount), dates::dayNumber(*dates::readRealDate(tx->date))};
         (ledger::isMoneyOut(*tx) ? outs : ins).push_back(std::move(row));
     }
+    // Only rows of equal cents within the window can pair, so each out row looks only at the in
+    // rows of its amount whose day is in reach: each amount's rows sorted by day (list order
+    // within a day), and the nearest taken with the earlier row in the list winning a tie.
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> insOf;
+    for (std::size_t i = 0; i < ins.size(); ++i) insOf[ins[i].cents].push_back(i);
+    for (auto& [cents, rows] : insOf)
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](std::size_t a, std::size_t b) { return ins[a].day < ins[b].day; });
     std::vector<Candidate> candidates;
     for (Eligible& out : outs) {
+        auto sameCents = insOf.find(out.cents);
+        if (sameCents == insOf.end()) continue;
+        const std::vector<std::size_t>& rows = sameCents->second;
+        auto from = std::lower_bound(rows.begin(), rows.end(), out.day - options.dayWindow,
+                                     [&](std::size_t i, std::int64_t day) { return ins[i].day < day; });
         Eligible* best = nullptr;
+        std::size_t bestAt = 0;
         std::int64_t bestGap = 0;
-        for (Eligible& in : ins) {
-            if (in.used || in.cents != out.cents || in.tx->account == out.tx->account) continue;
-            std::int64_t gap = in.day > out.day ? in.day - out.day : out.day - in.day;
-            if (gap > options.dayWindow || (best && gap >= bestGap)) continue;
+        for (auto it = from; it != rows.end() && ins[*it].day <= out.day + options.dayWindow; ++it) {
+            Eligible& in = ins[*it];
+            if (in.used || in.tx->account == out.tx->account) continue;
+            const std::int64_t gap = in.day > out.day ? in.day - out.day : out.day - in.day;
+            if (best && (gap > bestGap || (gap == bestGap && *it > bestAt))) continue;
             best = &in;
+            bestAt = *it;
             bestGap = gap;
         }
         if (!best) continue;

@@ -6,7 +6,7 @@
 // - Records are compared by identity. A record handed on as the same object is unchanged; a new
 //   object with an existing id is a change even when its contents are equal.
 // - A record without an id gets a new UUID; a record with a new id keeps the `updatedAt` it brought
-//   (a restored or merged record), or gets the time of the change.
+//   (a restored, merged or imported record), or gets the time of the change.
 // - A change to any versioned settings member stamps `settingsUpdatedAt` (the blob is versioned as
 //   one unit).
 // - An update that stamps nothing hands back `next` itself.

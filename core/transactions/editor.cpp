@@ -45,9 +45,13 @@ bool offersType(const ledger::Transaction& tx, std::string_view type) {
     return false;
 }
 
+// The row a form edits, none for a new row.
+ledger::TxPtr editedRow(const ledger::LedgerData& ledger, const TxForm& form) {
+    return form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
+}
+
 // The form as it will be saved: a bank-locked row's fixed fields come from the stored row.
-TxForm withBankLock(const ledger::LedgerData& ledger, TxForm form) {
-    const ledger::TxPtr stored = form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
+TxForm withBankLock(const ledger::TxPtr& stored, TxForm form) {
     if (!stored || !ledger::isBankLocked(*stored)) return form;
     form.amount = json::numberToString(stored->amount);
     form.date = stored->date;
@@ -214,8 +218,10 @@ TxForm changeCategory(TxForm form, std::string_view category) {
     return form;
 }
 
-std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const TxForm& typed) {
-    const TxForm form = withBankLock(ledger, typed);
+namespace {
+
+// Why a form, with its bank lock applied, cannot be saved.
+std::optional<std::string> lockedFormProblem(const TxForm& form) {
     if (text::trim(form.date).empty()) return std::string(kNoDate);
     if (auto amount = money::readTypedAmount(form.amount); !amount) return amount.error();
     if (text::trim(form.description).empty()) return std::string(kNoDescription);
@@ -228,12 +234,19 @@ std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const 
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const TxForm& typed) {
+    return lockedFormProblem(withBankLock(editedRow(ledger, typed), typed));
+}
+
 Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std::string_view newId) {
-    const ledger::TxPtr stored = typed.editId.empty() ? nullptr : ledger::findTransaction(*ledger, typed.editId);
+    // The edited row is looked up once: in a large ledger each lookup is a walk of every row.
+    const ledger::TxPtr stored = editedRow(*ledger, typed);
     if (!typed.editId.empty() && !stored) return Result<Saved>::failure(std::string(ledger::kNoSuchTransaction));
     if (!ledger::findTxType(typed.type)) return Result<Saved>::failure("Choose a type.");
-    const TxForm form = withBankLock(*ledger, typed);
-    if (auto message = validateForm(*ledger, form)) return Result<Saved>::failure(*message);
+    const TxForm form = withBankLock(stored, typed);
+    if (auto message = lockedFormProblem(form)) return Result<Saved>::failure(*message);
     const double amount = *money::readTypedAmount(form.amount);
     const json::Object fields = savedFields(form, amount);
 

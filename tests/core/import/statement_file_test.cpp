@@ -83,11 +83,13 @@ TEST(StatementFile, AsDetectedTheRowsGoIntoANewAccountOnceAndThenAreDuplicates) 
 
     const Preview preview = previewFile(*file, choice, *before);
     ASSERT_EQ(preview.fresh.size(), 2u);
-    auto outcome = importPreviewed(before, preview, choice, countingIds());
+    auto outcome = importPreviewed(before, preview, choice, countingIds(), "2024-07-03T09:30:00.000Z");
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->newIds, (std::vector<std::string>{"new-1", "new-2"}));
     EXPECT_NE(ledger::findAccount(ledger::items(outcome->ledger->accounts), "acct-new"), nullptr);
-    EXPECT_EQ(ledger::items(outcome->ledger->transactions)[0]->data["importedFrom"].asString(), "csv");
+    const ledger::TxPtr& first = ledger::items(outcome->ledger->transactions)[0];
+    EXPECT_EQ(first->data["importedFrom"].asString(), "csv");
+    EXPECT_EQ(first->updatedAt, "2024-07-03T09:30:00.000Z");  // made stamped, so stamping keeps it
 
     const Preview again = previewFile(*file, detectedChoice(*file, *outcome->ledger, {"acct-new", std::nullopt}),
                                       *outcome->ledger);
