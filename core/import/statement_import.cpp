@@ -127,7 +127,7 @@ Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, const Pre
         categorise::MerchantDecisions(ledger->settings["merchantCategories"]),
         categoryNames(ledger->settings));
     ImportOutcome outcome;
-    for (const ledger::TxPtr& tx : added) outcome.newIds.push_back(tx->id);
+    for (const ledger::TxPtr& tx : added) outcome.newIds.emplace_back(tx->id);
     std::vector<ledger::TxPtr> all = std::move(added);
     const auto& existing = ledger::items(ledger->transactions);
     all.insert(all.end(), existing.begin(), existing.end());

@@ -4,33 +4,101 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <algorithm>
 
 #include "core/text/utf8.hpp"
 
 namespace oxbel::json {
 
+namespace detail {
 namespace {
-const std::string kEmptyString;
-const Array kEmptyArray;
-const Object kEmptyObject;
+
+// A block of `size` elements of `bytesEach` bytes after its head, with one reference.
+Block* allocate(std::size_t size, std::size_t bytesEach) {
+    if (size > UINT32_MAX) throw std::length_error("JSON value too large");
+    void* p = ::operator new(sizeof(Block) + size * bytesEach);
+    return new (p) Block{1, static_cast<std::uint32_t>(size)};
+}
+
+// Drops one reference; true when it was the last and the block's contents must now go.
+bool dropLast(const Block* b) {
+    return const_cast<Block*>(b)->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+void free(const Block* b) { ::operator delete(const_cast<Block*>(b)); }
+
+// A block holding the bytes of `s`.
+const Block* sharedText(std::string_view s) {
+    Block* b = allocate(s.size(), 1);
+    std::memcpy(reinterpret_cast<char*>(b + 1), s.data(), s.size());
+    return b;
+}
+
+}  // namespace
+}  // namespace detail
+
+Text::Text(std::string_view s) {
+    if (s.size() <= kInlineText) {
+        std::memcpy(raw_.bytes, s.data(), s.size());
+        raw_.bytes[detail::Raw::tagByte] = static_cast<unsigned char>(s.size());
+    } else {
+        raw_.setBlock(detail::sharedText(s));
+        raw_.bytes[detail::Raw::tagByte] = kShared;
+    }
+}
+
+void Text::release() {
+    if (detail::dropLast(raw_.block())) detail::free(raw_.block());
+}
+
+Value::Value(std::string_view s) {
+    if (s.size() <= kInlineText) {
+        std::memcpy(raw_.bytes, s.data(), s.size());
+        raw_.bytes[kLengthByte] = static_cast<unsigned char>(s.size());
+        setTag(Tag::InlineString);
+    } else {
+        raw_.setBlock(detail::sharedText(s));
+        setTag(Tag::SharedString);
+    }
+}
+
+void Value::release() {
+    const detail::Block* b = raw_.block();
+    if (!detail::dropLast(b)) return;
+    if (tag() == Tag::Array)
+        for (const Value& item : asArray()) item.~Value();
+    else if (tag() == Tag::Object)
+        for (const Member& member : asObject()) member.~Member();
+    detail::free(b);
+}
+
+// Builds arrays and objects in one block each, moving the items or members in.
+struct Build {
+    template <typename T>
+    static Value from(std::span<T> elements, Value::Tag tag) {
+        detail::Block* b = detail::allocate(elements.size(), sizeof(T));
+        T* out = reinterpret_cast<T*>(b + 1);
+        for (std::size_t i = 0; i < elements.size(); ++i) new (out + i) T(std::move(elements[i]));
+        Value v;
+        v.raw_.setBlock(b);
+        v.setTag(tag);
+        return v;
+    }
+    static Value array(std::span<Value> items) { return from(items, Value::Tag::Array); }
+    static Value object(std::span<Member> members) { return from(members, Value::Tag::Object); }
+};
+
+Value::Value(Array a) : Value(Build::array(a)) {}
+Value::Value(Object o) : Value(Build::object(o)) {}
+
+namespace {
 const Value kNull;
 }  // namespace
 
-bool Value::asBool() const { return isBool() ? std::get<bool>(v_) : false; }
-double Value::asNumber() const { return isNumber() ? std::get<double>(v_) : 0.0; }
-const std::string& Value::asString() const {
-    return isString() ? std::get<std::string>(v_) : kEmptyString;
-}
-const Array& Value::asArray() const {
-    return isArray() ? *std::get<std::shared_ptr<const Array>>(v_) : kEmptyArray;
-}
-const Object& Value::asObject() const {
-    return isObject() ? *std::get<std::shared_ptr<const Object>>(v_) : kEmptyObject;
-}
-
 const Value* Value::find(std::string_view key) const {
-    if (!isObject()) return nullptr;
-    const Object& o = asObject();
+    std::span<const Member> o = asObject();
     for (auto it = o.rbegin(); it != o.rend(); ++it)
         if (it->first == key) return &it->second;
     return nullptr;
@@ -45,13 +113,8 @@ bool Value::sameObject(const Value& other) const {
     if (kind() != other.kind()) return false;
     switch (kind()) {
         case Kind::Array:
-            return std::get<std::shared_ptr<const Array>>(v_) ==
-                   std::get<std::shared_ptr<const Array>>(other.v_);
-        case Kind::Object:
-            return std::get<std::shared_ptr<const Object>>(v_) ==
-                   std::get<std::shared_ptr<const Object>>(other.v_);
-        default:
-            return *this == other;
+        case Kind::Object: return raw_.block() == other.raw_.block();
+        default: return *this == other;
     }
 }
 
@@ -62,8 +125,18 @@ bool operator==(const Value& a, const Value& b) {
         case Kind::Bool: return a.asBool() == b.asBool();
         case Kind::Number: return a.asNumber() == b.asNumber();
         case Kind::String: return a.asString() == b.asString();
-        case Kind::Array: return a.sameObject(b) || a.asArray() == b.asArray();
-        case Kind::Object: return a.sameObject(b) || a.asObject() == b.asObject();
+        case Kind::Array: {
+            if (a.sameObject(b)) return true;
+            auto x = a.asArray(), y = b.asArray();
+            return std::equal(x.begin(), x.end(), y.begin(), y.end());
+        }
+        case Kind::Object: {
+            if (a.sameObject(b)) return true;
+            auto x = a.asObject(), y = b.asObject();
+            return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Member& m, const Member& n) {
+                return m.first == n.first.view() && m.second == n.second;
+            });
+        }
     }
     return false;
 }
@@ -141,9 +214,9 @@ private:
             case '{': return parseObject(out, depth + 1);
             case '[': return parseArray(out, depth + 1);
             case '"': {
-                std::string str;
+                std::string_view str;
                 if (!parseString(str)) return false;
-                out = Value(std::move(str));
+                out = Value(str);
                 return true;
             }
             case 't': out = Value(true); return literal("true");
@@ -206,22 +279,33 @@ private:
         return true;
     }
 
-    bool parseString(std::string& out) {
+    // The text of a string literal: a view of the input when it holds no escape, else of the
+    // unescaped copy in `unescaped_`, valid until the next string is read.
+    bool parseString(std::string_view& text) {
         ++i_;  // opening quote
+        const std::size_t first = i_;
         std::size_t run = i_;
+        bool escaped = false;
         for (;;) {
             if (i_ >= s_.size()) return fail("unterminated string");
             unsigned char c = static_cast<unsigned char>(s_[i_]);
             if (c == '"') {
-                out.append(s_.data() + run, i_ - run);
+                if (escaped) {
+                    unescaped_.append(s_.data() + run, i_ - run);
+                    text = unescaped_;
+                } else {
+                    text = s_.substr(first, i_ - first);
+                }
                 ++i_;
                 return true;
             }
             if (c < 0x20) return fail("control character in string");
             if (c < 0x80) {
                 if (c == '\\') {
-                    out.append(s_.data() + run, i_ - run);
-                    if (!parseEscape(out)) return false;
+                    if (!escaped) unescaped_.clear();
+                    escaped = true;
+                    unescaped_.append(s_.data() + run, i_ - run);
+                    if (!parseEscape(unescaped_)) return false;
                     run = i_;
                 } else {
                     ++i_;
@@ -269,15 +353,12 @@ private:
         return true;
     }
 
-    // Items and members are gathered on one scratch stack per kind and moved into a vector of
-    // the exact size when the array or object closes: no regrowth per container.
-    template <typename T>
-    static std::vector<T> takeFrom(std::vector<T>& stack, std::size_t start) {
-        std::vector<T> taken(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(start)),
-                             std::make_move_iterator(stack.end()));
-        // erase rather than resize: resize asks for a default-constructible element, which clang
-        // with libstdc++ 12 refuses for Member here (the fuzz build compiles with clang).
-        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
+    // Items and members are gathered on one scratch stack per kind and moved into a block of the
+    // exact size when the array or object closes: one allocation per container.
+    template <typename T, typename Make>
+    static Value takeFrom(std::vector<T>& stack, std::size_t start, Make make) {
+        Value taken = make(std::span<T>(stack).subspan(start));
+        stack.resize(start);
         return taken;
     }
 
@@ -288,7 +369,7 @@ private:
         skipSpace();
         if (i_ < s_.size() && s_[i_] == ']') {
             ++i_;
-            out = Value(Array{});
+            out = Build::array({});
             return true;
         }
         for (;;) {
@@ -302,7 +383,7 @@ private:
             if (s_[i_] == ']') { ++i_; break; }
             return fail("expected ',' or ']'");
         }
-        out = Value(takeFrom(*items_, start));
+        out = takeFrom(*items_, start, Build::array);
         return true;
     }
 
@@ -313,14 +394,15 @@ private:
         skipSpace();
         if (i_ < s_.size() && s_[i_] == '}') {
             ++i_;
-            out = Value(Object{});
+            out = Build::object({});
             return true;
         }
         for (;;) {
             skipSpace();
             if (i_ >= s_.size() || s_[i_] != '"') return fail("expected a member name");
-            std::string key;
-            if (!parseString(key)) return false;
+            std::string_view name;
+            if (!parseString(name)) return false;
+            Text key(name);
             skipSpace();
             if (i_ >= s_.size() || s_[i_] != ':') return fail("expected ':'");
             ++i_;
@@ -334,13 +416,14 @@ private:
             if (s_[i_] == '}') { ++i_; break; }
             return fail("expected ',' or '}'");
         }
-        out = Value(takeFrom(*members_, start));
+        out = takeFrom(*members_, start, Build::object);
         return true;
     }
 
     std::string_view s_;
     std::size_t i_ = 0;
     std::string error_;
+    std::string unescaped_;
     Array* items_ = nullptr;
     Object* members_ = nullptr;
 };
@@ -515,7 +598,7 @@ void indentedTo(std::string& out, const Value& v, int spaces, int depth) {
     }
     out += isArray ? '[' : '{';
     bool first = true;
-    auto item = [&](const std::string* key, const Value& value) {
+    auto item = [&](const Text* key, const Value& value) {
         if (!first) out += ',';
         first = false;
         newLine(out, spaces, depth + 1);
@@ -566,14 +649,15 @@ std::optional<double> lenientNumber(const Value& v) {
 
 Value withMember(const Value& object, std::string_view key, Value value) {
     if (const Value* old = object.find(key); old && old->sameObject(value)) return object;
-    Object members = object.asObject();
+    std::span<const Member> current = object.asObject();
+    Object members(current.begin(), current.end());
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         if (it->first == key) {
             it->second = std::move(value);
             return Value(std::move(members));
         }
     }
-    members.emplace_back(std::string(key), std::move(value));
+    members.push_back({Text(key), std::move(value)});
     return Value(std::move(members));
 }
 

@@ -58,7 +58,7 @@ ports::RecordRow rowOf(std::string_view collection, std::string_view id, const E
                                 row.tombstone->deletedAt};
     const json::Value& updatedAt = (*row.live.data)["updatedAt"];
     return ports::RecordRow{std::string(collection), std::string(id), json::stringify(*row.live.data),
-                            updatedAt.isString() ? std::optional(updatedAt.asString()) : std::nullopt,
+                            updatedAt.isString() ? std::optional(std::string(updatedAt.asString())) : std::nullopt,
                             std::nullopt};
 }
 

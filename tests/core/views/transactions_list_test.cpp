@@ -31,7 +31,7 @@ json::Value view(const std::function<void(ListFilters&)>& set = {}) {
 
 std::vector<std::string> ids(const json::Value& v) {
     std::vector<std::string> out;
-    for (const json::Value& row : v["rows"].asArray()) out.push_back(row["id"].asString());
+    for (const json::Value& row : v["rows"].asArray()) out.emplace_back(row["id"].asString());
     return out;
 }
 
@@ -95,7 +95,7 @@ TEST(TransactionsList, AccountBadgeShowsTheShortCodeElseTheRawValue) {
     const json::Value v = transactionsView(*ledger, request);
     std::vector<std::string> badges;
     for (const json::Value& row : v["rows"].asArray())
-        badges.push_back(row["account"].asString() + " " + row["accountColor"].asString());
+        badges.push_back(std::string(row["account"].asString()) + " " + std::string(row["accountColor"].asString()));
     EXPECT_EQ(badges, (std::vector<std::string>{"EVD #123456", "EVD #123456", "Old bank #888", "? #888"}));
 }
 
