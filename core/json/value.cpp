@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <algorithm>
 
 #include "core/text/utf8.hpp"
@@ -15,10 +16,11 @@ namespace oxbel::json {
 namespace detail {
 namespace {
 
-// A block of `size` elements of `bytesEach` bytes after its head, with one reference.
-Block* allocate(std::size_t size, std::size_t bytesEach) {
+// A block of `size` elements of `bytesEach` bytes after its head, and `extra` bytes after them,
+// with one reference.
+Block* allocate(std::size_t size, std::size_t bytesEach, std::size_t extra = 0) {
     if (size > UINT32_MAX) throw std::length_error("JSON value too large");
-    void* p = ::operator new(sizeof(Block) + size * bytesEach);
+    void* p = ::operator new(sizeof(Block) + size * bytesEach + extra);
     return new (p) Block{1, static_cast<std::uint32_t>(size)};
 }
 
@@ -64,31 +66,107 @@ Value::Value(std::string_view s) {
     }
 }
 
-void Value::release() {
-    const detail::Block* b = raw_.block();
-    if (!detail::dropLast(b)) return;
-    if (tag() == Tag::Array)
-        for (const Value& item : asArray()) item.~Value();
-    else if (tag() == Tag::Object)
-        for (const Member& member : asObject()) member.~Member();
-    detail::free(b);
-}
-
-// Builds arrays and objects in one block each, moving the items or members in.
+// Builds arrays and objects in one block each, moving the items or members in. The parser's
+// long texts (pending values: an offset and a size in its text stack) are placed in the block
+// after them.
 struct Build {
-    template <typename T>
-    static Value from(std::span<T> elements, Value::Tag tag) {
-        detail::Block* b = detail::allocate(elements.size(), sizeof(T));
-        T* out = reinterpret_cast<T*>(b + 1);
-        for (std::size_t i = 0; i < elements.size(); ++i) new (out + i) T(std::move(elements[i]));
+    static Value& valueOf(Value& item) { return item; }
+    static Value& valueOf(Member& member) { return member.second; }
+
+    static Value pending(std::size_t offset, std::size_t size) {
+        if (offset > UINT32_MAX || size > UINT32_MAX) throw std::length_error("JSON text too large");
+        const std::uint32_t at[2] = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
         Value v;
-        v.raw_.setBlock(b);
-        v.setTag(tag);
+        std::memcpy(v.raw_.bytes, at, sizeof at);
+        v.setTag(Value::Tag::PendingString);
         return v;
     }
-    static Value array(std::span<Value> items) { return from(items, Value::Tag::Array); }
-    static Value object(std::span<Member> members) { return from(members, Value::Tag::Object); }
+    static std::string_view pendingText(const Value& v, std::string_view texts) {
+        std::uint32_t at[2];
+        std::memcpy(at, v.raw_.bytes, sizeof at);
+        return texts.substr(at[0], at[1]);
+    }
+    // A pending value of the whole text (the parsed text is one string) as an ordinary one.
+    static void settle(Value& v, std::string_view texts) {
+        if (v.tag() == Value::Tag::PendingString) v = Value(pendingText(v, texts));
+    }
+
+    static std::size_t embeddedBytes(std::size_t size) {
+        return sizeof(detail::EmbeddedText) + (size + 3) / 4 * 4;  // heads stay 4-byte aligned
+    }
+
+    template <typename T>
+    static Value from(std::span<T> elements, Value::Tag tag, std::string_view texts) {
+        constexpr bool isObject = std::is_same_v<T, Member>;
+        std::size_t extra = 0;
+        for (T& e : elements)
+            if (valueOf(e).tag() == Value::Tag::PendingString)
+                extra += embeddedBytes(pendingText(valueOf(e), texts).size());
+        const std::size_t headToTexts = sizeof(detail::Block) + elements.size() * sizeof(T);
+        const bool embed = headToTexts + extra < (std::size_t{1} << 31);  // offsets take 31 bits
+        detail::Block* b = detail::allocate(elements.size(), sizeof(T), embed ? extra : 0);
+        T* out = reinterpret_cast<T*>(b + 1);
+        char* text = reinterpret_cast<char*>(out + elements.size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            Value& v = valueOf(elements[i]);
+            if (v.tag() == Value::Tag::PendingString) {
+                std::string_view t = pendingText(v, texts);
+                if (embed) {
+                    auto* head = new (text) detail::EmbeddedText{
+                        static_cast<std::uint32_t>(t.size()),
+                        static_cast<std::uint32_t>(text - reinterpret_cast<char*>(b)), isObject};
+                    std::memcpy(text + sizeof *head, t.data(), t.size());
+                    std::memcpy(v.raw_.bytes, &head, sizeof head);
+                    v.setTag(Value::Tag::EmbeddedString);
+                    text += embeddedBytes(t.size());
+                } else {
+                    v = Value(t);
+                }
+            }
+            new (out + i) T(std::move(elements[i]));
+        }
+        Value built;
+        built.raw_.setBlock(b);
+        built.setTag(tag);
+        return built;
+    }
+    static Value array(std::span<Value> items, std::string_view texts = {}) {
+        return from(items, Value::Tag::Array, texts);
+    }
+    static Value object(std::span<Member> members, std::string_view texts = {}) {
+        return from(members, Value::Tag::Object, texts);
+    }
+
+    // Ends the items or members of a block no longer referenced, then the block. A text embedded
+    // in the block holds no reference to it, so it has nothing to end.
+    static void destroy(const detail::Block* b, bool isObject) {
+        auto end = [b](const Value& v) {
+            if (v.tag() != Value::Tag::EmbeddedString || v.owner() != b) v.~Value();
+        };
+        if (isObject) {
+            const Member* members = reinterpret_cast<const Member*>(b + 1);
+            for (std::uint32_t i = 0; i < b->size; ++i) {
+                members[i].first.~Text();
+                end(members[i].second);
+            }
+        } else {
+            const Value* items = reinterpret_cast<const Value*>(b + 1);
+            for (std::uint32_t i = 0; i < b->size; ++i) end(items[i]);
+        }
+        detail::free(b);
+    }
 };
+
+void Value::release() {
+    const detail::Block* b = owner();
+    if (!detail::dropLast(b)) return;
+    switch (tag()) {
+        case Tag::Array: Build::destroy(b, false); break;
+        case Tag::Object: Build::destroy(b, true); break;
+        case Tag::EmbeddedString: Build::destroy(b, raw_.embedded()->ownerIsObject); break;
+        default: detail::free(b); break;
+    }
+}
 
 Value::Value(Array a) : Value(Build::array(a)) {}
 Value::Value(Object o) : Value(Build::object(o)) {}
@@ -147,12 +225,13 @@ namespace {
 
 constexpr int kMaxDepth = 512;
 
-// Scratch stacks where a parse gathers items and members before each container is built at its
-// final size. One per thread, kept between parses so that parsing many small rows allocates no
-// stack each time; a parse never calls out, so it cannot be re-entered on its thread.
+// Scratch stacks where a parse gathers items, members and long texts before each container is
+// built at its final size. One per thread, kept between parses so that parsing many small rows
+// allocates no stack each time; a parse never calls out, so it cannot be re-entered on its thread.
 struct Scratch {
     Array items;
     Object members;
+    std::string texts;
 };
 
 class Parser {
@@ -163,13 +242,16 @@ public:
         thread_local Scratch scratch;
         items_ = &scratch.items;
         members_ = &scratch.members;
+        texts_ = &scratch.texts;
         ParseResult r = parseWhole();
         // Leftovers of a failed parse go; a stack grown by one huge document is given back.
         constexpr std::size_t kKept = 4096;
         scratch.items.clear();
         scratch.members.clear();
+        scratch.texts.clear();
         if (scratch.items.capacity() > kKept) Array().swap(scratch.items);
         if (scratch.members.capacity() > kKept) Object().swap(scratch.members);
+        if (scratch.texts.capacity() > kKept * 16) std::string().swap(scratch.texts);
         return r;
     }
 
@@ -187,6 +269,7 @@ private:
             r.error = "unexpected character at position " + std::to_string(i_);
             return r;
         }
+        Build::settle(v, *texts_);
         r.value = std::move(v);
         return r;
     }
@@ -216,7 +299,12 @@ private:
             case '"': {
                 std::string_view str;
                 if (!parseString(str)) return false;
-                out = Value(str);
+                if (str.size() <= Value::kInlineText) {
+                    out = Value(str);
+                } else {  // kept aside until its container's block is made
+                    out = Build::pending(texts_->size(), str.size());
+                    texts_->append(str);
+                }
                 return true;
             }
             case 't': out = Value(true); return literal("true");
@@ -353,12 +441,14 @@ private:
         return true;
     }
 
-    // Items and members are gathered on one scratch stack per kind and moved into a block of the
-    // exact size when the array or object closes: one allocation per container.
+    // Items and members are gathered on one scratch stack per kind, long texts on another, and
+    // moved into a block of the exact size when the array or object closes: one allocation per
+    // container. A container closes before the one around it, so its texts are the last ones.
     template <typename T, typename Make>
-    static Value takeFrom(std::vector<T>& stack, std::size_t start, Make make) {
-        Value taken = make(std::span<T>(stack).subspan(start));
+    Value takeFrom(std::vector<T>& stack, std::size_t start, std::size_t textStart, Make make) {
+        Value taken = make(std::span<T>(stack).subspan(start), *texts_);
         stack.resize(start);
+        texts_->resize(textStart);
         return taken;
     }
 
@@ -366,6 +456,7 @@ private:
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
         const std::size_t start = items_->size();
+        const std::size_t textStart = texts_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == ']') {
             ++i_;
@@ -383,7 +474,7 @@ private:
             if (s_[i_] == ']') { ++i_; break; }
             return fail("expected ',' or ']'");
         }
-        out = takeFrom(*items_, start, Build::array);
+        out = takeFrom(*items_, start, textStart, Build::array);
         return true;
     }
 
@@ -391,6 +482,7 @@ private:
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
         const std::size_t start = members_->size();
+        const std::size_t textStart = texts_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == '}') {
             ++i_;
@@ -416,7 +508,7 @@ private:
             if (s_[i_] == '}') { ++i_; break; }
             return fail("expected ',' or '}'");
         }
-        out = takeFrom(*members_, start, Build::object);
+        out = takeFrom(*members_, start, textStart, Build::object);
         return true;
     }
 
@@ -426,6 +518,7 @@ private:
     std::string unescaped_;
     Array* items_ = nullptr;
     Object* members_ = nullptr;
+    std::string* texts_ = nullptr;
 };
 
 }  // namespace

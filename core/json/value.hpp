@@ -41,6 +41,20 @@ inline void retain(const Block* b) {
     const_cast<Block*>(b)->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
+// A long text kept in the block of the array or object that holds it (its bytes follow): a
+// parsed record is one allocation, texts included. It holds no reference to its own block;
+// a copy taken out of the container holds one.
+struct EmbeddedText {
+    std::uint32_t size;
+    std::uint32_t ownerOffset : 31;  // bytes back from this head to the block's
+    std::uint32_t ownerIsObject : 1;
+
+    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+    const Block* owner() const {
+        return reinterpret_cast<const Block*>(reinterpret_cast<const char*>(this) - ownerOffset);
+    }
+};
+
 // 16 bytes: a pointer or a double in the first eight, an inline text in the first `tagByte`,
 // and the holder's tag in the last.
 struct Raw {
@@ -54,6 +68,11 @@ struct Raw {
         return b;
     }
     void setBlock(const Block* b) { std::memcpy(bytes, &b, sizeof b); }
+    const EmbeddedText* embedded() const {
+        const EmbeddedText* e;
+        std::memcpy(&e, bytes, sizeof e);
+        return e;
+    }
 };
 
 }  // namespace detail
@@ -134,7 +153,7 @@ public:
     Value(Object o);
 
     Value(const Value& other) noexcept : raw_(other.raw_) {
-        if (shared()) detail::retain(raw_.block());
+        if (shared()) detail::retain(owner());
     }
     Value(Value&& other) noexcept : raw_(other.raw_) { other.setTag(Tag::Null); }
     Value& operator=(Value other) noexcept {
@@ -170,6 +189,10 @@ public:
                 const detail::Block* b = raw_.block();
                 return {reinterpret_cast<const char*>(b + 1), b->size};
             }
+            case Tag::EmbeddedString: {
+                const detail::EmbeddedText* e = raw_.embedded();
+                return {e->data(), e->size};
+            }
             default: return {};
         }
     }
@@ -188,14 +211,23 @@ public:
 
 private:
     friend struct Build;  // the parser's way to build containers straight from its stacks
-    enum class Tag : unsigned char { Null, Bool, Number, InlineString, SharedString, Array, Object };
-    static constexpr Kind kKindOf[] = {Kind::Null,   Kind::Bool,  Kind::Number, Kind::String,
-                                       Kind::String, Kind::Array, Kind::Object};
+    // Tags from SharedString on hold a reference to a block. A PendingString (the offset and size
+    // of a text the parser has yet to place in its container's block) never leaves the parser.
+    enum class Tag : unsigned char {
+        Null, Bool, Number, InlineString, PendingString, SharedString, EmbeddedString, Array, Object
+    };
+    static constexpr Kind kKindOf[] = {Kind::Null,   Kind::Bool,   Kind::Number,
+                                       Kind::String, Kind::String, Kind::String,
+                                       Kind::String, Kind::Array,  Kind::Object};
     static constexpr std::size_t kLengthByte = 14;
 
     Tag tag() const { return static_cast<Tag>(raw_.tag()); }
     void setTag(Tag t) { raw_.bytes[detail::Raw::tagByte] = static_cast<unsigned char>(t); }
     bool shared() const { return tag() >= Tag::SharedString; }
+    // The block a shared value holds a reference to.
+    const detail::Block* owner() const {
+        return tag() == Tag::EmbeddedString ? raw_.embedded()->owner() : raw_.block();
+    }
     void release();
 
     detail::Raw raw_;

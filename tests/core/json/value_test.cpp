@@ -107,6 +107,34 @@ TEST(JsonObject, WithMemberKeepsIdentityWhenNothingChanges) {
     EXPECT_EQ(stringify(withoutMember(obj, "a")), R"({"b":"x"})");
 }
 
+// Texts longer than a Value holds inline are kept inside the block of the object or array that was
+// parsed around them; one taken out must stay readable after its container is gone.
+TEST(JsonText, LongTextsOutliveTheContainerTheyWereReadIn) {
+    struct Row { const char* name; const char* json; Value (*take)(const Value&); const char* text; };
+    const Row rows[] = {
+        {"member of an object", R"({"id":"0123456789abcdefghij","n":1})",
+         [](const Value& v) { return v["id"]; }, "0123456789abcdefghij"},
+        {"item of an array", R"([1,"0123456789abcdefghij",true])",
+         [](const Value& v) { return v.asArray()[1]; }, "0123456789abcdefghij"},
+        {"escaped, in a nested object", R"({"a":{"b":"0123456789\"bcdefghij"},"c":"short"})",
+         [](const Value& v) { return v["a"]["b"]; }, "0123456789\"bcdefghij"},
+        {"the whole text", R"("0123456789abcdefghij")", [](const Value& v) { return v; },
+         "0123456789abcdefghij"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Value text;
+        {
+            auto parsed = parse(row.json);
+            ASSERT_TRUE(parsed) << parsed.error;
+            EXPECT_EQ(stringify(*parsed.value), row.json);
+            text = row.take(*parsed.value);
+        }
+        EXPECT_EQ(text.asString(), row.text);
+        EXPECT_EQ(text, Value(row.text));
+    }
+}
+
 TEST(JsonValue, AccessorsOfTheWrongKindAreNeutral) {
     Value text("12");
     EXPECT_EQ(text.asNumber(), 0);
