@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <algorithm>
+#include <bit>
 
 #include "core/text/utf8.hpp"
 
@@ -375,6 +376,16 @@ private:
         std::size_t run = i_;
         bool escaped = false;
         for (;;) {
+            while (i_ + 8 <= s_.size()) {  // up to the next byte that needs a look
+                const std::uint64_t look = needsALook(s_.data() + i_);
+                if (look != 0) {
+                    const int bit = std::endian::native == std::endian::little ? std::countr_zero(look)
+                                                                                : std::countl_zero(look);
+                    i_ += static_cast<std::size_t>(bit) / 8;
+                    break;
+                }
+                i_ += 8;
+            }
             if (i_ >= s_.size()) return fail("unterminated string");
             unsigned char c = static_cast<unsigned char>(s_[i_]);
             if (c == '"') {
@@ -404,6 +415,20 @@ private:
             if (n == 0) return fail("invalid UTF-8");
             i_ += n;
         }
+    }
+
+    // The eight bytes at `p` with the high bit set in each that ends a string, starts an escape
+    // or needs a closer look ('"', '\\', a control character, a byte of a multibyte character);
+    // the lowest one set is exact. Record texts are mostly plain bytes, read here eight at a time.
+    static std::uint64_t needsALook(const char* p) {
+        constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        // The lowest byte of x that is zero has its high bit set here; a borrow may mark some
+        // above it too, which only ever follow the first.
+        auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        const std::uint64_t below0x20 = (w - ones * 0x20) & ~w & highs;
+        return (w & highs) | below0x20 | zeroByte(w ^ (ones * '"')) | zeroByte(w ^ (ones * '\\'));
     }
 
     bool parseEscape(std::string& out) {

@@ -88,6 +88,28 @@ TEST(JsonText, RefusesMalformedTextWithAPosition) {
     EXPECT_FALSE(parse(deep));
 }
 
+// Plain text is read eight bytes at a time; a byte that needs a look must be seen at every place
+// within those eight, and only there.
+TEST(JsonText, EveryByteThatNeedsALookIsSeenWhereverItFalls) {
+    struct Row { const char* name; std::string byte; std::optional<std::string> read; };
+    const Row rows[] = {
+        {"quote escape", "\\\"", "\""}, {"unicode escape", "\\u00e9", "é"}, {"two-byte character", "é", "é"},
+        {"four-byte character", "😀", "😀"}, {"control character", "\x1f", std::nullopt},
+        {"broken character", "\xC3(", std::nullopt}, {"delete, plain", "\x7f", "\x7f"},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t at = 0; at < 17; ++at) {
+            SCOPED_TRACE(std::string(row.name) + " after " + std::to_string(at));
+            const std::string before(at, 'a'), after(17 - at, 'b');
+            auto r = parse("[\"" + before + row.byte + after + "\",\"ccccccccc\"]");
+            ASSERT_EQ(bool(r), row.read.has_value()) << r.error;
+            if (r) {
+                EXPECT_EQ(r.value->asArray()[0].asString(), before + *row.read + after);
+            }
+        }
+    }
+}
+
 TEST(JsonText, OutOfRangeNumbersReadAsJavaScriptDoes) {
     EXPECT_TRUE(std::isinf((*parse("1e309").value).asNumber()));
     EXPECT_EQ((*parse("-1e309").value).asNumber(), -HUGE_VAL);
