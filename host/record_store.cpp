@@ -363,8 +363,10 @@ Result<RecordStore::Connection*> RecordStore::open() {
     if (ec) return R::failure("cannot create the data folder " + dataDir_.string() + ": " + ec.message());
 
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(databasePath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No mutex on the connection: its calls never overlap (see the header), and locking it for
+    // every column of every row was a fifteenth of reading a large ledger.
+    const int rc = sqlite3_open_v2(databasePath_.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto connection = std::make_unique<Connection>(db);
     if (rc != SQLITE_OK) return R::failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_busy_timeout(db, static_cast<int>(busyWait_.count()));
