@@ -28,7 +28,7 @@ namespace oxbel::ledger {
 struct Transaction {
     explicit Transaction(json::Value stored);
 
-    json::Value data;  // first: the references below bind into it
+    json::Value data;  // first: the views below point into it
     std::string_view id;
     std::string_view date;
     std::string_view type;
