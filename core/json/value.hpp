@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace oxbel::json {
@@ -234,7 +235,11 @@ private:
 };
 
 struct Member {
-    Text first;   // the name
+    Member() = default;
+    // A constructor, not an aggregate, so `emplace_back(name, value)` builds one under clang too.
+    Member(Text name, Value value) : first(std::move(name)), second(std::move(value)) {}
+
+    Text first;  // the name
     Value second;
 };
 
