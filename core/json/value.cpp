@@ -44,7 +44,7 @@ const Block* sharedText(std::string_view s) {
 
 Text::Text(std::string_view s) {
     if (s.size() <= kInlineText) {
-        std::copy(s.begin(), s.end(), raw_.bytes);  // memcpy may not be given an empty view's null
+        if (!s.empty()) std::memcpy(raw_.bytes, s.data(), s.size());  // an empty view's may be null
         raw_.bytes[detail::Raw::tagByte] = static_cast<unsigned char>(s.size());
     } else {
         raw_.setBlock(detail::sharedText(s));
@@ -58,7 +58,7 @@ void Text::release() {
 
 Value::Value(std::string_view s) {
     if (s.size() <= kInlineText) {
-        std::copy(s.begin(), s.end(), raw_.bytes);  // memcpy may not be given an empty view's null
+        if (!s.empty()) std::memcpy(raw_.bytes, s.data(), s.size());  // an empty view's may be null
         raw_.bytes[kLengthByte] = static_cast<unsigned char>(s.size());
         setTag(Tag::InlineString);
     } else {
