@@ -19,7 +19,7 @@ Result<std::string> textArg(const json::Value& args, std::string_view name) {
     if (!v) return Result<std::string>::failure(v.error());
     if (!(*v)->isString())
         return Result<std::string>::failure("argument " + std::string(name) + " must be a text");
-    return (*v)->asString();
+    return std::string((*v)->asString());
 }
 
 Result<double> numberArg(const json::Value& args, std::string_view name) {
@@ -50,7 +50,7 @@ Result<bool> boolArg(const json::Value& args, std::string_view name) {
 
 std::optional<std::string> optionalTextArg(const json::Value& args, std::string_view name) {
     const json::Value& value = args[name];
-    if (value.isString()) return value.asString();
+    if (value.isString()) return std::string(value.asString());
     return std::nullopt;
 }
 

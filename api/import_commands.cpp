@@ -183,7 +183,7 @@ Result<pairing::ReviewOptions> reviewOptionsOf(const json::Value& args) {
     if (ids.isArray())
         for (const json::Value& id : ids.asArray()) {
             if (!id.isString()) return Result<pairing::ReviewOptions>::failure("argument newIds must be a list of ids");
-            options.newIds.insert(id.asString());
+            options.newIds.emplace(id.asString());
         }
     return options;
 }

@@ -67,8 +67,8 @@ Status applyChanges(ViewState& state, const json::Value& changes) {
             continue;
         }
         views::ListFilters probe;
-        if (!filterField(probe, key)) return Status::failure("unknown filter " + key);
-        if (!value.isString()) return Status::failure("filter " + key + " must be a text");
+        if (!filterField(probe, key)) return Status::failure("unknown filter " + key.str());
+        if (!value.isString()) return Status::failure("filter " + key.str() + " must be a text");
         state.values[viewKey(key)] = value;
         if (key == "fy" && !changes["month"].isString()) state.values[viewKey("month")] = json::Value("");
     }
@@ -132,7 +132,7 @@ Reply transactionDetail(LedgerSession& s, ViewState&, const json::Value& args) {
 Reply editorOpen(LedgerSession& s, ViewState&, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    const std::string id = args["id"].isString() ? args["id"].asString() : std::string();
+    const std::string id(args["id"].asString());
     if (id.empty()) return views::editorView(**state, transactions::newForm(**state, s.clock.today()));
     auto form = transactions::editForm(**state, id);
     if (!form) return Reply::failure(std::string(ledger::kNoSuchTransaction));

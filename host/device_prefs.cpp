@@ -16,7 +16,7 @@ std::map<std::string, std::string, std::less<>> readPrefs(const std::filesystem:
     auto parsed = json::parse(*text);
     if (!parsed) return values;
     for (const auto& [key, value] : parsed.value->asObject())
-        if (DevicePrefs::isKey(key) && value.isString()) values[key] = value.asString();
+        if (DevicePrefs::isKey(key) && value.isString()) values[key.str()] = value.asString();
     return values;
 }
 

@@ -39,7 +39,7 @@ Result<std::string> requiredText(const Value& object, std::string_view name, con
     const Value* v = present(object, name);
     if (!v) return patchFault<std::string>(where + ": missing " + std::string(name));
     if (!v->isString()) return patchFault<std::string>(where + "." + std::string(name) + " must be a text");
-    return v->asString();
+    return std::string(v->asString());
 }
 
 Result<std::optional<std::string>> optionalText(const Value& object, std::string_view name,
@@ -49,16 +49,15 @@ Result<std::optional<std::string>> optionalText(const Value& object, std::string
     if (!v) return R(std::nullopt);
     if (!v->isString()) return patchFault<std::optional<std::string>>(where + "." + std::string(name) +
                                                                       " must be a text or null");
-    return R(v->asString());
+    return R(std::string(v->asString()));
 }
 
 // The items of an array member; an absent or null member is empty.
-Result<const json::Array*> optionalArray(const Value& patch, std::string_view name) {
-    static const json::Array kNone;
+Result<std::span<const Value>> optionalArray(const Value& patch, std::string_view name) {
     const Value* v = present(patch, name);
-    if (!v) return &kNone;
-    if (!v->isArray()) return patchFault<const json::Array*>(std::string(name) + " must be an array");
-    return &v->asArray();
+    if (!v) return std::span<const Value>();
+    if (!v->isArray()) return patchFault<std::span<const Value>>(std::string(name) + " must be an array");
+    return v->asArray();
 }
 
 std::string itemName(std::string_view member, std::size_t index) {
@@ -78,8 +77,8 @@ Result<RecordKey> readKey(const Value& item, const std::string& where) {
 Status readUpserts(const Value& patchValue, Patch& patch) {
     auto items = optionalArray(patchValue, "upserts");
     if (!items) return failure(items.error());
-    for (std::size_t i = 0; i < (*items)->size(); ++i) {
-        const Value& item = (**items)[i];
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const Value& item = (*items)[i];
         const std::string where = itemName("upserts", i);
         auto key = readKey(item, where);
         if (!key) return failure(key.error());
@@ -99,8 +98,8 @@ Status readUpserts(const Value& patchValue, Patch& patch) {
 Status readDeletes(const Value& patchValue, Patch& patch) {
     auto items = optionalArray(patchValue, "deletes");
     if (!items) return failure(items.error());
-    for (std::size_t i = 0; i < (*items)->size(); ++i) {
-        auto key = readKey((**items)[i], itemName("deletes", i));
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        auto key = readKey((*items)[i], itemName("deletes", i));
         if (!key) return failure(key.error());
         patch.deletes.push_back(std::move(key).value());
     }
@@ -112,8 +111,8 @@ Status readSettings(const Value& patchValue, Patch& patch) {
     if (!settings) return success();
     if (!settings->isObject()) return failure("invalid patch: settings must be an object");
     for (const auto& [key, value] : settings->asObject()) {
-        if (!value.isString()) return failure("invalid patch: settings." + key + " must be a text");
-        patch.settings.emplace_back(key, value.asString());
+        if (!value.isString()) return failure("invalid patch: settings." + key.str() + " must be a text");
+        patch.settings.emplace_back(key.str(), value.asString());
     }
     return success();
 }
@@ -121,11 +120,11 @@ Status readSettings(const Value& patchValue, Patch& patch) {
 Status readSettingsRemoved(const Value& patchValue, Patch& patch) {
     auto items = optionalArray(patchValue, "settings_removed");
     if (!items) return failure(items.error());
-    for (std::size_t i = 0; i < (*items)->size(); ++i) {
-        const Value& key = (**items)[i];
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const Value& key = (*items)[i];
         if (!key.isString())
             return failure("invalid patch: " + itemName("settings_removed", i) + " must be a text");
-        patch.settingsRemoved.push_back(key.asString());
+        patch.settingsRemoved.emplace_back(key.asString());
     }
     return success();
 }
@@ -364,8 +363,10 @@ Result<RecordStore::Connection*> RecordStore::open() {
     if (ec) return R::failure("cannot create the data folder " + dataDir_.string() + ": " + ec.message());
 
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(databasePath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No mutex on the connection: its calls never overlap (see the header), and locking it for
+    // every column of every row was a fifteenth of reading a large ledger.
+    const int rc = sqlite3_open_v2(databasePath_.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto connection = std::make_unique<Connection>(db);
     if (rc != SQLITE_OK) return R::failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_busy_timeout(db, static_cast<int>(busyWait_.count()));

@@ -74,7 +74,7 @@ void BM_DbRead100000Rows(benchmark::State& state) {
     check(read.ok(), "db_read answers");
     auto parsed = json::parse(read->asString());
     check(parsed.value.has_value(), "db_read's text is JSON");
-    const json::Array& records = (*parsed.value)["records"].asArray();
+    std::span<const json::Value> records = (*parsed.value)["records"].asArray();
     check(records.size() == 100000, "100,000 rows read");
     bool found = false;
     for (const json::Value& row : records) found = found || row == sample;

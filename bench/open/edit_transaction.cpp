@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <span>
 #include <string>
 
 #include "api/commands.hpp"
@@ -66,9 +67,9 @@ int main(int argc, char** argv) {
     const json::Value allYears = json::Object{{"changes", json::Object{{"fy", json::Value("")}}}};
     const Timed page = timed([&] { return table.invoke("transactions_view", allYears); });
     if (!page.reply) return fail(page.reply.error());
-    const json::Array& rows = (*page.reply)["rows"].asArray();
+    const std::span<const json::Value> rows = (*page.reply)["rows"].asArray();
     if (rows.empty()) return fail("the first page lists no rows");
-    const std::string id = rows.front()["id"].asString();
+    const std::string id(rows.front()["id"].asString());
 
     api::Reply editor = table.invoke("transaction_editor", json::Object{{"id", json::Value(id)}});
     if (!editor) return fail(editor.error());

@@ -83,11 +83,11 @@ std::vector<BudgetCap> readCaps(const json::Value& settings) {
     std::vector<BudgetCap> caps;
     const json::Value& stored = settings["budgetCaps"];
     for (const auto& [category, value] : stored.asObject()) {
-        const std::string& name = category;  // a lambda may not capture a structured binding
+        const std::string name(category);  // a lambda may not capture a structured binding
         auto same = std::find_if(caps.begin(), caps.end(),
                                  [&](const BudgetCap& c) { return c.category == name; });
-        if (same != caps.end()) *same = readCap(category, value);  // the last duplicate wins
-        else caps.push_back(readCap(category, value));
+        if (same != caps.end()) *same = readCap(name, value);  // the last duplicate wins
+        else caps.push_back(readCap(name, value));
     }
     std::sort(caps.begin(), caps.end(),
               [](const BudgetCap& a, const BudgetCap& b) { return a.category < b.category; });

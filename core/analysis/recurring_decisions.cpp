@@ -34,8 +34,8 @@ json::Value withDecisionMembers(const json::Value& settings, std::string_view ke
 RecurringDecision decisionFor(const json::Value& decisions, std::string_view key) {
     const json::Value* d = decisions.isObject() ? decisions.find(key) : nullptr;
     if (!d || !d->isObject()) return {};
-    return {(*d)["kind"].asString(), (*d)["decidedAt"].asString(), (*d)["lapse"].asString(),
-            (*d)["lapseAt"].asString()};
+    return {std::string((*d)["kind"].asString()), std::string((*d)["decidedAt"].asString()),
+            std::string((*d)["lapse"].asString()), std::string((*d)["lapseAt"].asString())};
 }
 
 bool isRecurringKind(std::string_view kind) { return oneOf(kKinds, kind); }

@@ -52,7 +52,7 @@ std::optional<PriceChange> priceChangeOf(const std::vector<Charge>& charges) {
     if (beforeCents <= 0 || std::llabs(diffCents) < 100 || std::llabs(diffCents) * 50 <= beforeCents)
         return std::nullopt;
     return PriceChange{money::centsToDollars(beforeCents), money::centsToDollars(latestCents),
-                       money::centsToDollars(diffCents), charges[charges.size() - 2].tx->date};
+                       money::centsToDollars(diffCents), std::string(charges[charges.size() - 2].tx->date)};
 }
 
 // The date `months` calendar months after `date`, the day held to the target month's length
@@ -75,7 +75,7 @@ std::vector<std::string> distinctAccounts(const std::vector<Charge>& charges) {
     for (const Charge& c : charges)
         if (!c.tx->account.empty() &&
             std::find(accounts.begin(), accounts.end(), c.tx->account) == accounts.end())
-            accounts.push_back(c.tx->account);
+            accounts.emplace_back(c.tx->account);
     return accounts;
 }
 
@@ -133,7 +133,7 @@ std::optional<RecurringItem> detectSeries(std::string key, std::vector<SeriesCha
     item.kind = item.suggestedKind;
     item.accounts = distinctAccounts(charges);
     if (!last.category.empty()) item.category = last.category;
-    for (const Charge& c : charges) item.txIds.push_back(c.tx->id);
+    for (const Charge& c : charges) item.txIds.emplace_back(c.tx->id);
     return item;
 }
 

@@ -18,16 +18,17 @@ json::Value withoutAlias(const json::Value& merchants, std::string_view raw) {
 std::string aliasByContainment(std::string_view description, const json::Value& merchants) {
     const std::string lower = text::lower(description);
     for (const json::Member& member : merchants.asObject()) {
-        const std::string& alias = member.second.asString();
+        std::string_view alias = member.second.asString();
         if (member.first.empty() || alias.empty()) continue;
-        if (lower.find(text::lower(member.first)) != std::string::npos) return alias;
+        if (lower.find(text::lower(member.first)) != std::string::npos) return std::string(alias);
     }
     return std::string(description);
 }
 
-const std::string* aliasByKey(std::string_view key, const json::Value& merchants) {
+std::optional<std::string_view> aliasByKey(std::string_view key, const json::Value& merchants) {
     const json::Value* alias = merchants.find(key);
-    return alias && alias->isString() && !alias->asString().empty() ? &alias->asString() : nullptr;
+    if (alias && alias->isString() && !alias->asString().empty()) return alias->asString();
+    return std::nullopt;
 }
 
 }  // namespace oxbel::categorise

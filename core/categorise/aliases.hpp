@@ -9,6 +9,7 @@
 // - Raw names and aliases are trimmed and never empty; a member whose value is not text is no
 //   alias.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,6 @@ std::string aliasByContainment(std::string_view description, const json::Value& 
 
 // The alias stored under exactly the merchant key; null when there is none. For merchant groups
 // and the merchant rankings.
-const std::string* aliasByKey(std::string_view key, const json::Value& merchants);
+std::optional<std::string_view> aliasByKey(std::string_view key, const json::Value& merchants);
 
 }  // namespace oxbel::categorise

@@ -58,8 +58,9 @@ MerchantDecisions::MerchantDecisions(json::Value merchantCategories)
             continue;
         }
         entries_.insert_or_assign(member.first,
-                                  MerchantEntry{entry["category"].asString(),
-                                                entry["name"].asString(), entry["by"].asString()});
+                                  MerchantEntry{std::string(entry["category"].asString()),
+                                                std::string(entry["name"].asString()),
+                                                std::string(entry["by"].asString())});
     }
 }
 
@@ -97,7 +98,7 @@ ledger::Collection<ledger::Transaction> applyDecision(
     const ledger::Collection<ledger::Transaction>& transactions,
     const std::unordered_set<std::string>& ids, std::string_view category) {
     return ledger::mapped(transactions, [&](const ledger::TxPtr& tx) {
-        return ids.count(tx->id) ? filedByMerchant(tx, category) : tx;
+        return ids.count(std::string(tx->id)) ? filedByMerchant(tx, category) : tx;
     });
 }
 

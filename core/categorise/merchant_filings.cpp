@@ -47,7 +47,7 @@ MerchantsFiled fileMerchants(const ledger::LedgerPtr& ledger, const std::vector<
     json::Value decisions = remembered;
     for (const Filing& filing : filings) {
         if (auto group = byKey.find(filing.key); group != byKey.end())
-            for (const ledger::TxPtr& tx : group->second->rows) categoryOf[tx->id] = filing.category;
+            for (const ledger::TxPtr& tx : group->second->rows) categoryOf[std::string(tx->id)] = filing.category;
         decisions = rememberDecision(decisions, filing.key, filing.category);
     }
     std::map<std::string, std::unordered_set<std::string>> idsByCategory;

@@ -52,7 +52,7 @@ std::optional<Suggestion> suggest(const MerchantGroup& group, const MerchantEntr
 
 std::string nameOf(const MerchantGroup& group, const json::Value& merchants,
                    const MerchantEntry* entry, const std::optional<RuleMatch>& rule) {
-    if (const std::string* alias = aliasByKey(group.key, merchants)) return *alias;
+    if (auto alias = aliasByKey(group.key, merchants)) return std::string(*alias);
     if (entry && !entry->name.empty()) return entry->name;
     if (rule && rule->name && !rule->name->empty()) return *rule->name;
     std::string description = mostFrequentOf(

@@ -23,7 +23,7 @@ bool isPlainNumber(std::string_view s) {
 
 std::string valueText(const json::Value& value) {
     switch (value.kind()) {
-        case json::Kind::String: return value.asString();
+        case json::Kind::String: return std::string(value.asString());
         case json::Kind::Number: return json::numberToString(value.asNumber());
         case json::Kind::Bool: return value.asBool() ? "true" : "false";
         case json::Kind::Null: return "";

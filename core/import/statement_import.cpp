@@ -1,6 +1,7 @@
 #include "core/import/statement_import.hpp"
 
 #include <algorithm>
+#include <span>
 #include <unordered_set>
 
 #include "core/categorise/decisions.hpp"
@@ -36,7 +37,7 @@ std::vector<ledger::TxPtr> withIds(std::vector<ledger::TxPtr> rows, const Import
     std::vector<ledger::TxPtr> out;
     out.reserve(rows.size());
     for (ledger::TxPtr& row : rows) {
-        const json::Object& read = row->data.asObject();
+        const std::span<const json::Member> read = row->data.asObject();
         json::Object members;
         members.reserve(read.size() + 3);
         members.emplace_back("id", json::Value(nextId()));
@@ -133,7 +134,7 @@ Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, Preview p
         categorise::MerchantDecisions(ledger->settings["merchantCategories"]),
         categoryNames(ledger->settings));
     ImportOutcome outcome;
-    for (const ledger::TxPtr& tx : added) outcome.newIds.push_back(tx->id);
+    for (const ledger::TxPtr& tx : added) outcome.newIds.emplace_back(tx->id);
     std::vector<ledger::TxPtr> all = std::move(added);
     const auto& existing = ledger::items(ledger->transactions);
     all.insert(all.end(), existing.begin(), existing.end());

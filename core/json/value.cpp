@@ -4,33 +4,180 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <algorithm>
+#include <bit>
 
 #include "core/text/utf8.hpp"
 
 namespace oxbel::json {
 
+namespace detail {
 namespace {
-const std::string kEmptyString;
-const Array kEmptyArray;
-const Object kEmptyObject;
+
+// A block of `size` elements of `bytesEach` bytes after its head, and `extra` bytes after them,
+// with one reference.
+Block* allocate(std::size_t size, std::size_t bytesEach, std::size_t extra = 0) {
+    if (size > UINT32_MAX) throw std::length_error("JSON value too large");
+    void* p = ::operator new(sizeof(Block) + size * bytesEach + extra);
+    return new (p) Block{1, static_cast<std::uint32_t>(size)};
+}
+
+// Drops one reference; true when it was the last and the block's contents must now go.
+bool dropLast(const Block* b) {
+    return const_cast<Block*>(b)->refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+void free(const Block* b) { ::operator delete(const_cast<Block*>(b)); }
+
+// A block holding the bytes of `s`.
+const Block* sharedText(std::string_view s) {
+    Block* b = allocate(s.size(), 1);
+    std::memcpy(reinterpret_cast<char*>(b + 1), s.data(), s.size());
+    return b;
+}
+
+}  // namespace
+}  // namespace detail
+
+Text::Text(std::string_view s) {
+    if (s.size() <= kInlineText) {
+        if (!s.empty()) std::memcpy(raw_.bytes, s.data(), s.size());  // an empty view's may be null
+        raw_.bytes[detail::Raw::tagByte] = static_cast<unsigned char>(s.size());
+    } else {
+        raw_.setBlock(detail::sharedText(s));
+        raw_.bytes[detail::Raw::tagByte] = kShared;
+    }
+}
+
+void Text::release() {
+    if (detail::dropLast(raw_.block())) detail::free(raw_.block());
+}
+
+Value::Value(std::string_view s) {
+    if (s.size() <= kInlineText) {
+        if (!s.empty()) std::memcpy(raw_.bytes, s.data(), s.size());  // an empty view's may be null
+        raw_.bytes[kLengthByte] = static_cast<unsigned char>(s.size());
+        setTag(Tag::InlineString);
+    } else {
+        raw_.setBlock(detail::sharedText(s));
+        setTag(Tag::SharedString);
+    }
+}
+
+// Builds arrays and objects in one block each, moving the items or members in. The parser's
+// long texts (pending values: an offset and a size in its text stack) are placed in the block
+// after them.
+struct Build {
+    static Value& valueOf(Value& item) { return item; }
+    static Value& valueOf(Member& member) { return member.second; }
+
+    static Value pending(std::size_t offset, std::size_t size) {
+        if (offset > UINT32_MAX || size > UINT32_MAX) throw std::length_error("JSON text too large");
+        const std::uint32_t at[2] = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)};
+        Value v;
+        std::memcpy(v.raw_.bytes, at, sizeof at);
+        v.setTag(Value::Tag::PendingString);
+        return v;
+    }
+    static std::string_view pendingText(const Value& v, std::string_view texts) {
+        std::uint32_t at[2];
+        std::memcpy(at, v.raw_.bytes, sizeof at);
+        return texts.substr(at[0], at[1]);
+    }
+    // A pending value of the whole text (the parsed text is one string) as an ordinary one.
+    static void settle(Value& v, std::string_view texts) {
+        if (v.tag() == Value::Tag::PendingString) v = Value(pendingText(v, texts));
+    }
+
+    static std::size_t embeddedBytes(std::size_t size) {
+        return sizeof(detail::EmbeddedText) + (size + 3) / 4 * 4;  // heads stay 4-byte aligned
+    }
+
+    template <typename T>
+    static Value from(std::span<T> elements, Value::Tag tag, std::string_view texts) {
+        constexpr bool isObject = std::is_same_v<T, Member>;
+        std::size_t extra = 0;
+        for (T& e : elements)
+            if (valueOf(e).tag() == Value::Tag::PendingString)
+                extra += embeddedBytes(pendingText(valueOf(e), texts).size());
+        const std::size_t headToTexts = sizeof(detail::Block) + elements.size() * sizeof(T);
+        const bool embed = headToTexts + extra < (std::size_t{1} << 31);  // offsets take 31 bits
+        detail::Block* b = detail::allocate(elements.size(), sizeof(T), embed ? extra : 0);
+        T* out = reinterpret_cast<T*>(b + 1);
+        char* text = reinterpret_cast<char*>(out + elements.size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            Value& v = valueOf(elements[i]);
+            if (v.tag() == Value::Tag::PendingString) {
+                std::string_view t = pendingText(v, texts);
+                if (embed) {
+                    auto* head = new (text) detail::EmbeddedText{
+                        static_cast<std::uint32_t>(t.size()),
+                        static_cast<std::uint32_t>(text - reinterpret_cast<char*>(b)), isObject};
+                    std::memcpy(text + sizeof *head, t.data(), t.size());
+                    std::memcpy(v.raw_.bytes, &head, sizeof head);
+                    v.setTag(Value::Tag::EmbeddedString);
+                    text += embeddedBytes(t.size());
+                } else {
+                    v = Value(t);
+                }
+            }
+            new (out + i) T(std::move(elements[i]));
+        }
+        Value built;
+        built.raw_.setBlock(b);
+        built.setTag(tag);
+        return built;
+    }
+    static Value array(std::span<Value> items, std::string_view texts = {}) {
+        return from(items, Value::Tag::Array, texts);
+    }
+    static Value object(std::span<Member> members, std::string_view texts = {}) {
+        return from(members, Value::Tag::Object, texts);
+    }
+
+    // Ends the items or members of a block no longer referenced, then the block. A text embedded
+    // in the block holds no reference to it, so it has nothing to end.
+    static void destroy(const detail::Block* b, bool isObject) {
+        auto end = [b](const Value& v) {
+            if (v.tag() != Value::Tag::EmbeddedString || v.owner() != b) v.~Value();
+        };
+        if (isObject) {
+            const Member* members = reinterpret_cast<const Member*>(b + 1);
+            for (std::uint32_t i = 0; i < b->size; ++i) {
+                members[i].first.~Text();
+                end(members[i].second);
+            }
+        } else {
+            const Value* items = reinterpret_cast<const Value*>(b + 1);
+            for (std::uint32_t i = 0; i < b->size; ++i) end(items[i]);
+        }
+        detail::free(b);
+    }
+};
+
+void Value::release() {
+    const detail::Block* b = owner();
+    if (!detail::dropLast(b)) return;
+    switch (tag()) {
+        case Tag::Array: Build::destroy(b, false); break;
+        case Tag::Object: Build::destroy(b, true); break;
+        case Tag::EmbeddedString: Build::destroy(b, raw_.embedded()->ownerIsObject); break;
+        default: detail::free(b); break;
+    }
+}
+
+Value::Value(Array a) : Value(Build::array(a)) {}
+Value::Value(Object o) : Value(Build::object(o)) {}
+
+namespace {
 const Value kNull;
 }  // namespace
 
-bool Value::asBool() const { return isBool() ? std::get<bool>(v_) : false; }
-double Value::asNumber() const { return isNumber() ? std::get<double>(v_) : 0.0; }
-const std::string& Value::asString() const {
-    return isString() ? std::get<std::string>(v_) : kEmptyString;
-}
-const Array& Value::asArray() const {
-    return isArray() ? *std::get<std::shared_ptr<const Array>>(v_) : kEmptyArray;
-}
-const Object& Value::asObject() const {
-    return isObject() ? *std::get<std::shared_ptr<const Object>>(v_) : kEmptyObject;
-}
-
 const Value* Value::find(std::string_view key) const {
-    if (!isObject()) return nullptr;
-    const Object& o = asObject();
+    std::span<const Member> o = asObject();
     for (auto it = o.rbegin(); it != o.rend(); ++it)
         if (it->first == key) return &it->second;
     return nullptr;
@@ -45,13 +192,8 @@ bool Value::sameObject(const Value& other) const {
     if (kind() != other.kind()) return false;
     switch (kind()) {
         case Kind::Array:
-            return std::get<std::shared_ptr<const Array>>(v_) ==
-                   std::get<std::shared_ptr<const Array>>(other.v_);
-        case Kind::Object:
-            return std::get<std::shared_ptr<const Object>>(v_) ==
-                   std::get<std::shared_ptr<const Object>>(other.v_);
-        default:
-            return *this == other;
+        case Kind::Object: return raw_.block() == other.raw_.block();
+        default: return *this == other;
     }
 }
 
@@ -62,8 +204,18 @@ bool operator==(const Value& a, const Value& b) {
         case Kind::Bool: return a.asBool() == b.asBool();
         case Kind::Number: return a.asNumber() == b.asNumber();
         case Kind::String: return a.asString() == b.asString();
-        case Kind::Array: return a.sameObject(b) || a.asArray() == b.asArray();
-        case Kind::Object: return a.sameObject(b) || a.asObject() == b.asObject();
+        case Kind::Array: {
+            if (a.sameObject(b)) return true;
+            auto x = a.asArray(), y = b.asArray();
+            return std::equal(x.begin(), x.end(), y.begin(), y.end());
+        }
+        case Kind::Object: {
+            if (a.sameObject(b)) return true;
+            auto x = a.asObject(), y = b.asObject();
+            return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Member& m, const Member& n) {
+                return m.first == n.first.view() && m.second == n.second;
+            });
+        }
     }
     return false;
 }
@@ -74,12 +226,13 @@ namespace {
 
 constexpr int kMaxDepth = 512;
 
-// Scratch stacks where a parse gathers items and members before each container is built at its
-// final size. One per thread, kept between parses so that parsing many small rows allocates no
-// stack each time; a parse never calls out, so it cannot be re-entered on its thread.
+// Scratch stacks where a parse gathers items, members and long texts before each container is
+// built at its final size. One per thread, kept between parses so that parsing many small rows
+// allocates no stack each time; a parse never calls out, so it cannot be re-entered on its thread.
 struct Scratch {
     Array items;
     Object members;
+    std::string texts;
 };
 
 class Parser {
@@ -90,13 +243,16 @@ public:
         thread_local Scratch scratch;
         items_ = &scratch.items;
         members_ = &scratch.members;
+        texts_ = &scratch.texts;
         ParseResult r = parseWhole();
         // Leftovers of a failed parse go; a stack grown by one huge document is given back.
         constexpr std::size_t kKept = 4096;
         scratch.items.clear();
         scratch.members.clear();
+        scratch.texts.clear();
         if (scratch.items.capacity() > kKept) Array().swap(scratch.items);
         if (scratch.members.capacity() > kKept) Object().swap(scratch.members);
+        if (scratch.texts.capacity() > kKept * 16) std::string().swap(scratch.texts);
         return r;
     }
 
@@ -114,6 +270,7 @@ private:
             r.error = "unexpected character at position " + std::to_string(i_);
             return r;
         }
+        Build::settle(v, *texts_);
         r.value = std::move(v);
         return r;
     }
@@ -141,9 +298,14 @@ private:
             case '{': return parseObject(out, depth + 1);
             case '[': return parseArray(out, depth + 1);
             case '"': {
-                std::string str;
+                std::string_view str;
                 if (!parseString(str)) return false;
-                out = Value(std::move(str));
+                if (str.size() <= Value::kInlineText) {
+                    out = Value(str);
+                } else {  // kept aside until its container's block is made
+                    out = Build::pending(texts_->size(), str.size());
+                    texts_->append(str);
+                }
                 return true;
             }
             case 't': out = Value(true); return literal("true");
@@ -206,22 +368,43 @@ private:
         return true;
     }
 
-    bool parseString(std::string& out) {
+    // The text of a string literal: a view of the input when it holds no escape, else of the
+    // unescaped copy in `unescaped_`, valid until the next string is read.
+    bool parseString(std::string_view& text) {
         ++i_;  // opening quote
+        const std::size_t first = i_;
         std::size_t run = i_;
+        bool escaped = false;
         for (;;) {
+            while (i_ + 8 <= s_.size()) {  // up to the next byte that needs a look
+                const std::uint64_t look = needsALook(s_.data() + i_);
+                if (look != 0) {
+                    const int bit = std::endian::native == std::endian::little ? std::countr_zero(look)
+                                                                                : std::countl_zero(look);
+                    i_ += static_cast<std::size_t>(bit) / 8;
+                    break;
+                }
+                i_ += 8;
+            }
             if (i_ >= s_.size()) return fail("unterminated string");
             unsigned char c = static_cast<unsigned char>(s_[i_]);
             if (c == '"') {
-                out.append(s_.data() + run, i_ - run);
+                if (escaped) {
+                    unescaped_.append(s_.data() + run, i_ - run);
+                    text = unescaped_;
+                } else {
+                    text = s_.substr(first, i_ - first);
+                }
                 ++i_;
                 return true;
             }
             if (c < 0x20) return fail("control character in string");
             if (c < 0x80) {
                 if (c == '\\') {
-                    out.append(s_.data() + run, i_ - run);
-                    if (!parseEscape(out)) return false;
+                    if (!escaped) unescaped_.clear();
+                    escaped = true;
+                    unescaped_.append(s_.data() + run, i_ - run);
+                    if (!parseEscape(unescaped_)) return false;
                     run = i_;
                 } else {
                     ++i_;
@@ -232,6 +415,20 @@ private:
             if (n == 0) return fail("invalid UTF-8");
             i_ += n;
         }
+    }
+
+    // The eight bytes at `p` with the high bit set in each that ends a string, starts an escape
+    // or needs a closer look ('"', '\\', a control character, a byte of a multibyte character);
+    // the lowest one set is exact. Record texts are mostly plain bytes, read here eight at a time.
+    static std::uint64_t needsALook(const char* p) {
+        constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        // The lowest byte of x that is zero has its high bit set here; a borrow may mark some
+        // above it too, which only ever follow the first.
+        auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        const std::uint64_t below0x20 = (w - ones * 0x20) & ~w & highs;
+        return (w & highs) | below0x20 | zeroByte(w ^ (ones * '"')) | zeroByte(w ^ (ones * '\\'));
     }
 
     bool parseEscape(std::string& out) {
@@ -269,15 +466,14 @@ private:
         return true;
     }
 
-    // Items and members are gathered on one scratch stack per kind and moved into a vector of
-    // the exact size when the array or object closes: no regrowth per container.
-    template <typename T>
-    static std::vector<T> takeFrom(std::vector<T>& stack, std::size_t start) {
-        std::vector<T> taken(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(start)),
-                             std::make_move_iterator(stack.end()));
-        // erase rather than resize: resize asks for a default-constructible element, which clang
-        // with libstdc++ 12 refuses for Member here (the fuzz build compiles with clang).
-        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
+    // Items and members are gathered on one scratch stack per kind, long texts on another, and
+    // moved into a block of the exact size when the array or object closes: one allocation per
+    // container. A container closes before the one around it, so its texts are the last ones.
+    template <typename T, typename Make>
+    Value takeFrom(std::vector<T>& stack, std::size_t start, std::size_t textStart, Make make) {
+        Value taken = make(std::span<T>(stack).subspan(start), *texts_);
+        stack.resize(start);
+        texts_->resize(textStart);
         return taken;
     }
 
@@ -285,10 +481,11 @@ private:
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
         const std::size_t start = items_->size();
+        const std::size_t textStart = texts_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == ']') {
             ++i_;
-            out = Value(Array{});
+            out = Build::array({});
             return true;
         }
         for (;;) {
@@ -302,7 +499,7 @@ private:
             if (s_[i_] == ']') { ++i_; break; }
             return fail("expected ',' or ']'");
         }
-        out = Value(takeFrom(*items_, start));
+        out = takeFrom(*items_, start, textStart, Build::array);
         return true;
     }
 
@@ -310,17 +507,19 @@ private:
         if (depth > kMaxDepth) return fail("nesting too deep");
         ++i_;
         const std::size_t start = members_->size();
+        const std::size_t textStart = texts_->size();
         skipSpace();
         if (i_ < s_.size() && s_[i_] == '}') {
             ++i_;
-            out = Value(Object{});
+            out = Build::object({});
             return true;
         }
         for (;;) {
             skipSpace();
             if (i_ >= s_.size() || s_[i_] != '"') return fail("expected a member name");
-            std::string key;
-            if (!parseString(key)) return false;
+            std::string_view name;
+            if (!parseString(name)) return false;
+            Text key(name);
             skipSpace();
             if (i_ >= s_.size() || s_[i_] != ':') return fail("expected ':'");
             ++i_;
@@ -334,15 +533,17 @@ private:
             if (s_[i_] == '}') { ++i_; break; }
             return fail("expected ',' or '}'");
         }
-        out = Value(takeFrom(*members_, start));
+        out = takeFrom(*members_, start, textStart, Build::object);
         return true;
     }
 
     std::string_view s_;
     std::size_t i_ = 0;
     std::string error_;
+    std::string unescaped_;
     Array* items_ = nullptr;
     Object* members_ = nullptr;
+    std::string* texts_ = nullptr;
 };
 
 }  // namespace
@@ -515,7 +716,7 @@ void indentedTo(std::string& out, const Value& v, int spaces, int depth) {
     }
     out += isArray ? '[' : '{';
     bool first = true;
-    auto item = [&](const std::string* key, const Value& value) {
+    auto item = [&](const Text* key, const Value& value) {
         if (!first) out += ',';
         first = false;
         newLine(out, spaces, depth + 1);
@@ -566,14 +767,15 @@ std::optional<double> lenientNumber(const Value& v) {
 
 Value withMember(const Value& object, std::string_view key, Value value) {
     if (const Value* old = object.find(key); old && old->sameObject(value)) return object;
-    Object members = object.asObject();
+    std::span<const Member> current = object.asObject();
+    Object members(current.begin(), current.end());
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
         if (it->first == key) {
             it->second = std::move(value);
             return Value(std::move(members));
         }
     }
-    members.emplace_back(std::string(key), std::move(value));
+    members.push_back({Text(key), std::move(value)});
     return Value(std::move(members));
 }
 

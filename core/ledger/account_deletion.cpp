@@ -52,7 +52,7 @@ AccountDeletionPlan plan(const LedgerData& ledger, std::string name, std::string
                         !isPaired(*tx);
         if (survives) p.survivingLegs.push_back(survivingLeg(tx));
         // A surviving leg keeps its receipt, so its file must stay.
-        else if (!tx->receipt.empty()) p.receipts.push_back(tx->receipt);
+        else if (!tx->receipt.empty()) p.receipts.emplace_back(tx->receipt);
     }
     for (const RecordPtr& h : items(ledger.holdings))
         if (h->data["account"].asString() == p.ref) p.holdings.push_back(h);
@@ -103,7 +103,7 @@ struct SummaryBuilder {
         if (p.isAccount) accounts.insert(p.ref);
         IdSet surviving = idsOf(p.survivingLegs);
         for (const TxPtr& tx : p.toDelete)
-            if (!surviving.contains(tx->id)) transactions.insert(tx->id);
+            if (!surviving.contains(tx->id)) transactions.emplace(tx->id);
         for (const RecordPtr& h : p.holdings) holdings.insert(h->id);
         receipts.insert(p.receipts.begin(), p.receipts.end());
     }
@@ -121,7 +121,7 @@ const json::Value* findConnection(const LedgerData& ledger, std::string_view id)
 // Step two of removing a connection: the bank rows filed under its label, when the label is no
 // account's id. Hand-entered rows under it are neither kept nor moved: they stay as they are.
 std::optional<AccountDeletionPlan> labelPlan(const LedgerData& ledger, const json::Value& connection) {
-    const std::string& label = connection["label"].asString();
+    std::string_view label = connection["label"].asString();
     if (label.empty() || label == kUnassigned || findAccount(items(ledger.accounts), label))
         return std::nullopt;
     AccountDeletionPlan p = planNameDeletion(ledger, label, true);

@@ -60,7 +60,7 @@ std::vector<TxPtr> displayCopy(const std::vector<TxPtr>& transactions, const Acc
     std::vector<TxPtr> copy;
     copy.reserve(transactions.size());
     for (TxPtr tx : transactions) {
-        auto show = [&](std::string_view key, const std::string& ref) {
+        auto show = [&](std::string_view key, std::string_view ref) {
             if (!ref.empty()) tx = with(tx, key, displayName(accounts, ref));
         };
         show("account", tx->account);
@@ -112,7 +112,7 @@ AccountPtr newAccount(std::string_view id, std::string_view name, const Accounts
 
 ConnectionAccount accountForConnection(const Accounts& accounts, const json::Value& connection,
                                        std::string_view newId) {
-    const std::string& connectionId = connection["id"].asString();
+    std::string_view connectionId = connection["id"].asString();
     for (const AccountPtr& a : accounts)
         if (!connectionId.empty() && a->connectionId == connectionId) return {a, false};
     std::string base(text::trim(connection["label"].asString()));
@@ -124,7 +124,7 @@ ConnectionAccount accountForConnection(const Accounts& accounts, const json::Val
 }
 
 std::optional<json::Value> tokenConnectionOf(const Account& account, const Accounts& accounts,
-                                             const json::Array& connections) {
+                                             std::span<const json::Value> connections) {
     if (account.connectionId.empty()) return std::nullopt;
     const json::Value* found = nullptr;
     for (const json::Value& c : connections) {

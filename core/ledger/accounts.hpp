@@ -58,6 +58,6 @@ ConnectionAccount accountForConnection(const Accounts& accounts, const json::Val
 // the account has no connectionId, the connection is unknown or a "bankfeed", or another account
 // shares it.
 std::optional<json::Value> tokenConnectionOf(const Account& account, const Accounts& accounts,
-                                             const json::Array& connections);
+                                             std::span<const json::Value> connections);
 
 }  // namespace oxbel::ledger

@@ -38,7 +38,7 @@ std::string impliedKey(const Account& account) {
 std::string connectionLabel(const LedgerData& ledger, std::string_view connectionId) {
     if (connectionId.empty()) return "";
     for (const json::Value& c : ledger.settings["apiConnections"].asArray())
-        if (c["id"].asString() == connectionId) return c["label"].asString();
+        if (c["id"].asString() == connectionId) return std::string(c["label"].asString());
     return "";
 }
 
@@ -70,7 +70,8 @@ json::Value bankRecord(std::string_view id, std::string_view name, std::string_v
 
 // `banks` with `bank` put in place of the entry with its id, or appended.
 LedgerPtr withBank(const LedgerPtr& ledger, const json::Value& bank) {
-    json::Array list = ledger->settings["banks"].asArray();
+    std::span<const json::Value> stored = ledger->settings["banks"].asArray();
+    json::Array list(stored.begin(), stored.end());
     bool replaced = false;
     for (json::Value& b : list) {
         if (b.isObject() && b["id"].asString() == bank["id"].asString()) {

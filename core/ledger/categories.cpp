@@ -54,8 +54,8 @@ const BuiltInCategory* findBuiltInCategory(std::string_view name) {
 std::vector<Category> categoryList(const json::Value& settings) {
     std::unordered_set<std::string> deleted;
     for (const json::Value& name : settings["deletedCategories"].asArray())
-        deleted.insert(name.asString());
-    const json::Array& custom = settings["customCategories"].asArray();
+        deleted.emplace(name.asString());
+    std::span<const json::Value> custom = settings["customCategories"].asArray();
     auto overrideOf = [&](std::string_view name) -> const json::Value* {
         for (const json::Value& c : custom)
             if (c["name"].asString() == name) return &c;
@@ -73,11 +73,11 @@ std::vector<Category> categoryList(const json::Value& settings) {
     }
     std::unordered_set<std::string> seen;
     for (const json::Value& c : custom) {
-        const std::string& name = c["name"].asString();
-        if (name.empty() || findBuiltInCategory(name) || deleted.contains(name) ||
-            !seen.insert(name).second)
+        std::string_view name = c["name"].asString();
+        if (name.empty() || findBuiltInCategory(name) || deleted.contains(std::string(name)) ||
+            !seen.emplace(name).second)
             continue;
-        list.push_back({name, c["emoji"].asString(),
+        list.push_back({std::string(name), std::string(c["emoji"].asString()),
                         firstNonEmpty(c["color"].asString(), kNeutralColor), false});
     }
     return list;
@@ -91,7 +91,8 @@ std::vector<Profile> profileList(const json::Value& settings) {
     std::vector<Profile> list;
     for (const json::Value& p : custom.asArray())
         if (p.isObject())
-            list.push_back({p["name"].asString(), p["color"].asString(), p["taxType"].asString()});
+            list.push_back({std::string(p["name"].asString()), std::string(p["color"].asString()),
+                            std::string(p["taxType"].asString())});
     return list;
 }
 

@@ -61,7 +61,8 @@ LedgerPtr withDefaults(const LedgerPtr& ledger, std::int64_t nowMs, ports::Rando
     bool complete = ledger->transactions && ledger->accounts && ledger->holdings &&
                     ledger->savingsAccounts && ledger->loans && ledger->pledges && ledger->deleted &&
                     ledger->settings.isObject();
-    json::Object settings = ledger->settings.asObject();
+    std::span<const json::Member> stored = ledger->settings.asObject();
+    json::Object settings(stored.begin(), stored.end());
     json::Value defaults = defaultSettings();
     for (const auto& [key, value] : defaults.asObject()) {
         if (ledger->settings.find(key)) continue;

@@ -21,7 +21,7 @@ bool removeRecords(const Collection<T>& collection, const IdSet& ids, std::strin
     for (const auto& record : items(collection)) {
         if (ids.contains(record->id)) {
             tombstones.push_back(
-                {std::string(name), record->id, std::string(now), std::string(now)});
+                {std::string(name), std::string(record->id), std::string(now), std::string(now)});
         } else {
             rest.push_back(record);
         }

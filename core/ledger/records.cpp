@@ -7,7 +7,7 @@ namespace oxbel::ledger {
 
 namespace {
 
-const std::string& text(const json::Value& data, std::string_view key) { return data[key].asString(); }
+std::string text(const json::Value& data, std::string_view key) { return std::string(data[key].asString()); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ struct Transaction::Members {
         for (const json::Member& member : data.asObject())
             if (auto field = fieldOf(member.first)) found[*field] = &member.second;
     }
-    const std::string& text(Field field) const { return found[field]->asString(); }
+    std::string_view text(Field field) const { return found[field]->asString(); }
     const json::Value& value(Field field) const { return *found[field]; }
 
 private:

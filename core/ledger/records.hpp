@@ -20,34 +20,34 @@
 
 namespace oxbel::ledger {
 
-// A transaction's texts are references into its own `data`: a ledger holds a hundred thousand of
+// A transaction's texts are views into its own `data`: a ledger holds a hundred thousand of
 // them, and a copy of every text would double what each one costs in memory. `data` is immutable
-// shared storage that every copy of the record holds, so the references live as long as the record.
+// shared storage that every copy of the record holds, so the views live as long as the record.
 // A member that is absent or not a text reads as "". Members read by a rule or two only (the
 // time, the zone, the feed and statement ids, the card, the merge source) are read from `data`.
 struct Transaction {
     explicit Transaction(json::Value stored);
 
-    json::Value data;  // first: the references below bind into it
-    const std::string& id;
-    const std::string& date;
-    const std::string& type;
+    json::Value data;  // first: the views below point into it
+    std::string_view id;
+    std::string_view date;
+    std::string_view type;
     double amount = 0;
-    const std::string& description;
-    const std::string& category;
-    const std::string& categorySource;
-    const std::string& profile;
+    std::string_view description;
+    std::string_view category;
+    std::string_view categorySource;
+    std::string_view profile;
     bool deductible = false;
-    const std::string& notes;
-    const std::string& receipt;
-    const std::string& account;
-    const std::string& fromAccount;
-    const std::string& toAccount;
-    const std::string& transferPairId;
-    const std::string& transferPairMode;
-    const std::string& transferReviewIssue;
-    const std::string& status;
-    const std::string& updatedAt;
+    std::string_view notes;
+    std::string_view receipt;
+    std::string_view account;
+    std::string_view fromAccount;
+    std::string_view toAccount;
+    std::string_view transferPairId;
+    std::string_view transferPairMode;
+    std::string_view transferReviewIssue;
+    std::string_view status;
+    std::string_view updatedAt;
 
 private:
     struct Members;  // where each typed field is found in `data`

@@ -16,8 +16,8 @@ namespace oxbel::ledger {
 namespace {
 
 struct ReferenceMap {
-    std::unordered_set<std::string> ids;
-    std::unordered_map<std::string, std::string> idByUniqueName;
+    std::unordered_set<std::string_view> ids;
+    std::unordered_map<std::string_view, std::string> idByUniqueName;
 
     explicit ReferenceMap(const std::vector<AccountPtr>& accounts) {
         std::unordered_map<std::string, int> uses;
@@ -30,7 +30,7 @@ struct ReferenceMap {
     }
 
     // The id a reference should hold, or none when it stays as it is.
-    const std::string* mapped(const std::string& ref) const {
+    const std::string* mapped(std::string_view ref) const {
         if (ref.empty() || ref == kUnassigned || ids.contains(ref)) return nullptr;
         auto it = idByUniqueName.find(ref);
         return it == idByUniqueName.end() ? nullptr : &it->second;
@@ -38,7 +38,7 @@ struct ReferenceMap {
 };
 
 template <typename Ptr>
-Ptr remapped(Ptr record, std::string_view key, const std::string& ref, const ReferenceRemap& remap) {
+Ptr remapped(Ptr record, std::string_view key, std::string_view ref, const ReferenceRemap& remap) {
     const std::string* next = remap(ref);
     return next ? with(record, key, *next) : record;
 }
@@ -67,24 +67,24 @@ LedgerPtr normaliseAccountReferences(const LedgerPtr& ledger) {
     const auto& accounts = items(ledger->accounts);
     if (accounts.empty()) return ledger;
     ReferenceMap refs(accounts);
-    return remapAccountReferences(ledger, [&](const std::string& ref) { return refs.mapped(ref); });
+    return remapAccountReferences(ledger, [&](std::string_view ref) { return refs.mapped(ref); });
 }
 
 std::vector<GhostName> ghostNames(const LedgerData& ledger) {
-    std::unordered_set<std::string> known{std::string(kUnassigned)};
+    std::unordered_set<std::string_view> known{kUnassigned};
     for (const AccountPtr& a : items(ledger.accounts)) known.insert(a->id);
     for (const json::Value& c : ledger.settings["apiConnections"].asArray())
         if (!c["label"].asString().empty()) known.insert(c["label"].asString());
-    std::map<std::string, std::size_t> counts;
+    std::map<std::string_view, std::size_t> counts;
     for (const TxPtr& tx : items(ledger.transactions)) {
-        for (const std::string* ref : {&tx->account, &tx->fromAccount}) {
+        for (const std::string_view* ref : {&tx->account, &tx->fromAccount}) {
             if (ref->empty() || known.contains(*ref)) continue;
             if (ref == &tx->fromAccount && tx->fromAccount == tx->account) continue;  // once per row
             ++counts[*ref];
         }
     }
     std::vector<GhostName> names;
-    for (const auto& [name, n] : counts) names.push_back({name, n});
+    for (const auto& [name, n] : counts) names.push_back({std::string(name), n});
     std::stable_sort(names.begin(), names.end(), [](const GhostName& a, const GhostName& b) {
         return text::compareInLocale(a.name, b.name) < 0;
     });
@@ -97,8 +97,8 @@ std::vector<AccountPtr> accountsWorthKeeping(const LedgerData& ledger,
     if (proposals.empty()) return accounts;
     std::unordered_set<std::string> used;
     for (const TxPtr& tx : items(ledger.transactions)) {
-        if (!tx->account.empty()) used.insert(tx->account);
-        if (!tx->toAccount.empty()) used.insert(tx->toAccount);
+        if (!tx->account.empty()) used.emplace(tx->account);
+        if (!tx->toAccount.empty()) used.emplace(tx->toAccount);
     }
     std::vector<AccountPtr> kept;
     for (const AccountPtr& a : accounts) {

@@ -21,7 +21,7 @@ LedgerPtr normaliseAccountReferences(const LedgerPtr& ledger);
 
 // Every account reference of the ledger (the fields above) passed through `remap`, which answers
 // the new value or null to keep it; records with no change stay the same objects.
-using ReferenceRemap = std::function<const std::string*(const std::string& ref)>;
+using ReferenceRemap = std::function<const std::string*(std::string_view ref)>;
 LedgerPtr remapAccountReferences(const LedgerPtr& ledger, const ReferenceRemap& remap);
 
 // Names in transactions' `account` and `fromAccount` that are no account's id, not "Unassigned"

@@ -5,9 +5,9 @@
 namespace oxbel::ledger {
 
 std::optional<std::string> bankIdentity(const Transaction& tx) {
-    if (const std::string& upId = tx.data["upId"].asString(); !upId.empty()) return "upId:" + upId;
-    if (const std::string& bankTxId = tx.data["bankTxId"].asString(); !bankTxId.empty())
-        return "bankTxId:" + bankTxId;
+    if (std::string_view upId = tx.data["upId"].asString(); !upId.empty()) return "upId:" + std::string(upId);
+    if (std::string_view bankTxId = tx.data["bankTxId"].asString(); !bankTxId.empty())
+        return "bankTxId:" + std::string(bankTxId);
     return std::nullopt;
 }
 
@@ -23,14 +23,14 @@ std::vector<const TxType*> typesOffered(const Transaction& tx) {
 }
 
 bool isDeletable(const Transaction& tx, const std::vector<AccountPtr>* accounts,
-                 const json::Array* connections) {
+                 const json::Value* connections) {
     if (!isBankLocked(tx)) return true;
     if (!accounts) return false;
-    if (tx.account.empty()) return connections && connections->empty();
+    if (tx.account.empty()) return connections && connections->asArray().empty();
     for (const AccountPtr& a : *accounts)
         if (a->id == tx.account) return !isConnected(*a);
     if (!connections) return false;
-    for (const json::Value& c : *connections)
+    for (const json::Value& c : connections->asArray())
         if (c["label"].asString() == tx.account || c["id"].asString() == tx.account) return false;
     return true;
 }

@@ -27,9 +27,9 @@ bool isBankLocked(const Transaction& tx);
 std::vector<const TxType*> typesOffered(const Transaction& tx);
 
 // Whether the row may be deleted. `accounts` null means the caller could not give them (not
-// deletable); `connections` null means the connections were not given.
+// deletable); `connections` (the list of connections) null means they were not given.
 bool isDeletable(const Transaction& tx, const std::vector<AccountPtr>* accounts,
-                 const json::Array* connections);
+                 const json::Value* connections);
 
 // True when the row's account or fromAccount is `ref`, or its toAccount is and it is not a save
 // (a save's toAccount names a savings account, not an account of the ledger).

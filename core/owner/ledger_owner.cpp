@@ -222,7 +222,7 @@ void LedgerOwner::restore(const UndoEntry& entry) {
     }
     for (const auto& tx : held)
         if (!restoredIds.contains(tx->id) && !tombstoned.contains(tx->id))
-            tombstones.push_back({std::string(records::kCollectionNames[0]), tx->id, stamp, stamp});
+            tombstones.push_back({std::string(records::kCollectionNames[0]), std::string(tx->id), stamp, stamp});
 
     auto next = std::make_shared<LedgerData>(*state_);
     next->transactions = ledger::makeCollection(std::move(restored));
@@ -246,7 +246,7 @@ CloudSyncOutcome LedgerOwner::applyCloudSync(const records::MergeForm& incoming)
         if (!receiptName(tx->receipt)) continue;
         auto it = theirs.find(tx->id);
         if (it != theirs.end() && (records::isDeleted(*it->second) || it->second->receipt != tx->receipt))
-            outcome.orphanedReceipts.push_back(tx->receipt);
+            outcome.orphanedReceipts.emplace_back(tx->receipt);
     }
     records::DocumentMerge merge =
         records::mergeDocuments(records::inlineTombstones(state_), incoming, now(), pairing::pairCheck);

@@ -22,7 +22,7 @@ namespace {
 // Backup accounts that join, and backup ids that mean a current account.
 struct AccountMatch {
     std::vector<ledger::AccountPtr> added;
-    std::unordered_map<std::string, std::string> idMap;
+    std::unordered_map<std::string_view, std::string> idMap;
 };
 
 AccountMatch matchAccounts(const LedgerData& current, const LedgerData& backup) {
@@ -48,16 +48,17 @@ AccountMatch matchAccounts(const LedgerData& current, const LedgerData& backup) 
 }
 
 std::vector<ledger::TxPtr> newTransactions(const LedgerData& current, const LedgerData& backup) {
-    std::unordered_set<std::string> upIds, ids, keys;
+    std::unordered_set<std::string_view> upIds, ids;
+    std::unordered_set<std::string> keys;
     auto note = [&](const ledger::Transaction& tx) {
-        if (const std::string& upId = tx.data["upId"].asString(); !upId.empty()) upIds.insert(upId);
+        if (std::string_view upId = tx.data["upId"].asString(); !upId.empty()) upIds.insert(upId);
         ids.insert(tx.id);
         keys.insert(pairing::duplicateKey(tx));
     };
     for (const auto& tx : ledger::items(current.transactions)) note(*tx);
     std::vector<ledger::TxPtr> added;
     for (const auto& tx : ledger::items(backup.transactions)) {
-        const std::string& upId = tx->data["upId"].asString();
+        std::string_view upId = tx->data["upId"].asString();
         if ((!upId.empty() && upIds.contains(upId)) || ids.contains(tx->id) ||
             keys.contains(pairing::duplicateKey(*tx)))
             continue;
@@ -104,7 +105,7 @@ std::vector<ledger::Tombstone> tombstonesOfTheGone(const LedgerData& restored, c
                                                    const LedgerData& backup) {
     std::unordered_set<std::string> live;
     forEachCollection(restored, [&](std::string_view name, const auto& collection) {
-        for (const auto& record : ledger::items(collection)) live.insert(std::string(name) + '\n' + record->id);
+        for (const auto& record : ledger::items(collection)) live.insert(std::string(name) + '\n' + std::string(record->id));
     });
     std::vector<ledger::Tombstone> gone;
     for (ledger::Tombstone& t : records::uniteTombstones(records::tombstonesOf(current), records::tombstonesOf(backup)))
@@ -123,7 +124,7 @@ Result<LedgerPtr> restoreBackup(const LedgerPtr& current, const json::Value& bac
         backup = upgradeLedger(backup, random).document;
 
     AccountMatch match = matchAccounts(*current, *backup);
-    backup = ledger::remapAccountReferences(backup, [&](const std::string& ref) -> const std::string* {
+    backup = ledger::remapAccountReferences(backup, [&](std::string_view ref) -> const std::string* {
         auto it = match.idMap.find(ref);
         return it == match.idMap.end() ? nullptr : &it->second;
     });

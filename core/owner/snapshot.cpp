@@ -58,7 +58,7 @@ ports::RecordRow rowOf(std::string_view collection, std::string_view id, const E
                                 row.tombstone->deletedAt};
     const json::Value& updatedAt = (*row.live.data)["updatedAt"];
     return ports::RecordRow{std::string(collection), std::string(id), json::stringify(*row.live.data),
-                            updatedAt.isString() ? std::optional(updatedAt.asString()) : std::nullopt,
+                            updatedAt.isString() ? std::optional(std::string(updatedAt.asString())) : std::nullopt,
                             std::nullopt};
 }
 
@@ -104,15 +104,21 @@ void count(Snapshot::Counts& counts, std::uint64_t hash, int live, int tombstone
 }  // namespace
 
 void Snapshot::adoptStored(ledger::LedgerPtr document, std::vector<ports::RecordKey> strayKeys) {
-    counts_.clear();
-    counts_.reserve(ledger::items(document->transactions).size() + 64);
-    records::forEachCollection(*document, [&](std::string_view name, const auto& collection) {
-        for (const auto& record : ledger::items(collection))
-            if (!record->id.empty()) count(counts_, keyHash(name, record->id), 1, 0);
-    });
-    for (const Tombstone& t : normalisedTombstones(*document)) count(counts_, keyHash(t.collection, t.id), 0, 1);
+    counts_.reset();
     saved_ = std::move(document);
     strayKeys_ = std::move(strayKeys);
+}
+
+const Snapshot::Counts& Snapshot::counts() const {
+    if (counts_) return *counts_;
+    Counts& counts = counts_.emplace();
+    counts.reserve(ledger::items(saved_->transactions).size() + 64);
+    records::forEachCollection(*saved_, [&](std::string_view name, const auto& collection) {
+        for (const auto& record : ledger::items(collection))
+            if (!record->id.empty()) count(counts, keyHash(name, record->id), 1, 0);
+    });
+    for (const Tombstone& t : normalisedTombstones(*saved_)) count(counts, keyHash(t.collection, t.id), 0, 1);
+    return counts;
 }
 
 void Snapshot::rememberStoredSetting(std::string key, json::Value value, std::string text) {
@@ -226,8 +232,8 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
     for (const Touch& t : touched) {
         auto [it, fresh] = after.try_emplace(t.hash);
         if (fresh) {
-            auto held = counts_.find(t.hash);
-            if (held != counts_.end()) it->second = held->second;
+            auto held = counts().find(t.hash);
+            if (held != counts().end()) it->second = held->second;
         }
         it->second.live += t.next.live - t.saved.live;
         it->second.tombstones += t.next.tombstones - t.saved.tombstones;
@@ -242,8 +248,8 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
     };
 
     for (const Touch& t : touched) {
-        auto held = counts_.find(t.hash);
-        Occurrences before = held == counts_.end() ? Occurrences{} : held->second;
+        auto held = counts().find(t.hash);
+        Occurrences before = held == counts().end() ? Occurrences{} : held->second;
         Effective savedRow = rowIn(*saved_, savedTombstones, before, t.saved, t);
         Effective nextRow = rowIn(next, nextTombstones, after.at(t.hash), t.next, t);
         if (!nextRow.exists()) {
@@ -283,12 +289,15 @@ void Snapshot::planSettings(const json::Value& next, Plan& plan) const {
 }
 
 void Snapshot::advance(Plan plan) {
-    counts_.reserve(counts_.size() + plan.counts.size());
-    for (const auto& [hash, occurrences] : plan.counts) {
-        if (occurrences.live == 0 && occurrences.tombstones == 0)
-            counts_.erase(hash);
-        else
-            counts_[hash] = occurrences;
+    // Counts not made yet will be made from the document saved by then.
+    if (counts_) {
+        counts_->reserve(counts_->size() + plan.counts.size());
+        for (const auto& [hash, occurrences] : plan.counts) {
+            if (occurrences.live == 0 && occurrences.tombstones == 0)
+                counts_->erase(hash);
+            else
+                (*counts_)[hash] = occurrences;
+        }
     }
     settings_ = std::move(plan.settings);
     saved_ = std::move(plan.document);

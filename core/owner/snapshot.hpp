@@ -13,12 +13,14 @@
 //   keeps only how often the saved document holds it (by a 64-bit hash of the key), which tells
 //   whether an edited stretch holds every occurrence of a key; when it does not (duplicate ids, or
 //   a hash shared by two keys) the key is looked up by a walk, so the patch is always exact.
+//   The counts are made at the first plan, not at load: a command that only reads never saves.
 // - Rows and settings the owner could not load (a collection it does not know, an unreadable
 //   record or setting, a record without an id) are never in the snapshot, so no patch deletes
 //   them: data written by another version survives this one.
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,8 +54,8 @@ public:
         Settings settings;                                         // always the whole settings
     };
 
-    // At load: `document` is what the stored rows hold (each record under its own key), with
-    // `occurrences` counted; `strayKeys` are stored rows whose record carries another id, which
+    // At load: `document` is what the stored rows hold (each record under its own key);
+    // `strayKeys` are stored rows whose record carries another id, which
     // the first save moves under the record's own key.
     void adoptStored(ledger::LedgerPtr document, std::vector<ports::RecordKey> strayKeys);
     void rememberStoredSetting(std::string key, json::Value value, std::string text);
@@ -68,9 +70,11 @@ public:
 private:
     void planRows(const ledger::LedgerData& next, Plan& plan) const;
     void planSettings(const json::Value& next, Plan& plan) const;
+    // How often the saved document holds each key, counted when first asked for.
+    const Counts& counts() const;
 
     ledger::LedgerPtr saved_ = std::make_shared<const ledger::LedgerData>();
-    Counts counts_;
+    mutable std::optional<Counts> counts_;
     std::vector<ports::RecordKey> strayKeys_;
     Settings settings_;
 };

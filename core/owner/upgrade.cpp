@@ -27,7 +27,7 @@ json::Value memberOr(const json::Value& data, std::string_view key, json::Value 
 }
 
 // An account of the oldest format: only a name, with the look of the three banks it knew.
-json::Value accountFromName(const std::string& name, ports::RandomSource& random) {
+json::Value accountFromName(std::string_view name, ports::RandomSource& random) {
     struct Known { std::string_view lower, shortCode, color; };
     static constexpr Known kKnown[] = {
         {"cba", "CBA", "#fbbf24"}, {"up bank", "UPB", "#a78bfa"}, {"cash", "CASH", "#4ade80"}};
@@ -130,7 +130,7 @@ void step2(LedgerData& doc, ports::RandomSource& random) {
 }
 
 bool isRetired(const json::Value& connection) {
-    const std::string& type = connection["type"].asString();
+    std::string_view type = connection["type"].asString();
     return type == "banksync" || type == "redbark";
 }
 
@@ -139,7 +139,7 @@ std::vector<std::string> step3(LedgerData& doc) {
     json::Array kept;
     for (const json::Value& connection : doc.settings["apiConnections"].asArray()) {
         if (isRetired(connection))
-            retired.push_back(connection["id"].asString());
+            retired.emplace_back(connection["id"].asString());
         else
             kept.push_back(connection);
     }

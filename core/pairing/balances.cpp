@@ -27,7 +27,7 @@ RunningBalances::RunningBalances(const std::vector<AccountPtr>& accounts) {
             running_.push_back({account.get(), money::signedCents(account->balance)});
 }
 
-void RunningBalances::move(const std::string& accountId, const ledger::Transaction& tx, std::int64_t delta) {
+void RunningBalances::move(std::string_view accountId, const ledger::Transaction& tx, std::int64_t delta) {
     auto it = at_.find(accountId);
     if (it == at_.end()) return;
     Running& r = running_[it->second];

@@ -32,7 +32,7 @@ public:
     BalanceMap balances() const;
 
 private:
-    void move(const std::string& accountId, const ledger::Transaction& tx, std::int64_t delta);
+    void move(std::string_view accountId, const ledger::Transaction& tx, std::int64_t delta);
 
     struct Running {
         const ledger::Account* account;

@@ -132,7 +132,7 @@ Collection<Transaction> markPairs(const Collection<Transaction>& transactions,
         if (!isPairable(*outLeg, *inLeg) || !ledger::isMoneyOut(*outLeg) || !ledger::isMoneyIn(*inLeg))
             continue;
         if (next.empty()) next = list;
-        std::string pairId = "tp_" + outLeg->id + "_" + inLeg->id;
+        std::string pairId = "tp_" + std::string(outLeg->id) + "_" + std::string(inLeg->id);
         std::string_view mode = manual ? "manual" : "matched";
         next[o] = asLeg(outLeg, pairId, mode);
         next[i] = asLeg(inLeg, pairId, mode);

@@ -21,16 +21,16 @@ std::string countText(std::size_t n) { return money::formatCount(static_cast<dou
 std::string transfers(std::size_t n) { return countText(n) + (n == 1 ? " transfer" : " transfers"); }
 
 bool involvesNew(const Candidate& c, const std::unordered_set<std::string>& ids) {
-    return ids.empty() || ids.count(c.out->id) > 0 || ids.count(c.in->id) > 0;
+    return ids.empty() || ids.count(std::string(c.out->id)) > 0 || ids.count(std::string(c.in->id)) > 0;
 }
 
 std::string legLine(std::string_view label, const ledger::Transaction& tx, std::string_view sign,
                     const std::vector<ledger::AccountPtr>& accounts, std::string_view dateFormat) {
     const ledger::TxType* type = ledger::findTxType(ledger::effectiveType(tx));
-    std::string line = std::string(label) + (type ? std::string(type->label) : tx.type);
+    std::string line = std::string(label) + std::string(type ? type->label : tx.type);
     line += " · " + dates::formatDate(tx.date, dateFormat);
     if (!tx.account.empty()) line += " · " + ledger::displayName(accounts, tx.account);
-    if (!tx.description.empty()) line += " · " + tx.description;
+    if (!tx.description.empty()) line += " · " + std::string(tx.description);
     return line + " · " + std::string(sign) + "$" + money::formatMoney(tx.amount);
 }
 

@@ -24,6 +24,6 @@ std::shared_ptr<const std::vector<ledger::Tombstone>> makeTombstones(
     return std::make_shared<const std::vector<ledger::Tombstone>>(std::move(tombstones));
 }
 
-const std::string& deletedAtOf(const json::Value& data) { return data["deletedAt"].asString(); }
+std::string_view deletedAtOf(const json::Value& data) { return data["deletedAt"].asString(); }
 
 }  // namespace oxbel::records

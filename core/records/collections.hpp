@@ -76,7 +76,7 @@ std::shared_ptr<const std::vector<ledger::Tombstone>> makeTombstones(
     std::vector<ledger::Tombstone> tombstones);
 
 // The record's `deletedAt`, "" when it is live.
-const std::string& deletedAtOf(const json::Value& data);
+std::string_view deletedAtOf(const json::Value& data);
 template <typename T>
 bool isDeleted(const T& record) {
     return !deletedAtOf(record.data).empty();

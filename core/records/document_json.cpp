@@ -17,8 +17,8 @@ json::Value tombstoneJson(const Tombstone& t) {
 }
 
 Tombstone tombstoneFrom(const json::Value& v) {
-    return Tombstone{v["collection"].asString(), v["id"].asString(), v["updatedAt"].asString(),
-                     v["deletedAt"].asString()};
+    return Tombstone{std::string(v["collection"].asString()), std::string(v["id"].asString()),
+                     std::string(v["updatedAt"].asString()), std::string(v["deletedAt"].asString())};
 }
 
 }  // namespace

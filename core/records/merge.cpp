@@ -77,7 +77,7 @@ template CollectionMerge<ledger::Record> mergeCollection(const ledger::Collectio
 
 namespace {
 
-const std::string& settingsUpdatedAtOf(const LedgerData& doc) {
+std::string_view settingsUpdatedAtOf(const LedgerData& doc) {
     return doc.settings[kSettingsUpdatedAtKey].asString();
 }
 

@@ -25,7 +25,7 @@ public:
     void noteRemoved(const Ptr& record) { touched_.insert_or_assign(record->id, record.get()); }
 
     // The previous record with `id`, looked for among the touched ones first.
-    const void* find(const std::string& id, bool lookEverywhere) {
+    const void* find(std::string_view id, bool lookEverywhere) {
         if (auto it = touched_.find(id); it != touched_.end()) return it->second;
         if (!lookEverywhere) return nullptr;
         if (!all_) {

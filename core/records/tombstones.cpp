@@ -78,8 +78,9 @@ ledger::LedgerPtr splitTombstones(const MergeForm& merged, const TransactionChec
                 live.push_back(record);
                 continue;
             }
-            tombstones.push_back(Tombstone{std::string(name), record->id, record->updatedAt,
-                                           deletedAtOf(record->data)});
+            tombstones.push_back(Tombstone{std::string(name), std::string(record->id),
+                                           std::string(record->updatedAt),
+                                           std::string(deletedAtOf(record->data))});
         }
         if (live.size() != ledger::items(collection).size())
             collection = ledger::makeCollection(std::move(live));

@@ -68,7 +68,7 @@ void describeCard(CategoryView& view, const CategoryCard& card, const ledger::Le
     for (std::size_t i = 0; i < rows.size() && i < kRowsShown; ++i) {
         const ledger::Transaction& tx = *rows[i];
         CategoryRowView row{dates::formatDate(tx.date, dateFormat), "−$" + money::formatMoney(tx.amount),
-                            tx.description == card.group.name ? "" : tx.description};
+                            std::string(tx.description == card.group.name ? "" : tx.description)};
         if (!tx.account.empty()) row.when += " · " + ledger::displayName(accounts, tx.account);
         view.rows.push_back(std::move(row));
     }
@@ -97,7 +97,7 @@ CategoryDeck openCategoryDeck(const ledger::LedgerData& ledger) {
                                     categorise::MerchantDecisions(ledger.settings["merchantCategories"]),
                                     categorise::CategoryNames(std::move(names)))) {
         CategoryCard card{std::move(group), {}, std::nullopt};
-        for (const ledger::TxPtr& tx : card.group.rows) card.left.push_back(tx->id);
+        for (const ledger::TxPtr& tx : card.group.rows) card.left.emplace_back(tx->id);
         deck.cards.push_back(std::move(card));
     }
     return deck;
@@ -111,7 +111,7 @@ std::optional<CategoryChange> chooseCategory(CategoryDeck& deck, const ledger::L
     // The scope switch shows only while more than one row is left; a last row is the whole card.
     const bool justFirst = open && deck.justFirst && card.left.size() > 1;
     std::vector<std::string> ids;
-    if (!open) for (const ledger::TxPtr& tx : card.group.rows) ids.push_back(tx->id);
+    if (!open) for (const ledger::TxPtr& tx : card.group.rows) ids.emplace_back(tx->id);
     else if (justFirst) ids.push_back(card.left.front());
     else ids = card.left;
     CategoryChange change{

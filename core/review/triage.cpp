@@ -22,7 +22,7 @@ bool isRealProfile(std::string_view profile) { return !profile.empty() && profil
 bool isChoice(std::string_view value) { return !value.empty() && value != ledger::kUnassigned; }
 
 std::string_view chosenProfile(const ledger::Transaction& tx, const TriageDecisions& decisions) {
-    auto it = decisions.find(tx.id);
+    auto it = decisions.find(std::string(tx.id));
     return it != decisions.end() && isChoice(it->second) ? std::string_view(it->second) : std::string_view(tx.profile);
 }
 
@@ -47,7 +47,7 @@ std::vector<ledger::TxPtr> triageQueue(TriageKind kind, const std::vector<ledger
 
 std::string accountKey(const ledger::Transaction& tx) {
     const json::Value& bank = tx.data["bankAccountId"];
-    if (bank.isString() && !bank.asString().empty()) return "bank:" + bank.asString();
+    if (bank.isString() && !bank.asString().empty()) return "bank:" + std::string(bank.asString());
     const std::string name = text::lower(text::trim(tx.account));
     return name.empty() ? "" : "name:" + name;
 }
@@ -117,7 +117,7 @@ std::optional<TriageOutcome> applyTriage(const ledger::LedgerPtr& ledger, Triage
     if (decided == 0) return std::nullopt;
     auto next = std::make_shared<ledger::LedgerData>(*ledger);
     next->transactions = ledger::mapped(ledger->transactions, [&](const ledger::TxPtr& tx) {
-        auto it = decisions.find(tx->id);
+        auto it = decisions.find(std::string(tx->id));
         return it != decisions.end() && isChoice(it->second) ? filed(tx, kind, it->second) : tx;
     });
     std::vector<ledger::AccountPtr> accounts = ledger::items(ledger->accounts);
@@ -147,9 +147,9 @@ std::size_t skippedCount(const TriageDeck& deck) {
 
 TriageCardView cardView(const ledger::Transaction& tx, const std::vector<ledger::AccountPtr>& accounts,
                         std::string_view dateFormat) {
-    TriageCardView card{tx.id, dates::formatDate(tx.date, dateFormat), tx.description, "", ledger::isMoneyIn(tx),
-                        tx.category};
-    const std::string& account = tx.account.empty() ? tx.fromAccount : tx.account;
+    TriageCardView card{std::string(tx.id), dates::formatDate(tx.date, dateFormat), std::string(tx.description), "",
+                        ledger::isMoneyIn(tx), std::string(tx.category)};
+    std::string_view account = tx.account.empty() ? tx.fromAccount : tx.account;
     if (!account.empty()) card.when += " · " + ledger::displayName(accounts, account);
     if (card.description.empty()) card.description = "No description";
     card.amount = std::string(card.moneyIn ? "+" : "−") + "$" + money::formatMoney(tx.amount);
@@ -175,7 +175,7 @@ TriageDeck openTriage(TriageKind kind, const ledger::LedgerData& ledger) {
 
 void decide(TriageDeck& deck, std::optional<std::string> value) {
     if (deck.index >= deck.queue.size()) return;
-    deck.decisions[deck.queue[deck.index]->id] = std::move(value);
+    deck.decisions[std::string(deck.queue[deck.index]->id)] = std::move(value);
     ++deck.index;
 }
 
@@ -192,7 +192,7 @@ void back(TriageDeck& deck) {
 }
 
 void undoThisOne(TriageDeck& deck) {
-    if (deck.index < deck.queue.size()) deck.decisions.erase(deck.queue[deck.index]->id);
+    if (deck.index < deck.queue.size()) deck.decisions.erase(std::string(deck.queue[deck.index]->id));
 }
 
 TriageDecisions chosen(const TriageDeck& deck) {
@@ -227,7 +227,7 @@ TriageView triageView(const TriageDeck& deck, const ledger::LedgerData& ledger, 
                 view.suggested = s->profile;
                 view.suggestionDetail = suggestionDetail(*s, tx, all);
             }
-        if (auto it = deck.decisions.find(tx.id); it != deck.decisions.end() && it->second) view.decision = *it->second;
+        if (auto it = deck.decisions.find(std::string(tx.id)); it != deck.decisions.end() && it->second) view.decision = *it->second;
     }
     view.apply = view.decided > 0 ? "Apply " + countText(view.decided) : "Apply";
     view.endTitle = view.decided > 0 ? countText(view.decided) + " ready to file" : "Nothing assigned yet";

@@ -32,7 +32,7 @@ std::vector<std::string> savingsAccountNames(const ledger::LedgerData& ledger) {
     std::vector<std::string> names;
     for (const ledger::RecordPtr& r : ledger::items(ledger.savingsAccounts))
         if (r->data["name"].isString() && !r->data["name"].asString().empty())
-            names.push_back(r->data["name"].asString());
+            names.emplace_back(r->data["name"].asString());
     return names;
 }
 

@@ -34,10 +34,7 @@ ledger::LedgerPtr deleteTransaction(const ledger::LedgerPtr& ledger, std::string
 }
 
 bool mayDelete(const ledger::LedgerData& ledger, const ledger::Transaction& tx) {
-    static const json::Array kNoConnections;
-    const json::Value& connections = ledger.settings["apiConnections"];
-    return ledger::isDeletable(tx, &ledger::items(ledger.accounts),
-                               connections.isArray() ? &connections.asArray() : &kNoConnections);
+    return ledger::isDeletable(tx, &ledger::items(ledger.accounts), &ledger.settings["apiConnections"]);
 }
 
 std::optional<std::string> deleteProblem(const ledger::LedgerData& ledger, const ledger::Transaction& tx) {

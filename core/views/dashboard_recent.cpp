@@ -30,11 +30,11 @@ std::vector<RecentRow> recentRows(const std::vector<ledger::TxPtr>& newest, cons
     for (const ledger::TxPtr& tx : newest) {
         std::string profile(profileOf(*tx));
         std::string sign = tx->type == ledger::kTransfer ? "$" : ledger::isMoneyIn(*tx) ? "+$" : "-$";
-        rows.push_back({tx->id, dates::formatDate(tx->date, dateFormat),
+        rows.push_back({std::string(tx->id), dates::formatDate(tx->date, dateFormat),
                         dates::formatShortDate(tx->date, dateFormat),
                         categorise::aliasByContainment(tx->description, aliases),
-                        ledger::isDeductibleExpense(*tx), tx->notes, accountText(*tx, *ledger.accounts),
-                        tx->category, profile, profile == ledger::kUnassigned ? "" : profileColor(profile, profiles),
+                        ledger::isDeductibleExpense(*tx), std::string(tx->notes), accountText(*tx, *ledger.accounts),
+                        std::string(tx->category), profile, profile == ledger::kUnassigned ? "" : profileColor(profile, profiles),
                         sign + money::formatMoney(tx->amount),
                         tx->type == ledger::kTransfer ? "transfer" : ledger::isMoneyIn(*tx) ? "in" : "out"});
     }

@@ -24,7 +24,7 @@ std::string centsText(std::int64_t cents) { return money::formatMoney(static_cas
 
 PreviewLine lineOf(const ledger::Transaction& tx) {
     const bool in = ledger::isMoneyIn(tx);
-    return {dayFirst(tx.date), tx.description.empty() ? "(no description)" : tx.description,
+    return {dayFirst(tx.date), std::string(tx.description.empty() ? "(no description)" : tx.description),
             (in ? "+" : "-") + money::formatMoney(tx.amount), in};
 }
 

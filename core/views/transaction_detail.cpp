@@ -45,7 +45,7 @@ std::string accountText(const ledger::Transaction& tx, const ledger::Accounts& a
     if (tx.type == ledger::kTransfer)
         return orDash(name(tx.fromAccount.empty() ? tx.account : tx.fromAccount)) + " \u2192 " + orDash(name(tx.toAccount));
     if (tx.type == ledger::kInvest) return orDash(name(tx.account)) + " \u2192 " + orDash(name(tx.toAccount));
-    if (tx.type == ledger::kSave) return orDash(name(tx.account)) + " \u2192 " + orDash(tx.toAccount);
+    if (tx.type == ledger::kSave) return orDash(name(tx.account)) + " \u2192 " + orDash(std::string(tx.toAccount));
     return orDash(name(tx.account));
 }
 
@@ -111,8 +111,8 @@ json::Value detailView(const ledger::LedgerData& ledger, const ledger::Transacti
     if (const TimeText time = timeText(tx.data["time"].asString(), tx.data["tzOffset"].asString()); !time.text.empty())
         pairs.push_back(pair("Time", time.text, false, time.tooltip));
     pairs.push_back(pair(ledger::bankIdentity(tx) ? "Bank" : "Account", accountText(tx, accounts)));
-    if (const std::string& card = tx.data["card"].asString(); isCardDigits(card))
-        pairs.push_back(pair("Card", "\u2022\u2022\u2022\u2022 " + card));
+    if (std::string_view card = tx.data["card"].asString(); isCardDigits(card))
+        pairs.push_back(pair("Card", "\u2022\u2022\u2022\u2022 " + std::string(card)));
     pairs.push_back(pair("Type", capitalised(ledger::effectiveType(tx)) +
                                      (ledger::isDeductibleExpense(tx) ? " \u00b7 deductible" : "")));
     const bool deletable = transactions::mayDelete(ledger, tx);

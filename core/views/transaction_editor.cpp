@@ -158,8 +158,8 @@ std::string ambiguityWarning(const transactions::TxForm& form) {
 }
 
 std::string choiceLabel(const ledger::LedgerData& ledger, const ledger::Transaction& tx) {
-    return tx.date + " \u00b7 " + ledger::displayName(ledger::items(ledger.accounts), tx.account) + " \u00b7 " +
-           tx.description + " \u00b7 " + (ledger::isMoneyIn(tx) ? "+" : "\u2212") + "$" +
+    return std::string(tx.date) + " \u00b7 " + ledger::displayName(ledger::items(ledger.accounts), tx.account) +
+           " \u00b7 " + std::string(tx.description) + " \u00b7 " + (ledger::isMoneyIn(tx) ? "+" : "\u2212") + "$" +
            money::toFixed(tx.amount, 2);
 }
 

@@ -172,7 +172,7 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
         tags.push_back(json::Value(effective == ledger::kReceived ? "Received" : "Sent"));
     if (!tx.transferReviewIssue.empty()) tags.push_back(json::Value("Review movement"));
     if (ledger::isDeductibleExpense(tx)) tags.push_back(json::Value("deductible"));
-    const std::string& accountRef = tx.type == ledger::kTransfer ? tx.fromAccount : tx.account;
+    std::string_view accountRef = tx.type == ledger::kTransfer ? tx.fromAccount : tx.account;
     const ledger::AccountPtr badge = badgeAccount(accounts, accountRef);
     const ledger::BuiltInCategory* builtIn = ledger::findBuiltInCategory(tx.category);
     return json::Object{
@@ -182,14 +182,14 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
         {"description", json::Value(categorise::aliasByContainment(tx.description, ledger.settings["merchants"]))},
         {"tags", json::Value(std::move(tags))},
         {"paired", json::Value(ledger::isPaired(tx))},
-        {"account", json::Value(badge && !badge->shortCode.empty() ? badge->shortCode
-                                : accountRef.empty()                 ? std::string("?")
+        {"account", json::Value(badge && !badge->shortCode.empty() ? std::string_view(badge->shortCode)
+                                : accountRef.empty()                 ? std::string_view("?")
                                                                      : accountRef)},
         {"accountColor", json::Value(badge && !badge->color.empty() ? std::string_view(badge->color)
                                                                     : ledger::kNeutralColor)},
         {"accountTitle", json::Value(ledger::displayName(accounts, accountRef))},
-        {"category", json::Value(builtIn && !builtIn->emoji.empty() ? std::string(builtIn->emoji) + " " + tx.category
-                                                                     : tx.category)},
+        {"category", json::Value(builtIn && !builtIn->emoji.empty() ? std::string(builtIn->emoji) + " " + std::string(tx.category)
+                                                                     : std::string(tx.category))},
         {"categoryColor", json::Value(builtIn ? builtIn->color : std::string_view())},
         {"profile", json::Value(tx.profile.empty() ? "Personal" : tx.profile)},
         {"amount", json::Value(amountText(tx))},

@@ -12,8 +12,8 @@ std::vector<std::string> orderedKeys(const json::Value& saved, const std::vector
     order.reserve(keys.size());
     for (const json::Value& v : saved.asArray()) {
         if (!v.isString()) continue;
-        const std::string& key = v.asString();
-        if (present.count(key) && placed.insert(key).second) order.push_back(key);
+        std::string_view key = v.asString();
+        if (present.count(key) && placed.insert(key).second) order.emplace_back(key);
     }
     for (const std::string& key : keys)
         if (placed.insert(key).second) order.push_back(key);

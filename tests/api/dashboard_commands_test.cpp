@@ -28,7 +28,7 @@ struct DashboardRig : testing::SessionRig {
 
 std::string metric(const json::Value& view, std::string_view label) {
     for (const json::Value& m : view["metrics"].asArray())
-        if (m["label"].asString() == label) return m["value"].asString();
+        if (m["label"].asString() == label) return std::string(m["value"].asString());
     return "missing";
 }
 

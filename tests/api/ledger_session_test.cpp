@@ -36,8 +36,8 @@ TEST(LedgerSession, AChangeTheStoreRefusedIsAnnouncedAsTheSaveFailure) {
         // The announcement: the reply's text, or its "toast".
         std::string (*announced)(const json::Value& reply);
     };
-    auto toastMember = [](const json::Value& reply) { return reply["toast"].asString(); };
-    auto text = [](const json::Value& reply) { return reply.asString(); };
+    auto toastMember = [](const json::Value& reply) { return std::string(reply["toast"].asString()); };
+    auto text = [](const json::Value& reply) { return std::string(reply.asString()); };
     const std::vector<Row> rows = {
         {"transaction_delete", json::Object{{"id", "loose"}}, "", toastMember},
         {"transaction_link", link, std::string(pairing::kLinkedByHand), toastMember},

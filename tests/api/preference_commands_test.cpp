@@ -75,8 +75,8 @@ std::string look(const CommandTable& table, std::string_view name, std::string_v
     Reply reply = table.invokeText(name, args);
     if (!reply) return "error: " + reply.error();
     const json::Value& v = *reply;
-    return v["theme"].asString() + " " + v["style"].asString() + " [" + v["styleClass"].asString() + "] " +
-           v["accent"].asString() + " " + json::stringify(v["accentHue"]);
+    return std::string(v["theme"].asString()) + " " + std::string(v["style"].asString()) + " [" +
+           std::string(v["styleClass"].asString()) + "] " + std::string(v["accent"].asString()) + " " + json::stringify(v["accentHue"]);
 }
 
 TEST(AppearanceCommands, ApplyingTheStoredLookRetiresTheOlderGlassKey) {

@@ -31,7 +31,7 @@ TEST(ShellCommands, ReportErrorAppendsOneEntryBuiltByTheCore) {
     auto entry = json::parse(first);
     ASSERT_TRUE(entry) << first;
     std::string keys;
-    for (const auto& [key, value] : entry.value->asObject()) keys += key + " ";
+    for (const auto& [key, value] : entry.value->asObject()) keys += key.str() + " ";
     EXPECT_EQ(keys, "ts v source msg stack ");
     EXPECT_EQ((*entry.value)["msg"].asString(), std::string(2000, 'x'));
     EXPECT_EQ((*entry.value)["v"].asString(), "0.7.4");

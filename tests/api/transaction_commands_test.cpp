@@ -197,7 +197,7 @@ TEST(TransactionCommands, ProfilePillFilesTheRowWithoutAnUndoEntry) {
 TEST(TransactionCommands, DateFormatCyclesAndIsStored) {
     TransactionsRig rig;
     std::vector<std::string> seen;
-    for (int i = 0; i < 4; ++i) seen.push_back(rig.call("date_format_next")["id"].asString());
+    for (int i = 0; i < 4; ++i) seen.emplace_back(rig.call("date_format_next")["id"].asString());
     EXPECT_EQ(seen, (std::vector<std::string>{"dmy", "mdy", "slash", "iso"}));
     rig.call("date_format_next");
     EXPECT_EQ(rig.preferences.values["oxbel_date_format"], "dmy");

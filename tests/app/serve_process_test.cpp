@@ -125,7 +125,7 @@ TEST_F(ServeProcess, WrittenRowsReadBack) {
     ASSERT_TRUE(text && text.value->isString()) << read->body;
     auto stored = json::parse(text.value->asString());
     ASSERT_TRUE(stored) << text.value->asString();
-    const json::Array& records = (*stored.value)["records"].asArray();
+    std::span<const json::Value> records = (*stored.value)["records"].asArray();
     ASSERT_EQ(records.size(), 1u) << text.value->asString();
     EXPECT_EQ(records[0]["collection"].asString(), "transactions");
     EXPECT_EQ(records[0]["id"].asString(), "t1");

@@ -20,7 +20,7 @@ std::string messageOf(const std::string& line) {
     auto parsed = json::parse(line);
     EXPECT_TRUE(parsed) << parsed.error << " in " << line;
     if (!parsed) return {};
-    const json::Object& members = parsed.value->asObject();
+    std::span<const json::Member> members = parsed.value->asObject();
     EXPECT_EQ(members.size(), 3u);
     if (members.size() != 3) return {};
     EXPECT_EQ(members[0].first, "ts");
@@ -28,7 +28,7 @@ std::string messageOf(const std::string& line) {
     EXPECT_EQ(members[1].first, "source");
     EXPECT_EQ(members[1].second.asString(), "host-crash");
     EXPECT_EQ(members[2].first, "msg");
-    return members[2].second.asString();
+    return std::string(members[2].second.asString());
 }
 
 void onOtherThread(const std::function<void()>& crash) {

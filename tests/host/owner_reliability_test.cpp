@@ -60,7 +60,7 @@ std::set<std::string> storedTransactionIds(const std::filesystem::path& dataDir)
     reopened.owner.load();
     std::set<std::string> ids;
     if (!reopened.owner.hydrated()) return {"<load failed: " + reopened.owner.loadError().value_or("") + ">"};
-    for (const auto& tx : *reopened.owner.state()->transactions) ids.insert(tx->id);
+    for (const auto& tx : *reopened.owner.state()->transactions) ids.emplace(tx->id);
     return ids;
 }
 

@@ -101,12 +101,12 @@ TEST(RecordStoreCrash, KilledWriterLeavesAPrefixOfItsPatches) {
         auto text = store.readAllText();
         ASSERT_TRUE(text) << text.error();
         json::Value all = *json::parse(*text).value;
-        const int k = std::stoi(all["settings"]["applied"].asString());
+        const int k = std::stoi(std::string(all["settings"]["applied"].asString()));
         EXPECT_GE(k, acknowledged) << "an acknowledged patch was lost";
         EXPECT_LE(k, acknowledged + 1) << "a patch that was never sent is stored";
         std::set<std::string> ids;
         for (const json::Value& row : all["records"].asArray()) {
-            ids.insert(row["id"].asString());
+            ids.emplace(row["id"].asString());
             if (row["id"].asString() == "counter") {
                 EXPECT_EQ((*json::parse(row["data"].asString()).value)["n"].asNumber(), k);
             }

@@ -122,7 +122,7 @@ TEST(RecordStore, ReadGivesBackEveryRowAndSettingAsWritten) {
     json::Value all = readAll(store);
     std::map<std::string, std::string> rows;
     for (const json::Value& row : all["records"].asArray())
-        rows[row["collection"].asString() + "/" + row["id"].asString()] = json::stringify(row);
+        rows[std::string(row["collection"].asString()) + "/" + std::string(row["id"].asString())] = json::stringify(row);
     EXPECT_EQ(rows.size(), 3u);
     EXPECT_EQ(
         rows["transactions/t1"],

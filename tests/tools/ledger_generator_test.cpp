@@ -32,7 +32,7 @@ TEST(LedgerGenerator, EveryRowIsOneTransactionAndEveryTransferAMatchedPair) {
     const Plan plan = makePlan({2000, 5});
     const auto ledger = ledgerOf(plan);
     ASSERT_EQ(ledger->transactions->size(), 2000u);
-    std::map<std::string, std::vector<const oxbel::ledger::Transaction*>> pairs;
+    std::map<std::string_view, std::vector<const oxbel::ledger::Transaction*>> pairs;
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
         const BankRow& row = plan.rows[i];
         const auto& tx = *(*ledger->transactions)[i];
@@ -47,7 +47,7 @@ TEST(LedgerGenerator, EveryRowIsOneTransactionAndEveryTransferAMatchedPair) {
     for (const auto& [pairId, legs] : pairs) {
         SCOPED_TRACE(pairId);
         ASSERT_EQ(legs.size(), 2u);
-        EXPECT_EQ(pairId, "tp_" + legs[0]->id + "_" + legs[1]->id);
+        EXPECT_EQ(pairId, "tp_" + std::string(legs[0]->id) + "_" + std::string(legs[1]->id));
         EXPECT_EQ(legs[0]->type, "sent");
         EXPECT_EQ(legs[1]->type, "received");
         EXPECT_NE(legs[0]->account, legs[1]->account);

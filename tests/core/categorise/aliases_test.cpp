@@ -32,10 +32,10 @@ TEST(MerchantAliases, KeepInsertionOrderThroughEditsAndStorage) {
 
 TEST(MerchantAliases, ByKeyIsExact) {
     const json::Value merchants = jsonOf(R"({"coles":"Coles","coles sydney":"Coles CBD","n":7})");
-    ASSERT_NE(aliasByKey("coles sydney", merchants), nullptr);
+    ASSERT_NE(aliasByKey("coles sydney", merchants), std::nullopt);
     EXPECT_EQ(*aliasByKey("coles sydney", merchants), "Coles CBD");
-    EXPECT_EQ(aliasByKey("coles sy", merchants), nullptr);
-    EXPECT_EQ(aliasByKey("n", merchants), nullptr);  // not text: no alias
+    EXPECT_EQ(aliasByKey("coles sy", merchants), std::nullopt);
+    EXPECT_EQ(aliasByKey("n", merchants), std::nullopt);  // not text: no alias
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(FileMerchants, FilesTheWaitingRowsOfEachMerchantAndRemembersItTheLaterLineW
     EXPECT_EQ(filed.rows, 2u) << "the row the user filed is not waiting";
     auto category = [&](std::string_view id) {
         for (const ledger::TxPtr& tx : ledger::items(filed.ledger->transactions))
-            if (tx->id == id) return tx->category;
+            if (tx->id == id) return std::string(tx->category);
         return std::string("missing");
     };
     EXPECT_EQ(category("w1"), "Groceries");

@@ -20,7 +20,8 @@ std::string outcome(const csv::Row& cells, const ColumnMap& columns) {
                                            Target{"everyday"}, decisions);
     if (!read.skipped.empty()) return std::string(read.skipped[0].reason);
     const ledger::Transaction& tx = *read.rows.at(0);
-    return tx.date + " " + tx.type + " " + json::numberToString(tx.amount) + " " + tx.description;
+    return std::string(tx.date) + " " + std::string(tx.type) + " " + json::numberToString(tx.amount) + " " +
+           std::string(tx.description);
 }
 
 void expectOutcomes(const std::vector<Case>& cases, const ColumnMap& columns) {

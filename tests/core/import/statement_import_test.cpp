@@ -17,7 +17,8 @@ using testing::statementFile;
 std::vector<std::string> lines(const std::vector<ledger::TxPtr>& rows) {
     std::vector<std::string> out;
     for (const auto& tx : rows)
-        out.push_back(tx->date + " " + tx->type + " " + json::numberToString(tx->amount) + " " + tx->description);
+        out.push_back(std::string(tx->date) + " " + std::string(tx->type) + " " + json::numberToString(tx->amount) +
+                      " " + std::string(tx->description));
     return out;
 }
 

@@ -88,6 +88,28 @@ TEST(JsonText, RefusesMalformedTextWithAPosition) {
     EXPECT_FALSE(parse(deep));
 }
 
+// Plain text is read eight bytes at a time; a byte that needs a look must be seen at every place
+// within those eight, and only there.
+TEST(JsonText, EveryByteThatNeedsALookIsSeenWhereverItFalls) {
+    struct Row { const char* name; std::string byte; std::optional<std::string> read; };
+    const Row rows[] = {
+        {"quote escape", "\\\"", "\""}, {"unicode escape", "\\u00e9", "é"}, {"two-byte character", "é", "é"},
+        {"four-byte character", "😀", "😀"}, {"control character", "\x1f", std::nullopt},
+        {"broken character", "\xC3(", std::nullopt}, {"delete, plain", "\x7f", "\x7f"},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t at = 0; at < 17; ++at) {
+            SCOPED_TRACE(std::string(row.name) + " after " + std::to_string(at));
+            const std::string before(at, 'a'), after(17 - at, 'b');
+            auto r = parse("[\"" + before + row.byte + after + "\",\"ccccccccc\"]");
+            ASSERT_EQ(bool(r), row.read.has_value()) << r.error;
+            if (r) {
+                EXPECT_EQ(r.value->asArray()[0].asString(), before + *row.read + after);
+            }
+        }
+    }
+}
+
 TEST(JsonText, OutOfRangeNumbersReadAsJavaScriptDoes) {
     EXPECT_TRUE(std::isinf((*parse("1e309").value).asNumber()));
     EXPECT_EQ((*parse("-1e309").value).asNumber(), -HUGE_VAL);
@@ -105,6 +127,34 @@ TEST(JsonObject, WithMemberKeepsIdentityWhenNothingChanges) {
     EXPECT_EQ(stringify(withMember(obj, "c", Value(true))), R"({"a":1,"b":"x","c":true})");
     EXPECT_TRUE(withoutMember(obj, "zz").sameObject(obj));
     EXPECT_EQ(stringify(withoutMember(obj, "a")), R"({"b":"x"})");
+}
+
+// Texts longer than a Value holds inline are kept inside the block of the object or array that was
+// parsed around them; one taken out must stay readable after its container is gone.
+TEST(JsonText, LongTextsOutliveTheContainerTheyWereReadIn) {
+    struct Row { const char* name; const char* json; Value (*take)(const Value&); const char* text; };
+    const Row rows[] = {
+        {"member of an object", R"({"id":"0123456789abcdefghij","n":1})",
+         [](const Value& v) { return v["id"]; }, "0123456789abcdefghij"},
+        {"item of an array", R"([1,"0123456789abcdefghij",true])",
+         [](const Value& v) { return v.asArray()[1]; }, "0123456789abcdefghij"},
+        {"escaped, in a nested object", R"({"a":{"b":"0123456789\"bcdefghij"},"c":"short"})",
+         [](const Value& v) { return v["a"]["b"]; }, "0123456789\"bcdefghij"},
+        {"the whole text", R"("0123456789abcdefghij")", [](const Value& v) { return v; },
+         "0123456789abcdefghij"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Value text;
+        {
+            auto parsed = parse(row.json);
+            ASSERT_TRUE(parsed) << parsed.error;
+            EXPECT_EQ(stringify(*parsed.value), row.json);
+            text = row.take(*parsed.value);
+        }
+        EXPECT_EQ(text.asString(), row.text);
+        EXPECT_EQ(text, Value(row.text));
+    }
 }
 
 TEST(JsonValue, AccessorsOfTheWrongKindAreNeutral) {

@@ -20,7 +20,7 @@ const Transaction* txById(const LedgerData& ledger, std::string_view id) {
 
 std::vector<std::string> ids(const std::vector<TxPtr>& txs) {
     std::vector<std::string> out;
-    for (const TxPtr& tx : txs) out.push_back(tx->id);
+    for (const TxPtr& tx : txs) out.emplace_back(tx->id);
     return out;
 }
 
@@ -159,7 +159,7 @@ TEST(AccountDeletion, RemovingAConnectionTakesItsAccountsAndLabelledBankRows) {
     EXPECT_EQ(connectionRemovalSummary(*ledger, "c1"), (DeletionSummary{1, 3, 0, 1}));
     LedgerPtr next = removeConnection(ledger, "c1", kNow);
     std::vector<std::string> left;
-    for (const TxPtr& tx : items(next->transactions)) left.push_back(tx->id);
+    for (const TxPtr& tx : items(next->transactions)) left.emplace_back(tx->id);
     EXPECT_EQ(left, (std::vector<std::string>{"x4", "x5"}));
     EXPECT_EQ(txById(*next, "x4"), txById(*ledger, "x4"));  // hand-entered: left as it was
     EXPECT_EQ(items(next->holdings).size(), 1u);

@@ -96,9 +96,10 @@ TEST(Accounts, NewAccountsAndConnectionAccounts) {
 }
 
 TEST(Accounts, TokenConnectionBelongsToOneAccountOnly) {
-    json::Array connections = jsonOf(R"([{"id":"t1","type":"token","label":"Up"},
-                                         {"id":"f1","type":"bankfeed","label":"Feed"},
-                                         {"id":"t2","type":"token"}])").asArray();
+    const json::Value list = jsonOf(R"([{"id":"t1","type":"token","label":"Up"},
+                                        {"id":"f1","type":"bankfeed","label":"Feed"},
+                                        {"id":"t2","type":"token"}])");
+    std::span<const json::Value> connections = list.asArray();
     Accounts accounts = accountsOf({R"({"id":"a1","connectionId":"t1"})", R"({"id":"a2","connectionId":"f1"})",
                                     R"({"id":"a3","connectionId":"t2"})", R"({"id":"a4","connectionId":"t2"})",
                                     R"({"id":"a5","connectionId":"gone"})", R"({"id":"a6"})"});

@@ -32,9 +32,9 @@ TEST(BankLocked, IdentityAndTheTypesOfferedFollowTheDirection) {
 TEST(BankLocked, DeletableOnlyOnceTheAccountIsNoLongerConnected) {
     std::vector<AccountPtr> accounts{accountOf(R"({"id":"fed","connectionId":"c1"})"),
                                      accountOf(R"({"id":"manual"})")};
-    json::Array connections = jsonOf(R"([{"id":"c1","label":"Up"}])").asArray();
-    json::Array none;
-    struct Row { const char* name; const char* tx; bool withAccounts; const json::Array* connections; bool deletable; };
+    json::Value connections = jsonOf(R"([{"id":"c1","label":"Up"}])");
+    json::Value none = json::Array{};
+    struct Row { const char* name; const char* tx; bool withAccounts; const json::Value* connections; bool deletable; };
     const Row rows[] = {
         {"hand-entered", R"({"account":"fed"})", false, nullptr, true},
         {"no accounts given", R"({"upId":"u","account":"manual"})", false, nullptr, false},

@@ -24,7 +24,7 @@ void fillStore(testing::FakeStore& store) {
     store.putRecord("transactions", "t3", R"({"id":"t3","date":"2024-07-02","type":"received","amount":50,"account":"B","transferPairId":"tp_t2_t3","updatedAt":"2024-07-01T00:00:00.000Z"})");
     json::Value defaults = ledger::defaultSettings();
     for (const auto& [key, value] : defaults.asObject())
-        store.settings[key] = json::stringify(value);
+        store.settings[key.str()] = json::stringify(value);
 }
 
 LedgerPtr withAmount(const LedgerPtr& doc, std::string_view id, double amount) {
@@ -235,7 +235,7 @@ TEST(LedgerOwner, RestoringTheSameBackupTwiceAddsNothingTheSecondTime) {
     const LedgerPtr& once = rig.owner.state();
     EXPECT_EQ(once->accounts->size(), 3u) << "Main matched, Travel added";
     std::vector<std::string> added;
-    for (const auto& tx : ledger::items(once->transactions)) added.push_back(tx->id + ":" + tx->account);
+    for (const auto& tx : ledger::items(once->transactions)) added.push_back(std::string(tx->id) + ":" + std::string(tx->account));
     EXPECT_EQ(added, (std::vector<std::string>{"t1:A", "t2:A", "t3:B", "b1:A", "b3:Y"}))
         << "b2 is t1 again (duplicate key), b4 is b1 again; X became A, Travel became Y";
     EXPECT_EQ(once->holdings->size(), 1u);

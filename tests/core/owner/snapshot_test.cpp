@@ -173,7 +173,7 @@ TEST_F(SavedSnapshot, EachEditSendsItsOwnRows) {
          [&](const LedgerPtr& d) {
              auto next = std::make_shared<LedgerData>(*d);
              next->settings = json::withMember(d->settings, "loansNote", std::string("hi"));
-             next->settings = json::Value(json::Object(next->settings.asObject()));
+             next->settings = json::Value(json::Object(next->settings.asObject().begin(), next->settings.asObject().end()));
              return LedgerPtr(next);
          },
          {}},

@@ -59,7 +59,7 @@ TEST(Upgrade, FromVersionZeroRunsEveryStep) {
 
     const auto& holdings = *up.holdings;
     EXPECT_EQ(json::stringify(holdings[0]->data["lots"]).substr(0, 7), R"([{"id":)");
-    auto lot = holdings[0]->data["lots"].asArray().at(0);
+    auto lot = holdings[0]->data["lots"].asArray()[0];
     EXPECT_EQ(lot["date"].asString(), "2023-02-01");
     EXPECT_FALSE(lot["dateUnknown"].asBool());
     EXPECT_EQ(lot["price"].asNumber(), 50);

@@ -16,7 +16,7 @@ using testing::txList;
 std::vector<std::string> describe(const std::vector<Candidate>& candidates) {
     std::vector<std::string> out;
     for (const Candidate& c : candidates)
-        out.push_back(c.out->id + ">" + c.in->id + ":" + std::to_string(c.gap));
+        out.push_back(std::string(c.out->id) + ">" + std::string(c.in->id) + ":" + std::to_string(c.gap));
     return out;
 }
 
@@ -104,9 +104,9 @@ std::vector<std::string> legs(const ledger::Collection<ledger::Transaction>& lis
         std::string issue = tx->transferReviewIssue.empty()                ? "-"
                             : tx->transferReviewIssue == kPartnerMissing ? "missing"
                             : tx->transferReviewIssue == kAmountsDiffer  ? "amounts"
-                                                                         : tx->transferReviewIssue;
-        out.push_back(tx->id + " " + tx->type + " " +
-                      (tx->transferPairId.empty() ? "-" : tx->transferPairId) + " " + issue +
+                                                                         : std::string(tx->transferReviewIssue);
+        out.push_back(std::string(tx->id) + " " + std::string(tx->type) + " " +
+                      std::string(tx->transferPairId.empty() ? "-" : tx->transferPairId) + " " + issue +
                       (tx->deductible ? " deductible" : ""));
     }
     return out;
@@ -195,7 +195,7 @@ TEST(Pairing, LinkChoicesAreThePairableRowsNearestFirst) {
                            "other-amount 2024-07-10 income 51.00 B",
                            "near-too 2024-07-11 income 50.00 D"});
     std::vector<std::string> ids;
-    for (const auto& choice : linkChoices(*tx, others)) ids.push_back(choice->id);
+    for (const auto& choice : linkChoices(*tx, others)) ids.emplace_back(choice->id);
     EXPECT_EQ(ids, (std::vector<std::string>{"near", "near-too", "far"}));
 }
 

@@ -30,7 +30,7 @@ std::string describe(const ledger::Collection<ledger::Record>& list) {
     std::string out;
     for (const auto& r : ledger::items(list))
         out += r->id + "@" + r->updatedAt + (isDeleted(*r) ? " deleted" : "") + " " +
-               r->data["v"].asString() + "; ";
+               std::string(r->data["v"].asString()) + "; ";
     return out;
 }
 

@@ -45,8 +45,9 @@ inline ledger::LedgerPtr ledgerOf(std::string_view text) {
         else if (key == "_deleted") {
             std::vector<ledger::Tombstone> tombstones;
             for (const json::Value& t : value.asArray())
-                tombstones.push_back({t["collection"].asString(), t["id"].asString(),
-                                      t["updatedAt"].asString(), t["deletedAt"].asString()});
+                tombstones.push_back({std::string(t["collection"].asString()), std::string(t["id"].asString()),
+                                      std::string(t["updatedAt"].asString()),
+                                      std::string(t["deletedAt"].asString())});
             ledger->deleted = std::make_shared<const std::vector<ledger::Tombstone>>(tombstones);
         } else settings.emplace_back(key, value);
     }

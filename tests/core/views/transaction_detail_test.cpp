@@ -39,7 +39,7 @@ TEST(TimeText, ReadsTwelveHourTimesAndKnownZones) {
 std::vector<std::string> labels(const json::Value& detail) {
     std::vector<std::string> out;
     for (const json::Value& p : detail["pairs"].asArray())
-        out.push_back(p["label"].asString() + "=" + p["value"].asString());
+        out.push_back(std::string(p["label"].asString()) + "=" + std::string(p["value"].asString()));
     return out;
 }
 
@@ -68,7 +68,7 @@ TEST(EditorView, BankLockedIncomeOffersItsDirectionAndItsOwnAccount) {
         fed 2025-02-01 income 5 a1 {"description": "Pay", "upId": "u1"})");
     const json::Value view = editorView(*ledger, *transactions::editForm(*ledger, "fed"));
     std::vector<std::string> types;
-    for (const json::Value& t : view["types"].asArray()) types.push_back(t["label"].asString());
+    for (const json::Value& t : view["types"].asArray()) types.emplace_back(t["label"].asString());
     EXPECT_EQ(types, (std::vector<std::string>{"Income", "Received"}));
     EXPECT_TRUE(view["accounts"]["fixed"].asBool());
     EXPECT_EQ(view["accounts"]["accounts"].asArray().size(), 2u) << "a locked row shows every account";

@@ -31,7 +31,7 @@ json::Value view(const std::function<void(ListFilters&)>& set = {}) {
 
 std::vector<std::string> ids(const json::Value& v) {
     std::vector<std::string> out;
-    for (const json::Value& row : v["rows"].asArray()) out.push_back(row["id"].asString());
+    for (const json::Value& row : v["rows"].asArray()) out.emplace_back(row["id"].asString());
     return out;
 }
 
@@ -54,7 +54,7 @@ TEST(TransactionsList, RowsCreatedTogetherKeepTheirLedgerOrder) {
                                             "0000000000kaaa"};
     EXPECT_EQ(ids(transactionsView(*ledger, request)), expected);
     std::vector<std::string> listed;
-    for (const ledger::TxPtr& tx : listedRows(*ledger, request.filters, kToday)) listed.push_back(tx->id);
+    for (const ledger::TxPtr& tx : listedRows(*ledger, request.filters, kToday)) listed.emplace_back(tx->id);
     EXPECT_EQ(listed, expected) << "the exported list agrees with the screen";
 }
 
@@ -161,7 +161,7 @@ TEST(TransactionsList, AccountBadgeShowsTheShortCodeElseTheRawValue) {
     const json::Value v = transactionsView(*ledger, request);
     std::vector<std::string> badges;
     for (const json::Value& row : v["rows"].asArray())
-        badges.push_back(row["account"].asString() + " " + row["accountColor"].asString());
+        badges.push_back(std::string(row["account"].asString()) + " " + std::string(row["accountColor"].asString()));
     EXPECT_EQ(badges, (std::vector<std::string>{"EVD #123456", "EVD #123456", "Old bank #888", "? #888"}));
 }
 
