@@ -112,7 +112,7 @@ ledger::LedgerPtr learned(const ledger::LedgerPtr& ledger, const ledger::Transac
 }  // namespace
 
 TxForm formFromJson(const json::Value& v) {
-    auto text = [&](std::string_view key) { return v[key].isString() ? v[key].asString() : std::string(); };
+    auto text = [&](std::string_view key) { return std::string(v[key].asString()); };
     TxForm f;
     f.editId = text("editId");
     f.type = text("type");
