@@ -18,7 +18,6 @@
 #include "core/owner/undo_steps.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/pairing/transfer_review.hpp"
-#include "core/records/versions.hpp"
 #include "core/text/base64.hpp"
 #include "core/views/import_dialog.hpp"
 #include "core/views/transfer_review.hpp"
@@ -156,8 +155,8 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     auto choice = choiceOf(args, dialog, **state);
     if (!choice) return Reply::failure(choice.error());
     import::Preview p = import::previewFile(dialog.file, *choice, **state);
-    const std::string now = records::isoTime(services.clock.nowMs());
-    auto outcome = import::importPreviewed(*state, std::move(p), *choice, services.idsOfOneMoment(), now);
+    const LedgerSession::Moment moment = services.oneMoment();
+    auto outcome = import::importPreviewed(*state, std::move(p), *choice, moment.nextId, moment.at);
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable(owner::importStep(outcome->newIds.size()), [&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};

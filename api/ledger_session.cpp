@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/ledger/ids.hpp"
+#include "core/records/versions.hpp"
 #include "host/owner_ports.hpp"
 
 namespace oxbel::api {
@@ -84,8 +85,9 @@ void LedgerSession::ensureLoaded() {
 
 std::string LedgerSession::newId() { return ledger::newId(clock.nowMs(), random); }
 
-std::function<std::string()> LedgerSession::idsOfOneMoment() {
-    return [this, now = clock.nowMs()] { return ledger::newId(now, random); };
+LedgerSession::Moment LedgerSession::oneMoment() {
+    const auto now = clock.nowMs();
+    return {[this, now] { return ledger::newId(now, random); }, records::isoTime(now)};
 }
 
 bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {

@@ -46,9 +46,14 @@ public:
     void ensureLoaded();
     // A new record id from the clock and the random source.
     std::string newId();
-    // New ids for records made together (an import's rows): one reading of the clock, so they
-    // share a creation time and lists keep them in the order they were made.
-    std::function<std::string()> idsOfOneMoment();
+    // Records made together (an import's rows) are made at one moment: one reading of the clock
+    // gives their ids, which then share a creation time so lists keep them in the order they were
+    // made, and `at`, the ISO time they are stamped with.
+    struct Moment {
+        std::function<std::string()> nextId;
+        std::string at;
+    };
+    Moment oneMoment();
 
     // Applies `update` as one change; false when it changed the ledger and the save failed (the
     // owner has told the user). After a failed save the owner holds changes the store does not.

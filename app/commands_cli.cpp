@@ -21,7 +21,6 @@
 #include "core/pairing/balances.hpp"
 #include "core/pairing/transfer_review.hpp"
 #include "core/periods/periods.hpp"
-#include "core/records/versions.hpp"
 #include "core/review/category_deck.hpp"
 #include "core/text/text.hpp"
 #include "host/data_dir.hpp"
@@ -166,9 +165,9 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
     csv::Rows().swap(statement.value().rows);  // read: the cells go before the rows are made again
     ReadImport read{{0, preview.duplicates, preview.skipped}, nullptr};
     if (preview.fresh.empty()) return read;
-    const std::string now = records::isoTime(session.clock.nowMs());
+    const api::LedgerSession::Moment moment = session.oneMoment();
     Result<import::ImportOutcome> outcome =
-        import::importPreviewed(ledger, std::move(preview), choice, session.idsOfOneMoment(), now);
+        import::importPreviewed(ledger, std::move(preview), choice, moment.nextId, moment.at);
     if (!outcome) return R::failure(outcome.error());
     read.counts.imported = outcome->newIds.size();
     read.ledger = std::move(outcome->ledger);

@@ -3,6 +3,7 @@
 #include "core/owner/ledger_owner.hpp"
 #include "core/pairing/manual_links.hpp"
 #include "core/pairing/transfer_review.hpp"
+#include "core/records/versions.hpp"
 #include "tests/api/session_rig.hpp"
 
 namespace oxbel::api {
@@ -62,11 +63,12 @@ TEST(LedgerSession, AChangeTheStoreRefusedIsAnnouncedAsTheSaveFailure) {
 // creation times and a day's rows were listed in neither the file's order nor its reverse.
 TEST(LedgerSession, IdsMadeTogetherShareOneCreationTime) {
     testing::SessionRig rig;
-    auto next = rig.session->idsOfOneMoment();
-    const std::string first = next();
+    const LedgerSession::Moment moment = rig.session->oneMoment();
+    const std::string first = moment.nextId();
     rig.clock.ms += 5;
-    const std::string second = next();
+    const std::string second = moment.nextId();
     EXPECT_EQ(first.substr(0, 11), second.substr(0, 11));
+    EXPECT_EQ(moment.at, records::isoTime(rig.clock.ms - 5)) << "the stamp is the ids' moment";
     EXPECT_NE(first, second);
     EXPECT_NE(rig.session->newId().substr(0, 11), first.substr(0, 11)) << "an id made later carries the later time";
 }
