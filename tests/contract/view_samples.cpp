@@ -34,6 +34,7 @@
 #include "core/views/import_dialog.hpp"
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
+#include "core/views/settings_screen.hpp"
 #include "core/views/shell_state.hpp"
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
@@ -215,6 +216,10 @@ void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("categoryDeck", "CategoryDeckView", views::categoryDeckJson(review::categoryView(deck, *ledger, kFormat)));
 }
 
+void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("settings", "SettingsView", views::settingsJson(*ledger));
+}
+
 void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("shell", "ShellState", views::shellStateJson(shell::waitingRows(*ledger), 2, true));
     samples.add("shellQuiet", "ShellState", views::shellStateJson({}, 0, false));
@@ -233,6 +238,7 @@ bool writeSamples(const char* path) {
     addImport(samples, ledger);
     addReview(samples, ledger);
     addShell(samples, ledger);
+    addSettings(samples, ledger);
     std::ofstream file(path, std::ios::binary);
     file << samples.text();
     return static_cast<bool>(file);

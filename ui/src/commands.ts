@@ -1,5 +1,6 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
+import type { SettingsView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type {
@@ -114,6 +115,8 @@ export interface Commands {
   };
   /** Closes the opening; answers the toast, null when nothing was categorised. */
   category_deck_close: { args: None; result: string | null };
+  /** The Settings grid's tiles with their counts. */
+  settings_view: { args: None; result: SettingsView };
 }
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */

@@ -381,3 +381,20 @@ export interface CategoryDeckView {
   endTitle: string;
   endBody: string;
 }
+
+/** One tile of the Settings grid, with the heading its section shows when open (`settings_view`). */
+export interface SettingsTile {
+  id: 'accounts' | 'profiles' | 'categories' | 'connections' | 'merchants' | 'data' | 'appearance' | 'privacy';
+  title: string;
+  subtitle: string;
+  icon: string;
+  /** "3 accounts", "none yet"; null for tiles without one. */
+  hint: string | null;
+  sectionTitle: string;
+  sectionSubtitle: string;
+}
+
+/** The Settings screen's grid (`settings_view`). */
+export interface SettingsView {
+  tiles: SettingsTile[];
+}

@@ -5,7 +5,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { countUndoCalls, invokeIn, openWithLedger } from './support.mjs';
+import { countUndoCalls, invokeIn, openSettingsSection, openWithLedger } from './support.mjs';
 
 /** Day `day` of this month on this machine (the host's clock), as YYYY-MM-DD. */
 function thisMonthDay(day) {
@@ -192,7 +192,7 @@ test('the shared behaviour of the shell and its dialogs', { timeout: 200000 }, a
       {
         name: 'the import dialog',
         open: async () => {
-          await goTo(page, 'Settings');
+          await openSettingsSection(page, 'Data');
           await page.getByRole('button', { name: 'Import', exact: true }).focus();
         },
         dialog: page.getByRole('dialog', { name: 'Import' }),
@@ -224,7 +224,7 @@ test('the shared behaviour of the shell and its dialogs', { timeout: 200000 }, a
   });
 
   await t.test('the transfer review keeps Tab inside and gives the focus back to the import', async () => {
-    await goTo(page, 'Settings');
+    await openSettingsSection(page, 'Data');
     const importButton = page.getByRole('button', { name: 'Import', exact: true });
     await importButton.focus();
     await markFocused(page);

@@ -6,7 +6,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { artifactPath, invokeIn, openWithLedger } from './support.mjs';
+import { artifactPath, invokeIn, openSettingsSection, openWithLedger } from './support.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 
@@ -39,7 +39,7 @@ async function openScreen(page, name, ready) {
 
 /** Imports `csv` into Everyday through the import dialog, as the user does; `count` rows are new. */
 async function importStatement(page, csv, count) {
-  await openScreen(page, 'Settings', page.getByRole('button', { name: 'Import', exact: true }));
+  await openSettingsSection(page, 'Data');
   await page.getByRole('button', { name: 'Import', exact: true }).click();
   const dialog = page.getByRole('dialog', { name: 'Import' });
   await dialog.waitFor();

@@ -11,7 +11,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { artifactPath, invokeIn, openWithLedger, scratchFolder } from './support.mjs';
+import { artifactPath, invokeIn, openSettingsSection, openWithLedger, scratchFolder } from './support.mjs';
 
 /** Day `day` of this month on this machine (the host's clock), as DD/MM/YYYY. */
 function thisMonthDay(day) {
@@ -38,7 +38,7 @@ async function chooseFile(page, name, text) {
 
 test('a statement imported through the dialog, and its transfer linked', { timeout: 150000 }, async (t) => {
   const { page, violations } = await openWithLedger(t, backup);
-  await page.locator('.sidebar').getByText('Settings').click();
+  await openSettingsSection(page, 'Data');
 
   await t.test('a file too large for a statement is refused before the page reads it', async () => {
     // Sparse: 65 MB on paper, no disk; the browser is handed the path and reads only if asked.
@@ -87,7 +87,7 @@ test('a statement imported through the dialog, and its transfer linked', { timeo
       await row.waitFor({ timeout: 20000 });
       assert.equal(await row.locator('.tx-amount-cell').textContent(), amount);
     }
-    await page.locator('.sidebar').getByText('Settings').click();
+    await openSettingsSection(page, 'Data');
   });
 
   await t.test('the other leg in a second file opens the transfer review with the pair', async () => {

@@ -8,7 +8,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { layoutBackup, screens, showScreen, spaced, unbroken, widths } from './screens.mjs';
-import { artifactPath, invokeIn, openWithLedger } from './support.mjs';
+import { artifactPath, invokeIn, openSettingsSection, openWithLedger } from './support.mjs';
 
 /** The boxes of `selector`'s visible elements that reach out of the window, as text. */
 function outOfWindow(page, selector) {
@@ -197,7 +197,8 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
       assert.notEqual(button.background, filters.background, `${name} is a primary button`);
     }
 
-    await showScreen(page, screens[3]);
+    await page.setViewportSize(widths[0]);
+    await openSettingsSection(page, 'Data');
     await page.getByRole('button', { name: 'Import', exact: true }).click();
     const dialog = page.getByRole('dialog', { name: 'Import' });
     const importButton = dialog.locator('.modal-foot').getByRole('button', { name: 'Import' });

@@ -144,3 +144,11 @@ export function artifactPath(...parts) {
   mkdirSync(join(path, '..'), { recursive: true });
   return path;
 }
+
+/** Opens a Settings section as the user does: the screen from the sidebar, then its tile. */
+export async function openSettingsSection(page, title) {
+  await page.locator('.sidebar').getByText('Settings', { exact: true }).click();
+  const tile = page.locator('main .settings-tile').filter({ has: page.locator('strong').getByText(title, { exact: true }) });
+  await tile.click();
+  await page.locator('main #screen-title').getByText(title, { exact: true }).waitFor();
+}

@@ -1,0 +1,14 @@
+import type { SectionProps } from './sections';
+
+// Being built: replaced by the section's own controls.
+export default function DataSection({ onImportCsv }: SectionProps) {
+  return (
+    <div class="settings-section">
+      <div class="card">
+        <button type="button" class="button" onClick={onImportCsv}>
+          Import
+        </button>
+      </div>
+    </div>
+  );
+}

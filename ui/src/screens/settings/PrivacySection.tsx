@@ -1,0 +1,6 @@
+import type { SectionProps } from './sections';
+
+// Being built: replaced by the section's own controls.
+export default function PrivacySection(_props: SectionProps) {
+  return <div class="settings-section" />;
+}
