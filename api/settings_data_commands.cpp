@@ -18,6 +18,7 @@
 #include "core/views/settings_data.hpp"
 #include "core/views/settings_privacy.hpp"
 #include "host/backups.hpp"
+#include "host/error_log_writer.hpp"
 #include "oxbel/build_settings.hpp"
 
 namespace oxbel::api {
@@ -77,6 +78,13 @@ Reply resetWidgetLayout(const SectionServices& services) {
     return json::Value(views::widgetResetToast(removed));
 }
 
+// Saves a copy of the error log for the user; answers the toast, or fails with it.
+Reply reportProblem(const SectionServices& services) {
+    auto saved = host::exportErrorLog(services.dataDir);
+    if (!saved) return Reply::failure(views::errorLogFailed(saved.error()));
+    return json::Value(views::errorLogSaved(saved->string()));
+}
+
 // {id}: a document's id or "contact". A failure is the toast's whole text.
 Reply openDocument(const SectionServices& services, const json::Value& args) {
     auto id = textArg(args, "id");
@@ -114,7 +122,7 @@ Reply connectionsView(LedgerSession& session, const json::Value&) {
 }  // namespace
 
 // settings_data_view, backup_restore_daily {date}; settings_appearance_view, date_format_set
-// {format}, widget_layout_reset; settings_privacy_view, open_document {id};
+// {format}, widget_layout_reset; settings_privacy_view, report_problem, open_document {id};
 // settings_connections_view, connection_remove {id}.
 void addSettingsDataCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session) {
     auto services = std::make_shared<const SectionServices>(
@@ -128,6 +136,7 @@ void addSettingsDataCommands(CommandTable& table, const Context& context, std::s
     add("widget_layout_reset", [services](LedgerSession&, const json::Value&) { return resetWidgetLayout(*services); });
     add("settings_privacy_view",
         [](LedgerSession&, const json::Value&) -> Reply { return views::privacySectionJson(kPublisher); });
+    add("report_problem", [services](LedgerSession&, const json::Value&) { return reportProblem(*services); });
     add("open_document", [services](LedgerSession&, const json::Value& args) { return openDocument(*services, args); });
     add("settings_connections_view", connectionsView);
     add("connection_remove", removeConnection);

@@ -1,5 +1,7 @@
 #include "core/views/settings_privacy.hpp"
 
+#include "core/exporting/save_for_user.hpp"
+
 namespace oxbel::views {
 
 json::Value privacySectionJson(const legal::Publisher& publisher) {
@@ -11,5 +13,11 @@ json::Value privacySectionJson(const legal::Publisher& publisher) {
                         {"publisher", publisher.name},
                         {"contact", publisher.contact}};
 }
+
+std::string errorLogSaved(std::string_view path) {
+    return "Error log · oxbel-error-log.txt saved to " + exporting::savedFolderName(path);
+}
+
+std::string errorLogFailed(std::string_view error) { return "Export failed: " + std::string(error); }
 
 }  // namespace oxbel::views
