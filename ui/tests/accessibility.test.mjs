@@ -86,7 +86,7 @@ test('axe finds nothing serious on the screens and dialogs', { timeout: 220000 }
       await page.keyboard.press('Escape');
       await page.getByRole('dialog').waitFor({ state: 'detached' });
 
-      await showScreen(page, screens[3]);
+      await showScreen(page, screens.find((s) => s.id === 'settings-data'));
       await page.getByRole('button', { name: 'Import', exact: true }).click();
       await page.getByRole('dialog', { name: 'Import' }).waitFor();
       await check('import, no file yet', dialog);
