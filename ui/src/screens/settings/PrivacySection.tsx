@@ -42,9 +42,11 @@ export default function PrivacySection({ navCount }: SectionProps) {
         <p>
           <strong>Only if you switch it on.</strong> A bank feed, an Up Bank token, the investment price refresh. Each
           is off by default, and the{' '}
-          <button type="button" class="link-button" onClick={() => void open('privacy')}>
-            {privacyPolicy?.label ?? 'Privacy Policy'}
-          </button>{' '}
+          {privacyPolicy && (
+            <button type="button" class="link-button" onClick={() => void open(privacyPolicy.id)}>
+              {privacyPolicy.label}
+            </button>
+          )}{' '}
           says exactly what each one sends. There is no analytics and no telemetry in this app.
         </p>
       </div>
