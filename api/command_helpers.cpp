@@ -60,8 +60,16 @@ Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner) {
     return owner.state();
 }
 
+namespace {
+constexpr std::string_view kDateFormatKey = "oxbel_date_format";
+}
+
 std::string userDateFormat(ports::DevicePreferences& preferences) {
-    return std::string(dates::dateFormatOrDefault(preferences.get("oxbel_date_format").value_or("")));
+    return std::string(dates::dateFormatOrDefault(preferences.get(kDateFormatKey).value_or("")));
+}
+
+Status storeUserDateFormat(ports::DevicePreferences& preferences, std::string_view id) {
+    return preferences.set(kDateFormatKey, dates::dateFormatOrDefault(id));
 }
 
 }  // namespace oxbel::api

@@ -33,5 +33,7 @@ Result<ledger::LedgerPtr> loadedLedger(const owner::LedgerOwner& owner);
 
 // The date format the user chose on this device ("oxbel_date_format"), or the default.
 std::string userDateFormat(ports::DevicePreferences& preferences);
+// Stores `id` as the user's date format (an unknown id as the default).
+Status storeUserDateFormat(ports::DevicePreferences& preferences, std::string_view id);
 
 }  // namespace oxbel::api

@@ -33,6 +33,9 @@ struct Context {
     std::shared_ptr<HostServices> services = {};
     // Where the owner's notices go when no page listens; standard error when null.
     std::ostream* errors = nullptr;
+    // Hands an address to the system to open (the default browser, the mail program); unset,
+    // nothing is opened and the command says so.
+    std::function<Status(const std::string& address)> openAddress = {};
 };
 
 // The context's shared services, or new ones for a table built piece by piece.
@@ -69,6 +72,11 @@ void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> ses
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);
+
+// The Data, Appearance, Privacy & legal and Connections sections of Settings: the backup status,
+// the daily backups and the store's figures, the date formats and widget layout, the documents,
+// and the connections.
+void addSettingsDataCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
 
 CommandTable makeCommandTable(const Context& context);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "api/ledger_session.hpp"
+#include "app/backup_cli.hpp"
 #include "app/run.hpp"
 #include "core/analysis/category_spending.hpp"
 #include "core/analysis/flow_summary.hpp"
@@ -37,6 +38,8 @@ const char* const kHeadlessUsage =
     "  oxbel report categories [--data-dir DIR] [--period KEY]\n"
     "  oxbel report balances [--data-dir DIR]\n"
     "  oxbel report flows [--data-dir DIR] [--period KEY]\n"
+    "  oxbel backup [--data-dir DIR] --out FILE\n"
+    "  oxbel restore [--data-dir DIR] FILE\n"
     "\n"
     "  import          read bank statements (CSV) into the everyday account NAME, made when\n"
     "                  missing, leaving out rows the ledger already holds\n"
@@ -50,6 +53,9 @@ const char* const kHeadlessUsage =
     "  report          CSV on standard output: spending per category, every account's balance,\n"
     "                  or the money-flow summary\n"
     "  KEY             ytd, fytd, fy2024 (FY 2024-25), y2025, 2025-03, or all (the default)\n"
+    "  backup          write the full backup (the file Settings exports) to FILE\n"
+    "  restore         add what the backup FILE holds that the ledger does not; its settings\n"
+    "                  replace these, and nothing is deleted\n"
     "\n"
     "  A statement larger than 64 MB is refused unread.\n";
 
@@ -80,6 +86,8 @@ constexpr CommandSpec kCommands[] = {
     {"report categories", Kind::CategoryReport, false, false, true, 0, 0},
     {"report balances", Kind::BalanceReport, false, false, false, 0, 0},
     {"report flows", Kind::FlowReport, false, false, true, 0, 0},
+    {"backup", Kind::Backup, false, false, false, 0, 0},
+    {"restore", Kind::Restore, false, false, false, 1, 1},
 };
 
 const CommandSpec* findCommand(const std::vector<std::string>& args, std::size_t& used) {
@@ -311,6 +319,8 @@ int runOnLedger(LedgerSession& session, const HeadlessCommand& command, const pe
         case Kind::CategoryReport: return runCategoryReport(session, filter, out);
         case Kind::BalanceReport: return runBalanceReport(session, out);
         case Kind::FlowReport: return runFlowReport(session, filter, out);
+        case Kind::Backup: return runBackup(session, command.out, out, err);
+        case Kind::Restore: return runRestore(session, command.files[0], out, err);
     }
     return 1;
 }
@@ -343,7 +353,8 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         }
         const bool known = arg == "--data-dir" || (arg == "--account" && spec->takesAccount) ||
                            (arg == "--columns" && spec->kind == Kind::Import) ||
-                           (arg == "--days" && spec->takesDays) || (arg == "--period" && spec->takesPeriod);
+                           (arg == "--days" && spec->takesDays) || (arg == "--period" && spec->takesPeriod) ||
+                           (arg == "--out" && spec->kind == Kind::Backup);
         if (!known && arg.starts_with("-")) return R::failure("unknown option: " + arg);
         if (!known) {
             command.files.push_back(arg);
@@ -358,11 +369,13 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         } else if (arg == "--data-dir") command.dataDir = *value;
         else if (arg == "--account") command.account = *value;
         else if (arg == "--period") command.period = *value;
+        else if (arg == "--out") command.out = *value;
         else if (auto days = dayWindow(*value)) command.days = *days;
         else return R::failure("--days takes a whole number of days from 0 to " + std::to_string(kMaxDays));
     }
     if (spec->takesAccount && text::trim(command.account).empty())
         return R::failure("import needs --account NAME");
+    if (spec->kind == Kind::Backup && command.out.empty()) return R::failure("backup needs --out FILE");
     if (command.files.size() < spec->minFiles)
         return R::failure(std::string(spec->words) + (spec->kind == Kind::Import ? " needs a statement file" : " needs a file"));
     if (command.files.size() > spec->maxFiles)

@@ -26,14 +26,15 @@
 namespace oxbel::app {
 
 struct HeadlessCommand {
-    enum class Kind { Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport };
+    enum class Kind { Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport, Backup, Restore };
     Kind kind = Kind::Import;
     std::optional<std::string> dataDir;
     std::string account;             // import: the everyday account's name
-    std::vector<std::string> files;  // import: statements; categorise: the merchant key
+    std::vector<std::string> files;  // import: statements; categorise: the merchant key; restore: the backup
     std::optional<import::ColumnMap> columns;  // import: --columns, mapping in detection's place
     int days = 3;                    // link-transfers: the matching window
     std::string period;              // category and flow reports: a period key, "" for all time
+    std::string out;                 // backup: the file to write
 };
 
 extern const char* const kHeadlessUsage;

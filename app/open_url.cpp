@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/legal/documents.hpp"
 #include "host/crash_hook.hpp"
 
 extern char** environ;
@@ -13,8 +14,7 @@ extern char** environ;
 namespace oxbel::app {
 
 Status openInDefaultBrowser(const std::string& url) {
-    if (!url.starts_with("https://") && !url.starts_with("http://"))
-        return failure("only http and https addresses open in the browser");
+    if (!legal::isOpenableAddress(url)) return failure("only http, https and mail addresses are opened");
     pid_t child = 0;
     char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     if (const int error = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ); error != 0)

@@ -1,6 +1,6 @@
 #pragma once
-// Opening an address in the user's default browser (xdg-open). Only http and https addresses
-// leave the application; anything else is refused.
+// Opening an address in the user's default browser or mail program (xdg-open). Only http, https
+// and mailto addresses leave the application (core/legal/documents.hpp); anything else is refused.
 
 #include <string>
 

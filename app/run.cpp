@@ -13,6 +13,7 @@
 #include "app/browser_mode.hpp"
 #include "app/cli.hpp"
 #include "app/commands_cli.hpp"
+#include "app/open_url.hpp"
 #include "app/window_module.hpp"
 #include "host/crash_hook.hpp"
 #include "host/data_dir.hpp"
@@ -65,8 +66,9 @@ int runMode(const Configuration& configuration) {
     const Options& options = configuration.options;
     runSetupStep(configuration.dataDir);
     EventHub events;
-    api::CommandTable commands =
-        api::makeCommandTable(api::Context{configuration.dataDir, [&events](std::string_view text) { events.toast(text); }});
+    api::Context context{configuration.dataDir, [&events](std::string_view text) { events.toast(text); }};
+    context.openAddress = openInDefaultBrowser;
+    api::CommandTable commands = api::makeCommandTable(context);
     if (options.mode == Options::Mode::Window) {
         Result<WindowModule> window = loadWindowModule();
         if (window && window->openDisplay())

@@ -51,6 +51,10 @@ Status trimBackups(const std::filesystem::path& folder) {
     return success();
 }
 
+std::filesystem::path backupFile(const std::filesystem::path& folder, std::string_view date) {
+    return folder / (std::string(kBackupPrefix) + std::string(date) + std::string(kBackupSuffix));
+}
+
 }  // namespace
 
 Result<std::filesystem::path> saveBackup(const std::filesystem::path& dataDir, std::string_view content,
@@ -59,11 +63,31 @@ Result<std::filesystem::path> saveBackup(const std::filesystem::path& dataDir, s
     if (!isValidBackupDate(date)) return R::failure("invalid date");
     const std::filesystem::path folder = dataDir / kBackupFolder;
     if (Status s = ensureFolder(folder); !s) return R::failure(s.error());
-    const std::filesystem::path file =
-        folder / (std::string(kBackupPrefix) + std::string(date) + std::string(kBackupSuffix));
+    const std::filesystem::path file = backupFile(folder, date);
     if (Status s = writeFileReplacing(file, content); !s) return R::failure(s.error());
     if (Status s = trimBackups(folder); !s) return R::failure(s.error());
     return file;
+}
+
+Result<std::vector<std::string>> backupDates(const std::filesystem::path& dataDir) {
+    using R = Result<std::vector<std::string>>;
+    const std::filesystem::path folder = dataDir / kBackupFolder;
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec)) return std::vector<std::string>{};
+    auto backups = listBackups(folder);
+    if (!backups) return R::failure(backups.error());
+    std::vector<std::string> dates;
+    for (auto it = backups->rbegin(); it != backups->rend(); ++it) {
+        std::string name = it->filename().string();
+        std::string date = name.substr(kBackupPrefix.size(), name.size() - kBackupPrefix.size() - kBackupSuffix.size());
+        if (isValidBackupDate(date)) dates.push_back(std::move(date));
+    }
+    return dates;
+}
+
+Result<std::string> readBackup(const std::filesystem::path& dataDir, std::string_view date) {
+    if (!isValidBackupDate(date)) return Result<std::string>::failure("invalid date");
+    return readFile(backupFile(dataDir / kBackupFolder, date));
 }
 
 }  // namespace oxbel::host

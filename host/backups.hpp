@@ -9,7 +9,9 @@
 //   that are not named like a backup are neither counted nor touched.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/result.hpp"
 
@@ -22,5 +24,12 @@ inline constexpr std::size_t kBackupsKept = 14;
 // 14 and answers the file's full path. Fails with "invalid date" unless the date passes its rule.
 Result<std::filesystem::path> saveBackup(const std::filesystem::path& dataDir, std::string_view content,
                                          std::string_view date);
+
+// The dates of the backups kept, newest first; none when the folder does not exist yet.
+Result<std::vector<std::string>> backupDates(const std::filesystem::path& dataDir);
+
+// The text of the backup of `date`; fails with "invalid date" unless the date passes its rule, so
+// no other file can be named through it.
+Result<std::string> readBackup(const std::filesystem::path& dataDir, std::string_view date);
 
 }  // namespace oxbel::host

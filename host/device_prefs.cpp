@@ -38,6 +38,16 @@ std::optional<std::string> DevicePrefs::get(std::string_view key) const {
 Status DevicePrefs::set(std::string_view key, std::optional<std::string> value) {
     if (value) values_.insert_or_assign(std::string(key), std::move(*value));
     else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    return writeOut();
+}
+
+std::size_t DevicePrefs::removeStartingWith(std::string_view prefix, Status& saved) {
+    const std::size_t removed = std::erase_if(values_, [&](const auto& entry) { return entry.first.starts_with(prefix); });
+    saved = removed > 0 ? writeOut() : success();
+    return removed;
+}
+
+Status DevicePrefs::writeOut() {
     json::Object members;
     for (const auto& [k, v] : values_) members.emplace_back(k, json::Value(v));
     if (Status folder = ensureFolder(file_.parent_path()); !folder) return folder;

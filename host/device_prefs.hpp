@@ -31,8 +31,13 @@ public:
     std::optional<std::string> get(std::string_view key) const;
     // Sets `key`, or removes it when `value` is empty; answers the error of saving the file.
     Status set(std::string_view key, std::optional<std::string> value);
+    // Removes every key that starts with `prefix`; answers how many went and the error of saving
+    // the file (the removal holds for this session either way).
+    std::size_t removeStartingWith(std::string_view prefix, Status& saved);
 
 private:
+    Status writeOut();
+
     std::filesystem::path file_;
     std::map<std::string, std::string, std::less<>> values_;
 };

@@ -50,18 +50,18 @@ LedgerPtr withPairsChecked(const LedgerPtr& doc) {
     return next;
 }
 
-int readCount(const std::optional<std::string>& text) {
-    int count = 0;
-    if (text) std::from_chars(text->data(), text->data() + text->size(), count);
-    return count;
-}
-
 std::optional<std::string_view> receiptName(std::string_view reference) {
     if (!reference.starts_with(kReceiptPrefix)) return std::nullopt;
     return reference.substr(kReceiptPrefix.size());
 }
 
 }  // namespace
+
+int readBackupFailures(const std::optional<std::string>& stored) {
+    int count = 0;
+    if (stored) std::from_chars(stored->data(), stored->data() + stored->size(), count);
+    return count;
+}
 
 LedgerOwner::LedgerOwner(OwnerPorts ports) : ports_(ports) {}
 
@@ -156,7 +156,7 @@ void LedgerOwner::dailyBackup(bool saveFailed) {
         preferencesFailed = !ports_.preferences.remove(kBackupFailsKey) || preferencesFailed;
     } else {
         ports_.notices.console("Daily backup failed: " + written.error());
-        int fails = readCount(ports_.preferences.get(kBackupFailsKey)) + 1;
+        int fails = readBackupFailures(ports_.preferences.get(kBackupFailsKey)) + 1;
         preferencesFailed = !ports_.preferences.set(kBackupFailsKey, std::to_string(fails));
         if (fails >= 3) ports_.notices.toast(kBackupKeepsFailing);
     }
@@ -289,9 +289,7 @@ std::string LedgerOwner::exportJSON() const {
 
 std::optional<std::string> LedgerOwner::importJSON(std::string_view text) {
     if (!hydrated_) return std::string("The ledger has not loaded yet, so nothing was restored.");
-    auto parsed = json::parse(text);
-    if (!parsed) return "Could not read file: " + parsed.error;
-    auto restored = restoreBackup(state_, *parsed.value, ports_.random);
+    auto restored = restoreBackupText(state_, text, ports_.random);
     if (!restored) return restored.error();
     setState([&](const LedgerPtr&) { return *restored; });
     return std::nullopt;

@@ -51,6 +51,9 @@ inline constexpr std::string_view kLastBackupKey = "oxbel_last_backup";
 inline constexpr std::string_view kBackupFailsKey = "oxbel_backup_fails";
 inline constexpr std::size_t kUndoDepth = 30;
 
+// The stored count of daily backups failed in a row: missing or unreadable counts as 0.
+int readBackupFailures(const std::optional<std::string>& stored);
+
 // The host's services the owner works through.
 struct OwnerPorts {
     ports::RowStore& store;

@@ -119,6 +119,8 @@ Result<LedgerPtr> restoreBackup(const LedgerPtr& current, const json::Value& bac
                                 ports::RandomSource& random) {
     if (!backupJson["transactions"].isArray())
         return Result<LedgerPtr>::failure(std::string(kNoTransactionsInBackup));
+    if (ledger::readNumber(backupJson[records::kSchemaVersionKey]) > ledger::kSchemaVersion)
+        return Result<LedgerPtr>::failure(std::string(kBackupFromNewerVersion));
     LedgerPtr backup = records::documentFromJson(backupJson);
     if (ledger::readNumber(backup->settings[records::kSchemaVersionKey]) < ledger::kSchemaVersion)
         backup = upgradeLedger(backup, random).document;
@@ -143,6 +145,12 @@ Result<LedgerPtr> restoreBackup(const LedgerPtr& current, const json::Value& bac
     next->settings = restoredSettings(current->settings, backup->settings);
     next->deleted = records::makeTombstones(tombstonesOfTheGone(*next, *current, *backup));
     return ledger::normaliseAccountReferences(next);
+}
+
+Result<LedgerPtr> restoreBackupText(const LedgerPtr& current, std::string_view text, ports::RandomSource& random) {
+    auto parsed = json::parse(text);
+    if (!parsed) return Result<LedgerPtr>::failure(std::string(kUnreadableBackup) + parsed.error);
+    return restoreBackup(current, *parsed.value, random);
 }
 
 }  // namespace oxbel::owner

@@ -20,6 +20,7 @@ inline constexpr std::string_view kUnlinkStep = "Unlink transfer";
 inline constexpr std::string_view kCategoriseStep = "Categorise by merchant";
 inline constexpr std::string_view kFileStep = "File into accounts";
 inline constexpr std::string_view kAssignStep = "Assign profiles";
+inline constexpr std::string_view kRemoveConnectionStep = "Remove connection";
 
 // "Add “Coffee”", or "Edit “Coffee”" for a change to a row that existed; "transaction" without a
 // description.

@@ -7,6 +7,7 @@
 
 #include "core/categorise/aliases.hpp"
 #include "core/ledger/categories.hpp"
+#include "core/views/settings_connections.hpp"
 
 namespace oxbel::views {
 
@@ -36,8 +37,6 @@ constexpr std::array<Tile, 8> kTiles = {{
     {"privacy", "Privacy & legal", "What stays on this device, the documents, and reporting a problem", "shield", "",
      ""},
 }};
-
-constexpr std::array<std::string_view, 4> kRetiredTypes = {"tigertrade", "moomoo", "nemotron", "local"};
 
 std::size_t liveConnections(const json::Value& settings) {
     const auto connections = settings["apiConnections"].asArray();
@@ -71,7 +70,8 @@ json::Value hintOf(std::string_view id, const ledger::LedgerData& ledger) {
 }  // namespace
 
 bool isRetiredConnectionType(std::string_view type) {
-    return std::find(kRetiredTypes.begin(), kRetiredTypes.end(), type) != kRetiredTypes.end();
+    auto known = connectionType(type);
+    return known && known->kind != ConnectionKind::Feed;
 }
 
 json::Value settingsJson(const ledger::LedgerData& ledger) {

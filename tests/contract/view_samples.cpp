@@ -35,6 +35,10 @@
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
 #include "core/views/settings_screen.hpp"
+#include "core/views/settings_appearance.hpp"
+#include "core/views/settings_connections.hpp"
+#include "core/views/settings_data.hpp"
+#include "core/views/settings_privacy.hpp"
 #include "core/views/shell_state.hpp"
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
@@ -218,6 +222,19 @@ void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
 
 void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("settings", "SettingsView", views::settingsJson(*ledger));
+    const std::vector<std::string> backupDates = {"2025-03-10", "2025-03-09"};
+    samples.add("settingsData", "DataSectionView",
+                views::dataSectionJson({"Backed up yesterday.", "plain"}, views::StoreStats{"/d/oxbel.db", 4096, 12, 1},
+                                       backupDates, "dmy"));
+    samples.add("settingsDataBare", "DataSectionView",
+                views::dataSectionJson({"Automatic backups run in the desktop app only.", "muted"}, std::nullopt, {}, "iso"));
+    samples.add("settingsAppearance", "AppearanceSectionView", views::appearanceSectionJson("2025-03-10", "dmy"));
+    samples.add("settingsPrivacy", "PrivacySectionView",
+                views::privacySectionJson({"https://example.org", "Example Pty Ltd", "help@example.org"}));
+    const json::Value connections = json::parse(R"({"apiConnections": [
+        {"id": "c1", "type": "upbank", "label": "Up", "lastSync": "2025-03-04T05:06:07Z"},
+        {"id": "c2", "type": "moomoo", "label": "Moo"}]})").value.value();
+    samples.add("settingsConnections", "ConnectionsView", views::connectionsJson(connections));
 }
 
 void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {

@@ -68,5 +68,19 @@ TEST(Backups, FailedWriteKeepsThePreviousBackupWhole) {
     EXPECT_EQ(testing::readText(temp / "backups" / "oxbel-backup-2024-03-01.json"), "the good one");
 }
 
+TEST(Backups, ListedNewestFirstAndReadByDateOnly) {
+    TempFolder temp;
+    EXPECT_EQ(backupDates(temp.path()).value(), std::vector<std::string>{}) << "no folder yet";
+    for (int day : {3, 12, 7}) testing::writeText(temp / "backups" / backupName(day), "day " + std::to_string(day));
+    testing::writeText(temp / "backups" / "oxbel-backup-notes.json", "mine");
+    testing::writeText(temp / "backups" / "oxbel-backup-2024-01-09.json.part", "leftover");
+    EXPECT_EQ(backupDates(temp.path()).value(), (std::vector<std::string>{"2024-01-12", "2024-01-07", "2024-01-03"}));
+    EXPECT_EQ(readBackup(temp.path(), "2024-01-07").value(), "day 7");
+    EXPECT_FALSE(readBackup(temp.path(), "2024-01-08"));
+    auto refused = readBackup(temp.path(), "notes");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "invalid date");
+}
+
 }  // namespace
 }  // namespace oxbel::host

@@ -1,6 +1,7 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
 import type { SettingsView } from './viewmodels';
+import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type {
@@ -117,6 +118,21 @@ export interface Commands {
   category_deck_close: { args: None; result: string | null };
   /** The Settings grid's tiles with their counts. */
   settings_view: { args: None; result: SettingsView };
+  settings_data_view: { args: None; result: DataSectionView };
+  /** Restores the daily backup of `date` by the rules of a chosen file; a refusal is the error. */
+  backup_restore_daily: { args: { date: string }; result: OwnerState };
+  settings_appearance_view: { args: None; result: AppearanceSectionView };
+  date_format_set: { args: { format: string }; result: AppearanceSectionView };
+  /** Forgets every saved widget order; answers the toast. */
+  widget_layout_reset: { args: None; result: string };
+  settings_privacy_view: { args: None; result: PrivacySectionView };
+  /** Saves a copy of the error log for the user; answers the toast, fails with "Export failed: …". */
+  report_problem: { args: None; result: string };
+  /** Opens a document (or "contact") by id; fails with "Could not open the page: …". */
+  open_document: { args: { id: string }; result: null };
+  settings_connections_view: { args: None; result: ConnectionsView };
+  /** Takes the connection out of the ledger as one undo step. */
+  connection_remove: { args: { id: string }; result: ConnectionsView };
 }
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */

@@ -398,3 +398,35 @@ export interface SettingsTile {
 export interface SettingsView {
   tiles: SettingsTile[];
 }
+
+/** Settings › Data (`settings_data_view`): the backup status line, the store's figures and the
+ * daily backups, newest first. */
+export interface DataSectionView {
+  status: { text: string; tone: 'muted' | 'warning' | 'plain' };
+  /** "1,234 records · 5 deleted · 0.42 MB" and the database's path; null when the host has none. */
+  stats: { line: string; path: string } | null;
+  backups: { date: string; label: string }[];
+}
+
+/** Settings › Appearance (`settings_appearance_view`): the date formats, each showing today. */
+export interface AppearanceSectionView {
+  dateFormat: string;
+  dateFormats: { id: string; label: string; hint: string; example: string }[];
+}
+
+/** Settings › Privacy & legal (`settings_privacy_view`): documents open by id through the host. */
+export interface PrivacySectionView {
+  documents: { id: string; label: string }[];
+  disclaimer: string;
+  publisher: string;
+  contact: string;
+}
+
+/** Settings › Connections (`settings_connections_view`). */
+export interface ConnectionsView {
+  feeds: { id: string; label: string; type: string; lastRun: string }[];
+  /** Brokers and AI labellers no longer run; `detail` is the type and the stored-credentials note. */
+  retired: { id: string; label: string; detail: string }[];
+  brokers: boolean;
+  labellers: boolean;
+}

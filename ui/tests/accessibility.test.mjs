@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import AxeBuilder from '@axe-core/playwright';
 import { layoutBackup, screens, showScreen } from './screens.mjs';
-import { invokeIn, openSettingsSection, openWithLedger } from './support.mjs';
+import { invokeIn, openWithLedger } from './support.mjs';
 
 const grave = new Set(['serious', 'critical']);
 
@@ -86,7 +86,7 @@ test('axe finds nothing serious on the screens and dialogs', { timeout: 220000 }
       await page.keyboard.press('Escape');
       await page.getByRole('dialog').waitFor({ state: 'detached' });
 
-      await openSettingsSection(page, 'Data');
+      await showScreen(page, screens.find((s) => s.id === 'settings-data'));
       await page.getByRole('button', { name: 'Import', exact: true }).click();
       await page.getByRole('dialog', { name: 'Import' }).waitFor();
       await check('import, no file yet', dialog);

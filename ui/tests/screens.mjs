@@ -58,11 +58,19 @@ export const screens = [
   { id: 'budgets', entry: 'Budget caps', ready: '.set-cap', keys: ['.set-cap select', '.set-cap input', '.set-cap .button'] },
   { id: 'settings', entry: 'Settings', ready: '.settings-grid', keys: ['.settings-tile'] },
   { id: 'inbox', entry: 'Inbox', ready: '.placeholder-card', keys: ['#screen-title'] },
+  { id: 'settings-data', entry: 'Settings', section: 'Data', ready: '.backup-status', keys: ['.settings-actions .button', '.settings-list .button'] },
+  { id: 'settings-appearance', entry: 'Settings', section: 'Appearance', ready: '.hue-wheel', keys: ['.style-choice', '.accent-swatch', '.hue-wheel', '.date-format-choices .button'] },
+  { id: 'settings-privacy', entry: 'Settings', section: 'Privacy & legal', ready: '.settings-card a', keys: ['.settings-actions .button'] },
+  { id: 'settings-connections', entry: 'Settings', section: 'Connections', ready: '.settings-card', keys: ['.settings-back'] },
 ];
 
 /** Shows the screen with the sidebar (the window is made wide for it first). */
 export async function showScreen(page, screen) {
   await page.setViewportSize(widths[0]);
   await page.locator('.sidebar').getByText(screen.entry, { exact: true }).click();
+  if (screen.section) {
+    const title = page.locator('main .settings-tile strong').getByText(screen.section, { exact: true });
+    await title.click();
+  }
   await page.locator(`main ${screen.ready}`).first().waitFor({ timeout: 20000 });
 }
