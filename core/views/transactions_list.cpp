@@ -23,11 +23,12 @@ namespace oxbel::views {
 
 namespace {
 
+// Eleven base-36 digits stay below 36^11, far inside 64 bits.
 std::int64_t creationTime(std::string_view id) {
     std::int64_t value = 0;
     for (char c : id.substr(0, 11)) {
         int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10 : -1;
-        if (digit < 0 || value > (INT64_MAX - digit) / 36) return 0;
+        if (digit < 0) return 0;
         value = value * 36 + digit;
     }
     return value;
