@@ -167,8 +167,7 @@ Reply transactionSave(LedgerSession& s, ViewState&, const json::Value& args) {
     auto saved = transactions::saveForm(*state, *form, s.newId());
     if (!saved) return views::saveRefusedJson(saved.error());
     // Named after the row as saved: a bank-fed row keeps its own description whatever the form says.
-    const ledger::TxPtr row = ledger::findTransaction(*saved->document, saved->id);
-    s.applyUndoable(owner::saveStep(row ? row->description : form->description, !form->editId.empty()),
+    s.applyUndoable(owner::saveStep(saved->row->description, !form->editId.empty()),
                     [&](const ledger::LedgerPtr&) { return saved->document; }, {"merchantCategories"});
     const ledger::LedgerPtr& now = s.owner.state();
     return views::savedJson(*now, *form, *saved, another);

@@ -7,6 +7,7 @@
 // - Every sum is taken in whole cents and only then turned back into dollars, so 0.1 + 0.2 is 0.3.
 // - The caller chooses the rows (period, account); nothing here looks at dates or accounts.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -31,5 +32,19 @@ struct FlowSummary {
 };
 
 FlowSummary flowSummary(std::span<const ledger::TxPtr> transactions);
+
+// Money in and money out alone, summed row by row, for a caller that walks rows of its own (the
+// transactions list sums them as it filters); flowSummary's figures are these sums.
+class InOutSums {
+public:
+    void add(const ledger::Transaction& tx);
+    double moneyIn() const;
+    double moneyOut() const;
+    double netCashFlow() const;  // in less out, in cents first
+
+private:
+    std::int64_t in_ = 0;
+    std::int64_t out_ = 0;
+};
 
 }  // namespace oxbel::analysis

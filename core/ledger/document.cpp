@@ -5,8 +5,10 @@
 namespace oxbel::ledger {
 
 TxPtr findTransaction(const LedgerData& ledger, std::string_view id) {
+    // Ids made together share their leading creation time: the last letter tells most apart at
+    // once, sparing a comparison of every id of a large ledger.
     for (const TxPtr& tx : items(ledger.transactions))
-        if (tx->id == id) return tx;
+        if (tx->id.size() == id.size() && (id.empty() || tx->id.back() == id.back()) && tx->id == id) return tx;
     return nullptr;
 }
 

@@ -25,8 +25,9 @@ constexpr std::array kTypes{
 std::span<const TxType> txTypes() { return kTypes; }
 
 const TxType* findTxType(std::string_view type) {
+    // Every list walk asks this of each row: the first letter sorts out most types at once.
     for (const TxType& t : kTypes)
-        if (t.type == type) return &t;
+        if (t.type.size() == type.size() && t.type.front() == type.front() && t.type == type) return &t;
     return nullptr;
 }
 

@@ -42,8 +42,10 @@ json::Value withNullsDefaulted(json::Value settings) {
     return settings;
 }
 
-LedgerPtr withPairsChecked(const LedgerPtr& doc) {
-    auto checked = pairing::pairCheck(doc->transactions);
+// `doc` with its transactions through the pair check; `passed` is a list that passed it, from
+// which `doc`'s was made, or none.
+LedgerPtr withPairsChecked(const LedgerPtr& doc, const ledger::Collection<ledger::Transaction>& passed) {
+    auto checked = passed ? pairing::pairCheckSince(passed, doc->transactions) : pairing::pairCheck(doc->transactions);
     if (checked == doc->transactions) return doc;
     auto next = std::make_shared<LedgerData>(*doc);
     next->transactions = std::move(checked);
@@ -106,14 +108,19 @@ LedgerPtr LedgerOwner::prepareLoaded(LedgerPtr document) {
         next->settings = std::move(settings);
         filled = next;
     }
-    return withPairsChecked(filled);
+    LedgerPtr checked = withPairsChecked(filled, nullptr);
+    pairsChecked_ = checked->transactions;
+    return checked;
 }
 
 bool LedgerOwner::setState(const Update& update) {
     if (!hydrated_) return false;
     LedgerPtr next = update(state_);
     if (!next || next == state_) return false;
-    next = records::stampChanges(state_, withPairsChecked(next), now(), ports_.random);
+    const auto& passed = state_->transactions == pairsChecked_ ? pairsChecked_ : nullptr;
+    next = records::stampChanges(state_, withPairsChecked(next, passed), now(), ports_.random);
+    // Stamping sets only ids and times: the stamped list passes the check as well.
+    pairsChecked_ = next->transactions;
     replace(std::move(next));
     return true;
 }

@@ -153,6 +153,9 @@ private:
     std::deque<UndoEntry> undo_;
     std::deque<UndoEntry> redo_;
     ledger::Collection<ledger::Transaction> lastSavedTransactions_;
+    // The last transactions that passed the pair check (at load or through setState): a change
+    // made from them needs only the pairs it touched judged.
+    ledger::Collection<ledger::Transaction> pairsChecked_;
     std::uint64_t successfulSaves_ = 0;
 };
 

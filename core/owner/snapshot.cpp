@@ -1,5 +1,6 @@
 #include "core/owner/snapshot.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -105,6 +106,7 @@ void count(Snapshot::Counts& counts, std::uint64_t hash, int live, int tombstone
 
 void Snapshot::adoptStored(ledger::LedgerPtr document, std::vector<ports::RecordKey> strayKeys) {
     counts_.reset();
+    keysOnce_ = true;
     saved_ = std::move(document);
     strayKeys_ = std::move(strayKeys);
 }
@@ -226,6 +228,42 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
             sameTombstone);
     }
 
+    auto planRow = [&](const Effective& savedRow, const Effective& nextRow, const Touch& t) {
+        if (!nextRow.exists()) {
+            if (savedRow.exists())
+                plan.patch.deletes.push_back({std::string(t.collection), std::string(t.id)});
+        } else if (!savedRow.exists() || !savedRow.sameRow(nextRow)) {
+            plan.patch.upserts.push_back(rowOf(t.collection, t.id, nextRow));
+        }
+    };
+    auto planStrays = [&] {
+        for (const auto& stray : strayKeys_) {
+            if (touchedAt.contains(KeyView{stray.collection, stray.id})) continue;
+            readTombstones();
+            Effective nextRow = lookUp(next, nextTombstones, stray.collection, stray.id);
+            if (nextRow.exists())
+                plan.patch.upserts.push_back(rowOf(stray.collection, stray.id, nextRow));
+            else
+                plan.patch.deletes.push_back(stray);
+        }
+    };
+
+    // A saved document that holds each key once holds a key of the saved stretch nowhere else,
+    // and the untouched entries are the same in both: the stretches hold every occurrence.
+    const bool stretchesHoldAll =
+        !counts_ && keysOnce_ && std::all_of(touched.begin(), touched.end(), [](const Touch& t) {
+            return t.saved.live + t.saved.tombstones > 0;
+        });
+    if (stretchesHoldAll) {
+        plan.keysOnce = true;
+        for (const Touch& t : touched) {
+            plan.keysOnce = plan.keysOnce && t.next.live + t.next.tombstones <= 1;
+            planRow(t.saved.row(), t.next.row(), t);
+        }
+        planStrays();
+        return;
+    }
+
     // How often each touched hash occurs once the edit is in.
     Counts after;
     after.reserve(touched.size());
@@ -251,23 +289,9 @@ void Snapshot::planRows(const LedgerData& next, Plan& plan) const {
         auto held = counts().find(t.hash);
         Occurrences before = held == counts().end() ? Occurrences{} : held->second;
         Effective savedRow = rowIn(*saved_, savedTombstones, before, t.saved, t);
-        Effective nextRow = rowIn(next, nextTombstones, after.at(t.hash), t.next, t);
-        if (!nextRow.exists()) {
-            if (savedRow.exists())
-                plan.patch.deletes.push_back({std::string(t.collection), std::string(t.id)});
-        } else if (!savedRow.exists() || !savedRow.sameRow(nextRow)) {
-            plan.patch.upserts.push_back(rowOf(t.collection, t.id, nextRow));
-        }
+        planRow(savedRow, rowIn(next, nextTombstones, after.at(t.hash), t.next, t), t);
     }
-    for (const auto& stray : strayKeys_) {
-        if (touchedAt.contains(KeyView{stray.collection, stray.id})) continue;
-        readTombstones();
-        Effective nextRow = lookUp(next, nextTombstones, stray.collection, stray.id);
-        if (nextRow.exists())
-            plan.patch.upserts.push_back(rowOf(stray.collection, stray.id, nextRow));
-        else
-            plan.patch.deletes.push_back(stray);
-    }
+    planStrays();
     plan.counts.assign(after.begin(), after.end());
 }
 
@@ -299,6 +323,7 @@ void Snapshot::advance(Plan plan) {
                 (*counts_)[hash] = occurrences;
         }
     }
+    keysOnce_ = plan.keysOnce;
     settings_ = std::move(plan.settings);
     saved_ = std::move(plan.document);
     strayKeys_.clear();

@@ -13,7 +13,10 @@
 //   keeps only how often the saved document holds it (by a 64-bit hash of the key), which tells
 //   whether an edited stretch holds every occurrence of a key; when it does not (duplicate ids, or
 //   a hash shared by two keys) the key is looked up by a walk, so the patch is always exact.
-//   The counts are made at the first plan, not at load: a command that only reads never saves.
+//   The counts are made at the first plan that needs them, not at load: a command that only reads
+//   never saves. None needs them while the saved document holds each key once (as a store does,
+//   one row per key) and an edit touches only keys of its saved stretch: each such key occurs
+//   nowhere else, so an edit of one row in a million costs no count of the million.
 // - Rows and settings the owner could not load (a collection it does not know, an unreadable
 //   record or setting, a record without an id) are never in the snapshot, so no patch deletes
 //   them: data written by another version survives this one.
@@ -52,11 +55,12 @@ public:
         ledger::LedgerPtr document;
         std::vector<std::pair<std::uint64_t, Occurrences>> counts;  // of the keys touched
         Settings settings;                                         // always the whole settings
+        bool keysOnce = false;  // the document holds each key once, as far as the plan knows
     };
 
-    // At load: `document` is what the stored rows hold (each record under its own key);
-    // `strayKeys` are stored rows whose record carries another id, which
-    // the first save moves under the record's own key.
+    // At load: `document` is what the stored rows hold (each record under its own key, each key
+    // once); `strayKeys` are stored rows whose record carries another id, which the first save
+    // moves under the record's own key.
     void adoptStored(ledger::LedgerPtr document, std::vector<ports::RecordKey> strayKeys);
     void rememberStoredSetting(std::string key, json::Value value, std::string text);
 
@@ -75,6 +79,9 @@ private:
 
     ledger::LedgerPtr saved_ = std::make_shared<const ledger::LedgerData>();
     mutable std::optional<Counts> counts_;
+    // The saved document holds each key at most once (live and tombstones together); an empty
+    // one does.
+    bool keysOnce_ = true;
     std::vector<ports::RecordKey> strayKeys_;
     Settings settings_;
 };

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/dates/dates.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/ledger/document.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/money/rounding.hpp"
+#include "core/records/identity_diff.hpp"
 
 namespace oxbel::pairing {
 
@@ -174,11 +176,12 @@ Collection<Transaction> unlink(const Collection<Transaction>& transactions, std:
     });
 }
 
-Collection<Transaction> pairCheck(const Collection<Transaction>& transactions) {
+namespace {
+
+// The pair check over the paired rows at `paired` (positions in `transactions`, every leg of each
+// pair among them).
+Collection<Transaction> checkPairs(const Collection<Transaction>& transactions, std::vector<std::size_t> paired) {
     const auto& list = ledger::items(transactions);
-    std::vector<std::size_t> paired;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (ledger::isPaired(*list[i])) paired.push_back(i);
     std::stable_sort(paired.begin(), paired.end(), [&](std::size_t a, std::size_t b) {
         return list[a]->transferPairId < list[b]->transferPairId;
     });
@@ -210,6 +213,33 @@ Collection<Transaction> pairCheck(const Collection<Transaction>& transactions) {
         from = to;
     }
     return next.empty() ? transactions : ledger::makeCollection(std::move(next));
+}
+
+}  // namespace
+
+Collection<Transaction> pairCheck(const Collection<Transaction>& transactions) {
+    const auto& list = ledger::items(transactions);
+    std::vector<std::size_t> paired;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (ledger::isPaired(*list[i])) paired.push_back(i);
+    return checkPairs(transactions, std::move(paired));
+}
+
+Collection<Transaction> pairCheckSince(const Collection<Transaction>& checked,
+                                       const Collection<Transaction>& transactions) {
+    if (checked == transactions) return transactions;
+    const auto& before = ledger::items(checked);
+    const auto& list = ledger::items(transactions);
+    std::unordered_set<std::string_view> touched;
+    records::forEachChange(
+        before, list, [&](std::size_t i) { touched.insert(before[i]->transferPairId); },
+        [&](std::size_t j) { touched.insert(list[j]->transferPairId); });
+    touched.erase("");
+    if (touched.empty()) return transactions;
+    std::vector<std::size_t> paired;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (ledger::isPaired(*list[i]) && touched.contains(list[i]->transferPairId)) paired.push_back(i);
+    return checkPairs(transactions, std::move(paired));
 }
 
 namespace {

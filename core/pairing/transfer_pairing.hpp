@@ -72,6 +72,12 @@ ledger::Collection<ledger::Transaction> unlink(
 // Broken pairs dissolved with their message (see the header's invariants).
 ledger::Collection<ledger::Transaction> pairCheck(
     const ledger::Collection<ledger::Transaction>& transactions);
+// The same for `transactions` made from `checked`, a list that passed the check: only the pairs
+// of rows that differ between the two are judged (the rest stand as they stood), so an edit of
+// one row costs a walk of pointers, and a walk of the pair ids only when it touches a pair.
+ledger::Collection<ledger::Transaction> pairCheckSince(
+    const ledger::Collection<ledger::Transaction>& checked,
+    const ledger::Collection<ledger::Transaction>& transactions);
 
 struct Reconciled {
     std::vector<ledger::TxPtr> updates;  // changed versions of held rows

@@ -3,8 +3,9 @@
 // afterwards changed by patches. The host implements it on SQLite; tests use fakes.
 //
 // Invariants:
-// - A row is keyed by collection and id. A live row's `data` is the record's JSON text; a deleted
-//   row's `data` is "{}" and `deletedAt` holds the deletion time.
+// - A row is keyed by collection and id, and a store holds one row per key. A live row's `data`
+//   is the record's JSON text; a deleted row's `data` is "{}" and `deletedAt` holds the deletion
+//   time.
 // - `write` applies the whole patch or nothing: upserts, then deletes, then settings, then removed
 //   settings. The owner never sends a key both upserted and deleted.
 // - A failure is the store's error text; the owner shows it and keeps what it has not saved.

@@ -270,6 +270,7 @@ Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std
                                                 ledger::makeCollection(std::move(next)));
     }
     saved.id = written->id;
+    saved.row = written;
     saved.document = learned(saved.document, *written);
     return saved;
 }

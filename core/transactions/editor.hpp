@@ -69,6 +69,7 @@ std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const 
 struct Saved {
     ledger::LedgerPtr document;
     std::string id;
+    ledger::TxPtr row;  // as written (the document holds it)
     bool unpaired = false;  // an edited paired row changed its cents: the pair check will part them
 };
 

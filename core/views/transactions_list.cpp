@@ -1,6 +1,8 @@
 #include "core/views/transactions_list.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "core/analysis/flow_summary.hpp"
 #include "core/categorise/aliases.hpp"
@@ -21,11 +23,12 @@ namespace oxbel::views {
 
 namespace {
 
+// Eleven base-36 digits stay below 36^11, far inside 64 bits.
 std::int64_t creationTime(std::string_view id) {
     std::int64_t value = 0;
     for (char c : id.substr(0, 11)) {
         int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'z' ? c - 'a' + 10 : -1;
-        if (digit < 0 || value > (INT64_MAX - digit) / 36) return 0;
+        if (digit < 0) return 0;
         value = value * 36 + digit;
     }
     return value;
@@ -74,22 +77,20 @@ json::Value option(std::string_view value, std::string_view label) {
     return json::Object{{"value", json::Value(value)}, {"label", json::Value(label)}};
 }
 
-bool hasUnassigned(const ledger::LedgerData& ledger, bool profile) {
-    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions)) {
-        if (profile ? tx->profile == ledger::kUnassigned
-                    : tx->account == ledger::kUnassigned || tx->fromAccount == ledger::kUnassigned)
-            return true;
-    }
-    return false;
-}
-
 int currentFinancialYear(std::string_view today) { return periods::financialYearOf(today).value_or(0); }
 
-json::Value filterOptions(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+// What the filter options need from every row of the ledger, gathered in the list's one walk.
+struct LedgerFacts {
+    std::vector<int> financialYears;  // with repeats
+    bool unassignedAccount = false;
+    bool unassignedProfile = false;
+};
+
+json::Value filterOptions(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today,
+                          const LedgerFacts& facts) {
     json::Array years{option("", "All time")};
     std::vector<int> fys{currentFinancialYear(today)};
-    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
-        if (auto fy = periods::financialYearOf(tx->date)) fys.push_back(*fy);
+    fys.insert(fys.end(), facts.financialYears.begin(), facts.financialYears.end());
     std::sort(fys.rbegin(), fys.rend());
     fys.erase(std::unique(fys.begin(), fys.end()), fys.end());
     for (int fy : fys) years.push_back(option(std::to_string(fy), periods::financialYearLabel(fy)));
@@ -112,7 +113,7 @@ json::Value filterOptions(const ledger::LedgerData& ledger, const ListFilters& f
     json::Array accounts{option("", "All accounts")};
     for (const ledger::AccountPtr& a : ledger::items(ledger.accounts))
         accounts.push_back(option(a->id, ledger::displayName(ledger::items(ledger.accounts), a->id)));
-    if (f.account == ledger::kUnassigned || hasUnassigned(ledger, false))
+    if (f.account == ledger::kUnassigned || facts.unassignedAccount)
         accounts.push_back(option(ledger::kUnassigned, ledger::kUnassigned));
 
     json::Array categories{option("", "All categories")};
@@ -122,7 +123,7 @@ json::Value filterOptions(const ledger::LedgerData& ledger, const ListFilters& f
     json::Array profiles{option("", "All profiles")};
     for (const ledger::Profile& p : ledger::profileList(ledger.settings))
         if (p.name != ledger::kUnassigned) profiles.push_back(option(p.name, p.name));
-    if (f.profile == ledger::kUnassigned || hasUnassigned(ledger, true))
+    if (f.profile == ledger::kUnassigned || facts.unassignedProfile)
         profiles.push_back(option(ledger::kUnassigned, ledger::kUnassigned));
 
     json::Array types{option("", "All types")};
@@ -250,19 +251,58 @@ namespace {
 struct Listed {
     std::int64_t created;
     std::size_t position;
-    ledger::TxPtr tx;
+    const ledger::Transaction* tx;
 };
-using Keyed = std::vector<Listed>;
 
-Keyed filteredRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+// One walk of every row: the rows the filters keep, the In and Out of those, and the ledger's
+// facts for the filter options. A ledger of a million rows is walked once per request.
+struct Walk {
+    std::vector<Listed> kept;
+    analysis::InOutSums totals;
+    LedgerFacts facts;
+};
+
+// The financial year of a date and whether it is the chosen one, read once per run of rows of one
+// month: both depend only on a date's year and month, and rows come in runs of a month.
+class MonthReader {
+public:
+    explicit MonthReader(std::string_view chosenYear) : chosenYear_(chosenYear) {}
+    void read(std::string_view date) {
+        if (date.size() >= kMonthChars && date.substr(0, kMonthChars) == month_) return;
+        month_ = date.size() >= kMonthChars ? date.substr(0, kMonthChars) : std::string_view();
+        year_ = periods::financialYearOf(date);
+        inChosenYear_ = !chosenYear_.empty() && periods::isInFinancialYear(date, chosenYear_);
+        fresh_ = true;
+    }
+    const std::optional<int>& year() const { return year_; }
+    bool inChosenYear() const { return inChosenYear_; }
+    // True once after each read of a month not read just before.
+    bool fresh() { return std::exchange(fresh_, false); }
+
+private:
+    static constexpr std::size_t kMonthChars = 7;  // "2024-07"
+    std::string_view chosenYear_;
+    std::string_view month_;
+    std::optional<int> year_;
+    bool inChosenYear_ = false;
+    bool fresh_ = false;
+};
+
+Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
     const std::string search = text::lower(f.search);
     const periods::PeriodFilter inReview = periods::periodFilter(f.reviewPeriod, today);
-    Keyed kept;
+    MonthReader month(f.fy);
+    Walk walk;
     const auto& all = ledger::items(ledger.transactions);
+    walk.kept.reserve(all.size());
     for (std::size_t position = 0; position < all.size(); ++position) {
-        const ledger::TxPtr& p = all[position];
-        const ledger::Transaction& tx = *p;
-        if (!f.fy.empty() && !periods::isInFinancialYear(tx.date, f.fy)) continue;
+        const ledger::Transaction& tx = *all[position];
+        month.read(tx.date);
+        if (month.fresh() && month.year()) walk.facts.financialYears.push_back(*month.year());
+        walk.facts.unassignedAccount = walk.facts.unassignedAccount || tx.account == ledger::kUnassigned ||
+                                       tx.fromAccount == ledger::kUnassigned;
+        walk.facts.unassignedProfile = walk.facts.unassignedProfile || tx.profile == ledger::kUnassigned;
+        if (!f.fy.empty() && !month.inChosenYear()) continue;
         if (!f.month.empty() && !tx.date.starts_with(f.month)) continue;
         if (!search.empty() && !contains(tx.description, search) && !contains(tx.notes, search) &&
             !contains(tx.category, search))
@@ -275,9 +315,10 @@ Keyed filteredRows(const ledger::LedgerData& ledger, const ListFilters& f, std::
         if (!f.reviewPeriod.empty() &&
             !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))
             continue;
-        kept.push_back({creationTime(tx.id), position, p});
+        walk.kept.push_back({creationTime(tx.id), position, &tx});
+        walk.totals.add(tx);
     }
-    return kept;
+    return walk;
 }
 
 bool newerFirst(const Listed& a, const Listed& b) {
@@ -289,11 +330,12 @@ bool newerFirst(const Listed& a, const Listed& b) {
 }  // namespace
 
 std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
-    Keyed kept = filteredRows(ledger, f, today);
+    std::vector<Listed> kept = walkRows(ledger, f, today).kept;
     std::sort(kept.begin(), kept.end(), newerFirst);
+    const auto& all = ledger::items(ledger.transactions);
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
-    for (Listed& row : kept) rows.push_back(std::move(row.tx));
+    for (const Listed& row : kept) rows.push_back(all[row.position]);
     return rows;
 }
 
@@ -301,20 +343,18 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     const ListFilters f = validFilters(ledger, request.filters);
     const std::string format(dates::dateFormatOrDefault(request.dateFormat));
     // Totals need every listed row but only the page needs ordering.
-    Keyed kept = filteredRows(ledger, f, request.today);
-    const std::size_t end = std::min(kept.size(), request.offset + request.limit);
-    std::partial_sort(kept.begin(), kept.begin() + end, kept.end(), newerFirst);
+    Walk walk = walkRows(ledger, f, request.today);
+    std::vector<Listed>& rows = walk.kept;
+    const std::size_t end = std::min(rows.size(), request.offset + request.limit);
+    std::partial_sort(rows.begin(), rows.begin() + end, rows.end(), newerFirst);
     // The row created last carries the guided tour's "tx-newest".
-    std::string newest;
+    std::string_view newest;
     std::int64_t newestTime = -1;
-    for (const Listed& row : kept)
+    for (const Listed& row : rows)
         if (row.created > newestTime) newestTime = row.created, newest = row.tx->id;
-    std::vector<ledger::TxPtr> rows;
-    rows.reserve(kept.size());
-    for (Listed& row : kept) rows.push_back(std::move(row.tx));
 
-    const analysis::FlowSummary flow = analysis::flowSummary(rows);
-    const double net = flow.moneyIn - flow.moneyOut;
+    const double moneyIn = walk.totals.moneyIn(), moneyOut = walk.totals.moneyOut();
+    const double net = moneyIn - moneyOut;
 
     const bool otherYear = !f.fy.empty() && f.fy != std::to_string(currentFinancialYear(request.today));
     const int badge = int(otherYear) + int(!f.month.empty()) + int(!f.account.empty()) + int(!f.category.empty()) +
@@ -334,11 +374,12 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
 
     json::Array page;
     for (std::size_t i = request.offset; i < end; ++i) {
-        json::Value row = rowView(ledger, *rows[i], format);
-        const std::string month = dates::monthKeyOf(rows[i]->date);
+        const ledger::Transaction& tx = *rows[i].tx;
+        json::Value row = rowView(ledger, tx, format);
+        const std::string month = dates::monthKeyOf(tx.date);
         row = json::withMember(row, "month", json::Value(month));
         row = json::withMember(row, "monthHeading",
-                               json::Value(month.empty() ? std::string() : dates::formatMonth(rows[i]->date, format)));
+                               json::Value(month.empty() ? std::string() : dates::formatMonth(tx.date, format)));
         page.push_back(std::move(row));
     }
 
@@ -347,12 +388,12 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
                                  {"month", json::Value(f.month)}, {"account", json::Value(f.account)},
                                  {"category", json::Value(f.category)}, {"profile", json::Value(f.profile)},
                                  {"type", json::Value(f.type)}}},
-        {"options", filterOptions(ledger, f, request.today)},
+        {"options", filterOptions(ledger, f, request.today, walk.facts)},
         {"badge", json::Value(badge)},
         {"subtitle", json::Value(subtitle)},
         {"totals", json::Object{{"caption", json::Value(filtered ? "Filtered totals" : "Totals")},
-                                {"in", json::Value("$" + money::formatMoney(flow.moneyIn))},
-                                {"out", json::Value("$" + money::formatMoney(flow.moneyOut))},
+                                {"in", json::Value("$" + money::formatMoney(moneyIn))},
+                                {"out", json::Value("$" + money::formatMoney(moneyOut))},
                                 {"net", json::Value(money::formatSignedMoney(net, true))},
                                 {"netNegative", json::Value(net < 0)}}},
         {"count", json::Value(static_cast<double>(rows.size()))},

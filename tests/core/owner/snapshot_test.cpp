@@ -192,6 +192,65 @@ TEST_F(SavedSnapshot, EachEditSendsItsOwnRows) {
     }
 }
 
+// Edits that touch only keys the saved document holds: no count of the whole document is made
+// for them, until an edit leaves a key held twice.
+TEST_F(SavedSnapshot, EditsOfHeldKeysSendTheirRowsAndNoticeAKeyHeldTwice) {
+    struct Row {
+        const char* name;
+        std::function<std::vector<ledger::TxPtr>(const std::vector<ledger::TxPtr>&)> edit;
+        std::vector<std::string> expected;
+        const char* data;  // of the one upsert, when there is one
+    };
+    const Row rows[] = {
+        {"one record replaced",  // a b c
+         [](auto list) {
+             list[1] = ledger::with(list[1], "amount", 20);
+             return list;
+         },
+         {"+transactions b"}, R"({"id":"b","amount":20})"},
+        {"two records swapped as new objects",
+         [](auto list) {
+             return std::vector<ledger::TxPtr>{ledger::with(list[1], "amount", 21), ledger::with(list[0], "amount", 11),
+                                               list[2]};
+         },
+         {"+transactions a", "+transactions b"}, nullptr},
+        {"a record replaced by two entries of its key: the later is the row",  // b a c
+         [](auto list) {
+             list[2] = ledger::with(list[2], "amount", 31);
+             list.push_back(ledger::with(list[2], "amount", 32));
+             return list;
+         },
+         {"+transactions c"}, R"({"id":"c","amount":32})"},
+        {"the later entry goes: the earlier one, left in place, is the row",  // b a c31 c32
+         [](auto list) {
+             list.pop_back();
+             return list;
+         },
+         {"+transactions c"}, R"({"id":"c","amount":31})"},
+    };
+    LedgerPtr doc = saved_;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        doc = withTransactions(doc, row.edit(*doc->transactions));
+        auto plan = snapshot_.plan(doc);
+        EXPECT_EQ(describe(plan.patch), row.expected);
+        if (row.data && plan.patch.upserts.size() == 1) {
+            EXPECT_EQ(plan.patch.upserts[0].data, row.data);
+        }
+        snapshot_.advance(std::move(plan));
+    }
+}
+
+TEST_F(SavedSnapshot, ADeletionOfAHeldKeySendsItsTombstone) {
+    auto list = *saved_->transactions;
+    list.erase(list.begin());
+    auto next = std::const_pointer_cast<LedgerData>(withTransactions(saved_, list));
+    auto tombs = *saved_->deleted;
+    tombs.push_back({"transactions", "a", "2024-03-03T00:00:00.000Z", "2024-03-03T00:00:00.000Z"});
+    next->deleted = std::make_shared<const std::vector<ledger::Tombstone>>(tombs);
+    EXPECT_EQ(save(next), std::vector<std::string>{"+transactions a deleted"});
+}
+
 TEST_F(SavedSnapshot, APlanNotTakenLeavesTheSnapshotWhereItWas) {
     auto list = *saved_->transactions;
     list[0] = ledger::with(list[0], "amount", 10);

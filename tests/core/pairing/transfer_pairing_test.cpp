@@ -2,6 +2,8 @@
 
 #include "core/pairing/duplicate_key.hpp"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/core/support/ledger_lines.hpp"
@@ -160,6 +162,66 @@ TEST(PairCheck, DissolvesEveryBrokenPairAndKeepsHonestOnes) {
         bool pairKept = row.expected[0].find(" p ") != std::string::npos;
         EXPECT_EQ(checked == row.list, pairKept) << "an honest list is handed back as itself";
     }
+}
+
+TEST(PairCheck, SinceACheckedListJudgesThePairsOfChangedRowsAsTheWholeCheckDoes) {
+    const auto checked = txList({R"(o 2024-07-10 expense 50.00 A {"transferPairId":"p"})",
+                                 R"(i 2024-07-11 income 50.00 B {"transferPairId":"p"})",
+                                 R"(s 2024-07-12 sent 20.00 A {"transferPairId":"q"})",
+                                 R"(r 2024-07-12 received 20.00 C {"transferPairId":"q"})",
+                                 "z 2024-07-13 expense 3.00 A"});
+    ASSERT_EQ(pairCheck(checked), checked);
+    using List = std::vector<ledger::TxPtr>;
+    struct Row {
+        const char* name;
+        std::function<List(List)> edit;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"a row outside every pair edited",
+         [](List l) {
+             l[4] = ledger::with(l[4], "notes", "x");
+             return l;
+         },
+         {"o expense p -", "i income p -", "s sent q -", "r received q -", "z expense - -"}},
+        {"a leg's amount changed: its pair parts, the other stays",
+         [](List l) {
+             l[0] = ledger::with(l[0], "amount", 50.01);
+             return l;
+         },
+         {"o sent - amounts", "i received - amounts", "s sent q -", "r received q -", "z expense - -"}},
+        {"a leg removed: its partner parts",
+         [](List l) {
+             l.erase(l.begin() + 3);
+             return l;
+         },
+         {"o expense p -", "i income p -", "s sent - missing", "z expense - -"}},
+        {"a row joins a pair: all three part",
+         [](List l) {
+             l[4] = ledger::withPair(l[4], "p", "manual");
+             return l;
+         },
+         {"o sent - missing", "i received - missing", "s sent q -", "r received q -", "z sent - missing"}},
+        {"a leg leaves its pair: its partner parts",
+         [](List l) {
+             l[1] = ledger::withPair(l[1], "", "");
+             return l;
+         },
+         {"o sent - missing", "i income - -", "s sent q -", "r received q -", "z expense - -"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto next = ledger::makeCollection(row.edit(*checked));
+        const auto since = pairCheckSince(checked, next);
+        EXPECT_EQ(legs(since), row.expected);
+        EXPECT_EQ(legs(since), legs(pairCheck(next)));
+        const auto asEdited = legs(next);
+        for (std::size_t i = 0; i < asEdited.size(); ++i) {
+            if (asEdited[i] != row.expected[i]) continue;
+            EXPECT_EQ((*since)[i], (*next)[i]) << "a row the check leaves alone is the same object";
+        }
+    }
+    EXPECT_EQ(pairCheckSince(checked, checked), checked);
 }
 
 TEST(Pairing, MarkLinkAndUnlinkKeepUntouchedRowsAsTheSameObjects) {

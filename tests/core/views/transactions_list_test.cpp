@@ -143,6 +143,34 @@ TEST(TransactionsList, AChosenYearWithoutRowsSaysSoAndOffersAllTime) {
     EXPECT_EQ(none["emptyAction"].asString(), "");
 }
 
+// The list reads a date's financial year once per run of rows of one month: runs that cross a
+// year's start, dates that do not read and a month met again must each count as their own dates.
+TEST(TransactionsList, YearsAndTheChosenYearFollowEachRowsOwnDate) {
+    auto ledger = ledgerFrom(R"(
+        r1 2025-06-30 expense 1 a1
+        r2 2025-06-01 expense 1 a1
+        r3 2025-07-01 expense 1 Unassigned
+        r4 2025-13-01 expense 1 a1
+        r5 2025-07    expense 1 a1
+        r6 2023-07-05 expense 1 a1 {"profile": "Unassigned"}
+        r7 2025-06-15 expense 1 a1)");
+    auto listed = [&](std::string fy) {
+        ListRequest request;
+        request.today = kToday;
+        request.filters.fy = std::move(fy);
+        return transactionsView(*ledger, request);
+    };
+    const json::Value all = listed("");
+    std::vector<std::string> years;
+    for (const json::Value& o : all["options"]["fy"].asArray()) years.emplace_back(o["value"].asString());
+    EXPECT_EQ(years, (std::vector<std::string>{"", "2025", "2024", "2023"}));
+    EXPECT_EQ(ids(listed("2024")), (std::vector<std::string>{"r1", "r7", "r2"}));
+    EXPECT_EQ(ids(listed("2025")), (std::vector<std::string>{"r3", "r5"}));
+    EXPECT_EQ(ids(listed("2023")), (std::vector<std::string>{"r6"}));
+    EXPECT_EQ(all["options"]["account"].asArray().back()["value"].asString(), "Unassigned");
+    EXPECT_EQ(all["options"]["profile"].asArray().back()["value"].asString(), "Unassigned");
+}
+
 }  // namespace
 }  // namespace oxbel::views
 
