@@ -21,6 +21,7 @@ CommandTable makeCommandTable(const Context& context) {
     addTransactionCommands(table, session);
     addImportCommands(table, session);
     addReviewCommands(table, session);
+    addTaxCommands(table, session);
     return table;
 }
 

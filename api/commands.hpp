@@ -63,6 +63,9 @@ void addImportCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessi
 // The triage deck and the categorising deck.
 void addReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The tax screen: its view, report bodies and files, and assigning profiles through its gate.
+void addTaxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);
