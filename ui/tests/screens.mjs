@@ -56,9 +56,9 @@ export const screens = [
     keys: ['.head-actions .button', '.tx-toolbar input', '.tx-toolbar .button', '.tx-banner .button', 'tr.tx-row >> nth=0'],
   },
   { id: 'budgets', entry: 'Budget caps', ready: '.set-cap', keys: ['.set-cap select', '.set-cap input', '.set-cap .button'] },
-  { id: 'tax', entry: 'Tax', ready: '.tax-estimate', keys: ['.tax-filters [role=combobox] >> nth=0', '.tax-report-buttons .button >> nth=0'] },
   { id: 'settings', entry: 'Settings', ready: '.data-panel', keys: ['.data-panel .button'] },
   { id: 'inbox', entry: 'Inbox', ready: '.placeholder-card', keys: ['#screen-title'] },
+  { id: 'tax', entry: 'Tax', ready: '.tax-estimate', keys: ['.tax-filters [role=combobox] >> nth=0', '.tax-report-buttons .button >> nth=0'] },
 ];
 
 /** Shows the screen with the sidebar (the window is made wide for it first). */
