@@ -26,23 +26,26 @@ constexpr std::string_view kBasPage =
 constexpr std::int64_t kGstThresholdCents = 7'500'000;
 constexpr std::int64_t kCapitalPurchaseCents = 30'000;
 
-constexpr std::array<ReportCard, 7> kCards{{
-    {"individual", "🧾", "Individual tax summary",
-     "Personal + contractor income, deductions, estimated ATO tax. Reference for myTax lodgement."},
-    {"contractor", "💼", "Contractor / ABN summary",
-     "ABN income, deductible contractor expenses, net income and GST threshold status."},
-    {"bas", "🏛️", "BAS estimate (GST)",
-     "G1, G10, G11 fields and net GST payable. Lodge quarterly at "
-     "https://www.ato.gov.au/businesses-and-organisations/preparing-lodging-and-paying/business-activity-statements-bas"},
-    {"breakdown", "🗂️", "Breakdown by account & profile",
-     "Every transaction grouped by account, then by profile, so the same bank account carrying different "
-     "businesses reads separately."},
-    {"cgt", "📈", "Capital gains & trading",
-     "Realized gains from disposals, FIFO-matched, with the 50% discount and CFD income treated separately."},
-    {"dividends", "💰", "Dividends & franking credits",
-     "Franked and unfranked dividends, franking credits, and grossed-up assessable income."},
-    {"deductibles", "✅", "All deductibles", "Every tax-deductible transaction grouped by profile for your accountant."},
-}};
+const std::array<ReportCard, 7>& cards() {
+    static const std::string kBasDescription =
+        "G1, G10, G11 fields and net GST payable. Lodge quarterly at " + std::string(kBasPage) + ".";
+    static const std::array<ReportCard, 7> kCards{{
+        {"individual", "🧾", "Individual tax summary",
+         "Personal + contractor income, deductions, estimated ATO tax. Reference for myTax lodgement."},
+        {"contractor", "💼", "Contractor / ABN summary",
+         "ABN income, deductible contractor expenses, net income and GST threshold status."},
+        {"bas", "🏛️", "BAS estimate (GST)", kBasDescription},
+        {"breakdown", "🗂️", "Breakdown by account & profile",
+         "Every transaction grouped by account, then by profile, so the same bank account carrying different "
+         "businesses reads separately."},
+        {"cgt", "📈", "Capital gains & trading",
+         "Realized gains from disposals, FIFO-matched, with the 50% discount and CFD income treated separately."},
+        {"dividends", "💰", "Dividends & franking credits",
+         "Franked and unfranked dividends, franking credits, and grossed-up assessable income."},
+        {"deductibles", "✅", "All deductibles", "Every tax-deductible transaction grouped by profile for your accountant."},
+    }};
+    return kCards;
+}
 
 struct FileNames {
     std::string_view id;
@@ -376,10 +379,10 @@ const auto& entryOf(const Array& table, std::string_view id) {
 
 }  // namespace
 
-std::span<const ReportCard> reportCards() { return kCards; }
+std::span<const ReportCard> reportCards() { return cards(); }
 
 bool isReportId(std::string_view id) {
-    return std::any_of(kCards.begin(), kCards.end(), [&](const ReportCard& card) { return card.id == id; });
+    return std::any_of(cards().begin(), cards().end(), [&](const ReportCard& card) { return card.id == id; });
 }
 
 std::string scaleYearText(int startYear) {
@@ -393,7 +396,7 @@ Report buildReport(std::string_view id, const ledger::LedgerData& ledger, const 
     std::string fy = context.fyLabel();
     std::string compactFy = fy;
     std::erase(compactFy, ' ');
-    Report report{std::string(id), std::string(entryOf(kCards, id).title), fy + std::string(files.pageSuffix),
+    Report report{std::string(id), std::string(entryOf(cards(), id).title), fy + std::string(files.pageSuffix),
                   "oxbel-" + std::string(files.csvStem) + "-" + compactFy + ".csv", std::string(files.csvLabel), {}, {}};
     entryOf(kBuilders, id).second(report, context);
     return report;

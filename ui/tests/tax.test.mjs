@@ -54,6 +54,7 @@ test('the estimate of an imported year, and a report viewed and saved', { timeou
     await g1.waitFor();
     assert.match(await g1.textContent(), /Total sales \(GST-inclusive\)\$50,000\.00/);
     assert.equal(await bas.getByRole('button', { name: 'Hide' }).count(), 1);
+    await bas.screenshot({ path: artifactPath('tax', 'bas-report.png') });
   });
 
   await t.test('both downloads are saved, the page printing the description as text', async () => {
