@@ -75,11 +75,11 @@ Reply assign(LedgerSession& session, host::FileSaverPort&, const json::Value& ar
     if (!profile) return Reply::failure(profile.error());
     auto state = loadedLedger(session.owner);
     if (!state) return Reply::failure(state.error());
+    const std::optional<std::string> id = optionalTextArg(args, "id");
     std::vector<std::string> ids;
-    if (auto id = optionalTextArg(args, "id")) ids.push_back(*id);
-    else
+    if (!id)
         for (const ledger::TxPtr& tx : yearOf(session, **state, args).unassigned) ids.emplace_back(tx->id);
-    auto filed = transactions::assignProfile(*state, ids, *profile);
+    auto filed = id ? transactions::assignProfile(*state, *id, *profile) : transactions::assignProfile(*state, ids, *profile);
     if (!filed) return Reply::failure(filed.error());
     if (*filed != *state)
         session.applyUndoable(std::string(owner::kAssignStep), [&](const ledger::LedgerPtr&) { return *filed; });

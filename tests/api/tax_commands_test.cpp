@@ -33,6 +33,8 @@ TEST(TaxCommands, AssigningAllUnlocksTheYearAndOneUndoLocksItAgain) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "2 transactions still need a profile");
     EXPECT_FALSE(rig.table.invokeText("tax_assign", R"({"year":"2024","profile":"Unassigned"})"));
+    EXPECT_FALSE(rig.table.invokeText("tax_assign", R"({"year":"2024","id":"gone","profile":"Personal"})"))
+        << "a row deleted meanwhile is refused, not passed over";
 
     view = rig.call("tax_assign", R"({"year":"2024","profile":"Contractor"})");
     EXPECT_TRUE(view["gate"].isNull());
