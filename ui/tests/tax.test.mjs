@@ -1,7 +1,8 @@
 // The Tax screen in Debian's chromium against browser mode: a statement imported headlessly under
 // the Contractor profile gives the estimate card of its financial year; the BAS report opens on
 // the screen, and its spreadsheet and printable page are saved into the (scratch) home folder,
-// the page with the statement's markup-like description as text. Screenshots in
+// the page with the statement's markup-like description as text. A row of the year without a
+// profile then locks it until "assign all" files it, and undo locks it again. Screenshots in
 // test-artifacts/tax/.
 
 import { test } from 'node:test';
@@ -10,7 +11,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { artifactPath, launchBrowser, policyViolations, scratchFolder, startServing } from './support.mjs';
+import { artifactPath, invokeIn, launchBrowser, policyViolations, scratchFolder, startServing } from './support.mjs';
 
 const fixture = fileURLToPath(new URL('./fixtures/tax_statement.csv', import.meta.url));
 
@@ -73,6 +74,34 @@ test('the estimate of an imported year, and a report viewed and saved', { timeou
     const html = readFileSync(saved, 'utf8');
     assert.ok(!html.includes('<img'), 'no markup from the description');
     assert.ok(html.includes('&lt;img src=x onerror=alert(1)&gt;'));
+  });
+
+  await t.test('a row without a profile locks the year until all are assigned, and undo locks it again', async () => {
+    // A restore merges into the imported ledger: the year keeps its income and gains the lamp.
+    await invokeIn(page, 'owner_restore', {
+      text: JSON.stringify({
+        accounts: [{ id: 'e', name: 'Everyday' }],
+        transactions: [
+          { id: 'u1', date: '2024-09-01', type: 'expense', amount: 80, account: 'e', category: 'Office', profile: 'Unassigned', description: 'Desk lamp' },
+        ],
+      }),
+    });
+    await page.reload();
+    await page.locator('.sidebar').getByText('Tax', { exact: true }).click();
+    await page.getByRole('combobox', { name: 'Financial year' }).click();
+    await page.getByRole('option', { name: 'FY 2024-25' }).click();
+    const gate = page.locator('.tax-gate');
+    await gate.getByRole('heading', { name: '1 transaction still needs a profile' }).waitFor();
+    assert.equal(await page.locator('.tax-estimate').count(), 0, 'no figure while locked');
+    assert.match(await gate.locator('.tax-gate-rows').textContent(), /Desk lamp · Office−\$80\.00/);
+    await page.screenshot({ path: artifactPath('tax', 'gate.png'), fullPage: true });
+    await gate.getByRole('combobox', { name: 'Assign all to' }).click();
+    await page.getByRole('option', { name: 'Employee' }).click();
+    await gate.getByRole('button', { name: 'Apply to all 1' }).click();
+    await page.locator('.tax-estimate .tax-total').filter({ hasText: '$6,538.00' }).waitFor();
+    await page.keyboard.press('Control+z');
+    await page.locator('#oxbel-toast').filter({ hasText: 'Undone: Assign profiles' }).waitFor();
+    await gate.getByRole('heading', { name: '1 transaction still needs a profile' }).waitFor();
   });
 
   assert.deepEqual(violations, []);
