@@ -8,7 +8,10 @@
 // - The card's texts follow the estimate's scale and levy-threshold years, never fixed years.
 // - The card's total includes the surcharge; the individual report's total (tax + levy) does not.
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
