@@ -98,6 +98,13 @@ TEST(HeadlessArguments, NameWhatIsWrong) {
         {{"report", "--period", "ytd"}, "which report? categories, balances or flows"},
         {{"report", "budgets"}, "unknown report: budgets"},
         {{"report", "balances", "--period", "ytd"}, "unknown option: --period"},
+        {{"report", "tax"}, "--period takes a financial year: fyYYYY"},
+        {{"report", "tax", "--period", "y2024"}, "--period takes a financial year: fyYYYY"},
+        {{"report", "flows", "--profile", "Personal"}, "unknown option: --profile"},
+        {{"tax-report", "nope", "--period", "fy2024", "--out", "x.csv"}, "unknown tax report: nope"},
+        {{"tax-report", "bas", "--period", "fy2024"}, "tax-report needs --out FILE"},
+        {{"tax-report", "bas", "--period", "fy2024", "--out", "x", "--format", "pdf"}, "--format takes csv or html"},
+        {{"tax-report", "bas", "--period", "fy2024", "--month", "2024-08", "--out", "x"}, "unknown option: --month"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.args));
