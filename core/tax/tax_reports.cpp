@@ -11,7 +11,6 @@
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
 #include "core/periods/periods.hpp"
-#include "core/text/text.hpp"
 
 namespace oxbel::tax {
 
@@ -106,7 +105,7 @@ ReportLine total(std::string label, std::string amount) {
 class Context {
 public:
     Context(const ledger::LedgerData& ledger, const TaxYear& year, std::string_view dateFormat)
-        : ledger_(ledger), year(year), dateFormat_(dateFormat) {}
+        : year(year), ledger_(ledger), dateFormat_(dateFormat) {}
 
     const std::string& account(const ledger::Transaction& tx) {
         const std::string_view ref = tx.account.empty() ? tx.fromAccount : tx.account;
@@ -129,10 +128,10 @@ public:
     }
     std::string fyLabel() const { return periods::financialYearLabel(year.filters.financialYear); }
 
-    const ledger::LedgerData& ledger_;
     const TaxYear& year;
 
 private:
+    const ledger::LedgerData& ledger_;
     std::string dateFormat_;
     std::unordered_map<std::string_view, std::string> names_;
 };
