@@ -23,6 +23,7 @@ CommandTable makeCommandTable(const Context& context) {
     addReviewCommands(table, session);
     addSettingsCommands(table, session);
     addSettingsDataCommands(table, shared, session);
+    addTaxCommands(table, session);
     return table;
 }
 

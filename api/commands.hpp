@@ -68,6 +68,8 @@ void addReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessi
 
 // The Settings screen's grid (settings_view).
 void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+// The tax screen: its view, report bodies and files, and assigning profiles through its gate.
+void addTaxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.

@@ -11,6 +11,7 @@
 #include "api/ledger_session.hpp"
 #include "app/backup_cli.hpp"
 #include "app/run.hpp"
+#include "app/tax_cli.hpp"
 #include "core/analysis/category_spending.hpp"
 #include "core/analysis/flow_summary.hpp"
 #include "core/categorise/merchant_filings.hpp"
@@ -23,6 +24,7 @@
 #include "core/pairing/transfer_review.hpp"
 #include "core/periods/periods.hpp"
 #include "core/review/category_deck.hpp"
+#include "core/tax/tax_reports.hpp"
 #include "core/text/text.hpp"
 #include "host/data_dir.hpp"
 #include "host/files.hpp"
@@ -32,7 +34,7 @@ namespace oxbel::app {
 
 const char* const kHeadlessUsage =
     "Usage:\n"
-    "  oxbel import [--data-dir DIR] --account NAME [--columns ROLES] FILE...\n"
+    "  oxbel import [--data-dir DIR] --account NAME [--profile NAME] [--columns ROLES] FILE...\n"
     "  oxbel link-transfers [--data-dir DIR] [--days N]\n"
     "  oxbel categorise [--data-dir DIR] FILE\n"
     "  oxbel report categories [--data-dir DIR] [--period KEY]\n"
@@ -40,9 +42,12 @@ const char* const kHeadlessUsage =
     "  oxbel report flows [--data-dir DIR] [--period KEY]\n"
     "  oxbel backup [--data-dir DIR] --out FILE\n"
     "  oxbel restore [--data-dir DIR] FILE\n"
+    "  oxbel report tax [--data-dir DIR] --period fyYYYY [--month YYYY-MM] [--profile NAME]\n"
+    "  oxbel tax-report REPORT [--data-dir DIR] --period fyYYYY [--format csv|html] --out FILE\n"
     "\n"
     "  import          read bank statements (CSV) into the everyday account NAME, made when\n"
-    "                  missing, leaving out rows the ledger already holds\n"
+    "                  missing, leaving out rows the ledger already holds; --profile files\n"
+    "                  them under one of your profiles (else the first)\n"
     "  ROLES           each column's role in order, when the columns are not recognised:\n"
     "                  date, description, amount, debit, credit, balance, type, or skip to\n"
     "                  leave a column out; e.g. date,description,amount,balance\n"
@@ -56,6 +61,10 @@ const char* const kHeadlessUsage =
     "  backup          write the full backup (the file Settings exports) to FILE\n"
     "  restore         add what the backup FILE holds that the ledger does not; its settings\n"
     "                  replace these, and nothing is deleted\n"
+    "  report tax      the tax estimate of a financial year as measure,amount (income is salary\n"
+    "                  and business income; marginal_rate in percent)\n"
+    "  tax-report      save a tax report as the tax screen does: individual, contractor, bas,\n"
+    "                  breakdown, cgt, dividends or deductibles\n"
     "\n"
     "  A statement larger than 64 MB is refused unread.\n";
 
@@ -88,6 +97,8 @@ constexpr CommandSpec kCommands[] = {
     {"report flows", Kind::FlowReport, false, false, true, 0, 0},
     {"backup", Kind::Backup, false, false, false, 0, 0},
     {"restore", Kind::Restore, false, false, false, 1, 1},
+    {"report tax", Kind::TaxEstimate, false, false, true, 0, 0},
+    {"tax-report", Kind::TaxFile, false, false, true, 1, 1},
 };
 
 const CommandSpec* findCommand(const std::vector<std::string>& args, std::size_t& used) {
@@ -157,7 +168,8 @@ struct ReadImport {
     LedgerPtr ledger;  // null when nothing is fresh
 };
 Result<ReadImport> readImport(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
-                              const std::optional<import::ColumnMap>& columns) {
+                              const HeadlessCommand& command) {
+    const std::optional<import::ColumnMap>& columns = command.columns;
     using R = Result<ReadImport>;
     if (import::fileKindOf(file, "") != import::FileKind::Csv)
         return R::failure(std::string(import::kOnlyCsvHeadless));
@@ -168,7 +180,8 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
         return R::failure(import::missingRolesCommandMessage(statement->detection));
 
     const LedgerPtr ledger = session.owner.state();
-    const import::StatementChoice choice = import::detectedChoice(*statement, *ledger, account, columns);
+    import::StatementChoice choice = import::detectedChoice(*statement, *ledger, account, columns);
+    if (!command.profile.empty()) choice.target.profile = command.profile;
     import::Preview preview = import::previewFile(*statement, choice, *ledger);
     csv::Rows().swap(statement.value().rows);  // read: the cells go before the rows are made again
     ReadImport read{{0, preview.duplicates, preview.skipped}, nullptr};
@@ -184,8 +197,8 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
 
 // Reads one statement and stores its fresh rows; sets `saveFailed` when they could not be stored.
 Result<FileImport> importFile(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
-                              const std::optional<import::ColumnMap>& columns, bool& saveFailed) {
-    Result<ReadImport> read = readImport(session, file, account, columns);
+                              const HeadlessCommand& command, bool& saveFailed) {
+    Result<ReadImport> read = readImport(session, file, account, command);
     if (!read) return Result<FileImport>::failure(read.error());
     if (read->ledger && !apply(session, std::move(read->ledger))) {
         saveFailed = true;
@@ -213,7 +226,7 @@ int runImport(LedgerSession& session, const HeadlessCommand& command, std::ostre
     int status = 0;
     bool saveFailed = false;
     for (const std::string& file : command.files) {
-        Result<FileImport> imported = importFile(session, file, into, command.columns, saveFailed);
+        Result<FileImport> imported = importFile(session, file, into, command, saveFailed);
         if (!imported) {
             err << file << ": " << imported.error() << '\n';
             if (saveFailed) return 1;
@@ -297,6 +310,28 @@ int runFlowReport(LedgerSession& session, const periods::PeriodFilter& filter, s
     return 0;
 }
 
+bool isTaxOption(const CommandSpec& spec, std::string_view arg) {
+    switch (spec.kind) {
+        case Kind::Import: return arg == "--profile";
+        case Kind::TaxEstimate: return arg == "--profile" || arg == "--month";
+        case Kind::TaxFile: return arg == "--format" || arg == "--out";
+        default: return false;
+    }
+}
+
+// The tax commands name one financial year, and tax-report a report, a format and a file.
+std::optional<std::string> taxCommandProblem(const HeadlessCommand& command) {
+    if (command.kind != Kind::TaxEstimate && command.kind != Kind::TaxFile) return std::nullopt;
+    const bool fy = command.period.size() == 6 && command.period.starts_with("fy") &&
+                    std::all_of(command.period.begin() + 2, command.period.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!fy) return "--period takes a financial year: fyYYYY";
+    if (command.kind == Kind::TaxEstimate) return std::nullopt;
+    if (!tax::isReportId(command.files.front())) return "unknown tax report: " + command.files.front();
+    if (command.format != "csv" && command.format != "html") return "--format takes csv or html";
+    if (command.out.empty()) return "tax-report needs --out FILE";
+    return std::nullopt;
+}
+
 int usageError(std::ostream& err, const std::string& problem) {
     err << "oxbel: " << problem << "\n\n" << kHeadlessUsage;
     return kUsageStatus;
@@ -321,6 +356,8 @@ int runOnLedger(LedgerSession& session, const HeadlessCommand& command, const pe
         case Kind::FlowReport: return runFlowReport(session, filter, out);
         case Kind::Backup: return runBackup(session, command.out, out, err);
         case Kind::Restore: return runRestore(session, command.files[0], out, err);
+        case Kind::TaxEstimate: return runTaxEstimateReport(session, command, out, err);
+        case Kind::TaxFile: return runTaxReportFile(session, command, out, err);
     }
     return 1;
 }
@@ -354,7 +391,7 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         const bool known = arg == "--data-dir" || (arg == "--account" && spec->takesAccount) ||
                            (arg == "--columns" && spec->kind == Kind::Import) ||
                            (arg == "--days" && spec->takesDays) || (arg == "--period" && spec->takesPeriod) ||
-                           (arg == "--out" && spec->kind == Kind::Backup);
+                           (arg == "--out" && spec->kind == Kind::Backup) || isTaxOption(*spec, arg);
         if (!known && arg.starts_with("-")) return R::failure("unknown option: " + arg);
         if (!known) {
             command.files.push_back(arg);
@@ -369,6 +406,9 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         } else if (arg == "--data-dir") command.dataDir = *value;
         else if (arg == "--account") command.account = *value;
         else if (arg == "--period") command.period = *value;
+        else if (arg == "--profile") command.profile = *value;
+        else if (arg == "--month") command.month = *value;
+        else if (arg == "--format") command.format = *value;
         else if (arg == "--out") command.out = *value;
         else if (auto days = dayWindow(*value)) command.days = *days;
         else return R::failure("--days takes a whole number of days from 0 to " + std::to_string(kMaxDays));
@@ -380,6 +420,7 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         return R::failure(std::string(spec->words) + (spec->kind == Kind::Import ? " needs a statement file" : " needs a file"));
     if (command.files.size() > spec->maxFiles)
         return R::failure("unexpected argument: " + command.files[spec->maxFiles]);
+    if (auto problem = taxCommandProblem(command)) return R::failure(*problem);
     return command;
 }
 
@@ -405,6 +446,10 @@ int runHeadless(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "oxbel: could not read the ledger in " << dataDir->string() << ": "
             << session->owner.loadError().value_or("") << '\n';
         return 1;
+    }
+    if (auto problem = taxOptionsProblem(*session->owner.state(), *command)) {
+        services->store.close();
+        return usageError(err, *problem);
     }
     const int status = runOnLedger(*session, *command, *window, out, err);
     // Closed here even when the ledger is kept: the log this command wrote is folded into the

@@ -26,15 +26,22 @@
 namespace oxbel::app {
 
 struct HeadlessCommand {
-    enum class Kind { Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport, Backup, Restore };
+    enum class Kind {
+        Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport, Backup, Restore, TaxEstimate,
+        TaxFile
+    };
     Kind kind = Kind::Import;
     std::optional<std::string> dataDir;
     std::string account;             // import: the everyday account's name
-    std::vector<std::string> files;  // import: statements; categorise: the merchant key; restore: the backup
+    std::vector<std::string> files;  // import: statements; categorise: the merchant key; restore: the backup;
+                                     // tax-report: the report
+    std::string profile;             // import: the rows' profile; report tax: the profile filter
+    std::string month;               // report tax: YYYY-MM within the year
+    std::string format = "csv";      // tax-report: csv or html
+    std::string out;                 // backup, tax-report: the file written
     std::optional<import::ColumnMap> columns;  // import: --columns, mapping in detection's place
     int days = 3;                    // link-transfers: the matching window
     std::string period;              // category and flow reports: a period key, "" for all time
-    std::string out;                 // backup: the file to write
 };
 
 extern const char* const kHeadlessUsage;

@@ -1,5 +1,6 @@
-// The dashboard view model and recurring detection over 100,000 generated transactions.
-// Targets: dashboard ≤ 30 ms, detection ≤ 100 ms. Each benchmark checks its answer once first.
+// The dashboard view model, recurring detection and the tax screen's view model over 100,000
+// generated transactions. Targets: dashboard ≤ 30 ms, detection ≤ 100 ms, tax view ≤ 30 ms.
+// Each benchmark checks its answer once first.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,8 @@
 #include "core/views/dashboard.hpp"
 #include "core/analysis/recurring_detection.hpp"
 #include "core/dates/dates.hpp"
+#include "core/periods/periods.hpp"
+#include "core/views/tax_screen.hpp"
 #include "tools/generate_ledger/ledger_records.hpp"
 
 namespace oxbel::bench {
@@ -23,6 +26,7 @@ struct GeneratedLedger {
     std::string today;                      // the plan's last day
     std::int64_t thisMonthIncomeCents = 0;  // income rows dated in today's month
     std::int64_t lastNetflixCents = 0;      // the latest price of a monthly subscription
+    std::int64_t thisYearIncomeCents = 0;   // income rows dated in today's financial year
 };
 
 GeneratedLedger generate() {
@@ -38,6 +42,8 @@ GeneratedLedger generate() {
         if (row.kind == generator::RowKind::Income && date.starts_with(g.today.substr(0, 7)))
             g.thisMonthIncomeCents += row.cents;
         if (row.description == "NETFLIX.COM") g.lastNetflixCents = -row.cents;
+        if (row.kind == generator::RowKind::Income && periods::financialYearOf(date) == periods::financialYearOf(g.today))
+            g.thisYearIncomeCents += row.cents;
     }
     return g;
 }
@@ -96,6 +102,24 @@ void BM_DetectRecurring(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items.size());
 }
 BENCHMARK(BM_DetectRecurring)->Unit(benchmark::kMillisecond);
+
+// The tax screen for the current financial year: the one pass over the ledger, the estimate and
+// the card (the reports are built only when one is opened).
+json::Value taxView(const GeneratedLedger& g) {
+    const tax::TaxYear year = tax::taxYear(g.data, views::taxFilters(g.data, "", "", "", g.today), g.today);
+    return views::taxScreenJson(g.data, year, "dmy");
+}
+
+void BM_TaxView(benchmark::State& state) {
+    const GeneratedLedger& g = ledgerOnce();
+    const tax::TaxYear year = tax::taxYear(g.data, views::taxFilters(g.data, "", "", "", g.today), g.today);
+    if (year.locked()) wrongAnswer("the generated year is locked");
+    if (year.incomeCents != g.thisYearIncomeCents) wrongAnswer("this financial year's income");
+    if (taxView(g)["card"]["total"].asString() != views::estimateCard(year).total) wrongAnswer("tax card");
+    for (auto _ : state) benchmark::DoNotOptimize(taxView(g));
+    state.counters["rows"] = static_cast<double>(year.working.size());
+}
+BENCHMARK(BM_TaxView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace oxbel::bench

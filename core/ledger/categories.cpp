@@ -83,6 +83,10 @@ std::vector<Category> categoryList(const json::Value& settings) {
     return list;
 }
 
+std::string_view profileOf(const Transaction& tx) {
+    return tx.profile.empty() ? kDefaultProfile : tx.profile;
+}
+
 std::span<const Profile> defaultProfiles() { return kProfiles; }
 
 std::vector<Profile> profileList(const json::Value& settings) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
 
 namespace oxbel::ledger {
 
@@ -49,6 +50,10 @@ struct Profile {
     std::string taxType;  // "salary", "business", or "" when not set
     friend bool operator==(const Profile&, const Profile&) = default;
 };
+
+inline constexpr std::string_view kDefaultProfile = "Personal";
+// The transaction's profile, "Personal" when it has none.
+std::string_view profileOf(const Transaction& tx);
 
 std::span<const Profile> defaultProfiles();
 // `customProfiles`, or the defaults when it is null (or not a list).

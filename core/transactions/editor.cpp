@@ -1,5 +1,7 @@
 #include "core/transactions/editor.hpp"
 
+#include <unordered_set>
+
 #include "core/categorise/decisions.hpp"
 #include "core/categorise/merchant_key.hpp"
 #include "core/ledger/categories.hpp"
@@ -297,15 +299,21 @@ std::string savedToast(const TxForm& form, const Saved& saved, bool another) {
 
 Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
                                         std::string_view profile) {
-    const ledger::TxPtr tx = findTransaction(*ledger, id);
-    if (!tx) return Result<ledger::LedgerPtr>::failure(std::string(ledger::kNoSuchTransaction));
+    if (!findTransaction(*ledger, id)) return Result<ledger::LedgerPtr>::failure(std::string(ledger::kNoSuchTransaction));
+    return assignProfile(ledger, std::vector<std::string>{std::string(id)}, profile);
+}
+
+Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, const std::vector<std::string>& ids,
+                                        std::string_view profile) {
     bool known = false;
     for (const ledger::Profile& p : ledger::profileList(ledger->settings)) known = known || p.name == profile;
     if (!known || profile == ledger::kUnassigned) return Result<ledger::LedgerPtr>::failure("Choose one of your profiles.");
-    if (tx->profile == profile) return ledger;
-    const ledger::TxPtr filed = ledger::with(tx, "profile", json::Value(profile));
-    return ledger::withCollection(ledger, &ledger::LedgerData::transactions,
-                                  ledger::mapped(ledger->transactions, [&](const ledger::TxPtr& t) { return t == tx ? filed : t; }));
+    const std::unordered_set<std::string_view> chosen(ids.begin(), ids.end());
+    auto filed = ledger::mapped(ledger->transactions, [&](const ledger::TxPtr& t) {
+        return chosen.contains(t->id) ? ledger::withProfile(t, profile) : t;
+    });
+    if (filed == ledger->transactions) return ledger;
+    return ledger::withCollection(ledger, &ledger::LedgerData::transactions, std::move(filed));
 }
 
 }  // namespace oxbel::transactions

@@ -90,5 +90,9 @@ std::string savedToast(const TxForm& form, const Saved& saved, bool another);
 // when nothing changes.
 Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, std::string_view id,
                                         std::string_view profile);
+// Every row of `ids` that the ledger holds filed under `profile` in one change (the tax screen's
+// "assign all to"); refused as above when the profile is not one of the ledger's.
+Result<ledger::LedgerPtr> assignProfile(const ledger::LedgerPtr& ledger, const std::vector<std::string>& ids,
+                                        std::string_view profile);
 
 }  // namespace oxbel::transactions

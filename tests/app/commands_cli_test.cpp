@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "api/commands.hpp"
+#include "core/base/result.hpp"
+#include "core/json/value.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace oxbel::app {
@@ -95,6 +98,13 @@ TEST(HeadlessArguments, NameWhatIsWrong) {
         {{"report", "--period", "ytd"}, "which report? categories, balances or flows"},
         {{"report", "budgets"}, "unknown report: budgets"},
         {{"report", "balances", "--period", "ytd"}, "unknown option: --period"},
+        {{"report", "tax"}, "--period takes a financial year: fyYYYY"},
+        {{"report", "tax", "--period", "y2024"}, "--period takes a financial year: fyYYYY"},
+        {{"report", "flows", "--profile", "Personal"}, "unknown option: --profile"},
+        {{"tax-report", "nope", "--period", "fy2024", "--out", "x.csv"}, "unknown tax report: nope"},
+        {{"tax-report", "bas", "--period", "fy2024"}, "tax-report needs --out FILE"},
+        {{"tax-report", "bas", "--period", "fy2024", "--out", "x", "--format", "pdf"}, "--format takes csv or html"},
+        {{"tax-report", "bas", "--period", "fy2024", "--month", "2024-08", "--out", "x"}, "unknown option: --month"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -210,6 +220,49 @@ TEST_F(Headless, LinksTransfersFilesMerchantsAndReportsWhatRemains) {
     const Outcome flows = run({"report", "flows", "--period", "2024-07"});
     EXPECT_NE(flows.out.find("\"moneyOut\",115.25\r\n"), std::string::npos) << flows.out;
     EXPECT_NE(flows.out.find("\"netCashFlow\",-115.25\r\n"), std::string::npos) << flows.out;
+}
+
+// The estimate of the rows imported under a business profile, the same figures in every file,
+// and a year locked by one row without a profile.
+TEST_F(Headless, TaxReportsFollowTheImportedProfileAndStopAtTheGate) {
+    const std::string statement = file("pay.csv",
+                                       "Date,Description,Amount\n"
+                                       "01/08/2024,INVOICE 17,50000.00\n"
+                                       "02/08/2024,=cmd|' /C calc'!A0,-300.00\n");
+    EXPECT_EQ(run({"import", "--account", "Everyday", "--profile", "Freelance", statement}).status, 2);
+    ASSERT_EQ(run({"import", "--account", "Everyday", "--profile", "Contractor", statement}).status, 0);
+
+    const Outcome estimate = run({"report", "tax", "--period", "fy2024"});
+    EXPECT_EQ(estimate.status, 0);
+    EXPECT_EQ(estimate.out,
+              "\"measure\",\"amount\"\r\n\"income\",50000.00\r\n\"deductions\",0.00\r\n\"net_capital_gain\",0.00\r\n"
+              "\"franking_credits\",0.00\r\n\"taxable_income\",50000.00\r\n\"tax\",5538.00\r\n"
+              "\"low_income_offset\",250.00\r\n\"medicare_levy\",1000.00\r\n\"medicare_surcharge\",0.00\r\n"
+              "\"total\",6538.00\r\n\"marginal_rate\",30.00\r\n");
+    EXPECT_NE(run({"report", "tax", "--period", "fy2024", "--profile", "Personal"}).out.find("\"income\",0.00"),
+              std::string::npos);
+
+    const std::string out = (folder_ / "breakdown.csv").string();
+    const Outcome saved = run({"tax-report", "breakdown", "--period", "fy2024", "--out", out});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    const std::string csv = testing::readText(folder_ / "breakdown.csv");
+    EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF\"Account\",\"Profile\",")) << csv;
+    EXPECT_NE(csv.find("\"'=cmd|' /C calc'!A0\""), std::string::npos) << csv;
+
+    // One row of the year without a profile (as a bank feed leaves it) locks the year.
+    {
+        const api::CommandTable table = api::makeCommandTable(api::Context{folder_ / "data"});
+        const Result<json::Value> restored = table.invoke(
+            "owner_restore", json::Object{{"text", json::Value(R"({"accounts":[{"id":"a1","name":"Everyday"}],
+              "transactions":[{"id":"t1","date":"2024-09-01","type":"income","amount":10,"account":"a1",
+              "category":"Income","profile":"Unassigned"}]})")}});
+        ASSERT_TRUE(restored) << restored.error();
+    }
+    const Outcome locked = run({"report", "tax", "--period", "fy2024"});
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_EQ(locked.out, "");
+    EXPECT_EQ(locked.err, "1 transaction still needs a profile\n");
+    EXPECT_EQ(run({"tax-report", "bas", "--period", "fy2024", "--out", out}).status, 1);
 }
 
 }  // namespace

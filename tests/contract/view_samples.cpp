@@ -40,6 +40,7 @@
 #include "core/views/settings_data.hpp"
 #include "core/views/settings_privacy.hpp"
 #include "core/views/shell_state.hpp"
+#include "core/views/tax_screen.hpp"
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
 #include "core/views/transactions_list.hpp"
@@ -237,6 +238,19 @@ void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("settingsConnections", "ConnectionsView", views::connectionsJson(connections));
 }
 
+// The fixture's year is locked by its row without a profile; with it assigned, the year opens.
+void addTax(Samples& samples, const ledger::LedgerPtr& ledger) {
+    const auto yearOf = [&](const ledger::LedgerData& l, std::string_view month, std::string_view profile) {
+        return tax::taxYear(l, views::taxFilters(l, "2024", month, profile, kToday), kToday);
+    };
+    samples.add("taxLocked", "TaxView", views::taxScreenJson(*ledger, yearOf(*ledger, "", ""), kFormat));
+    const ledger::LedgerPtr open = orFail(transactions::assignProfile(ledger, "m8c0000008", "Personal"), "assign");
+    samples.add("tax", "TaxView", views::taxScreenJson(*open, yearOf(*open, "2025-03", "Contractor"), kFormat));
+    for (const tax::ReportCard& card : tax::reportCards())
+        samples.add("taxReport_" + std::string(card.id), "TaxReportView",
+                    views::taxReportJson(tax::buildReport(card.id, *open, yearOf(*open, "", ""), kFormat)));
+}
+
 void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("shell", "ShellState", views::shellStateJson(shell::waitingRows(*ledger), 2, true));
     samples.add("shellQuiet", "ShellState", views::shellStateJson({}, 0, false));
@@ -256,6 +270,7 @@ bool writeSamples(const char* path) {
     addReview(samples, ledger);
     addShell(samples, ledger);
     addSettings(samples, ledger);
+    addTax(samples, ledger);
     std::ofstream file(path, std::ios::binary);
     file << samples.text();
     return static_cast<bool>(file);

@@ -4,6 +4,7 @@ import type { SettingsView } from './viewmodels';
 import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
+import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
 import type {
   CategoryDeckView,
   ImportColumns,
@@ -18,6 +19,14 @@ import type {
 export type PrefKey = `oxbel_${string}`;
 
 type None = Record<string, never>;
+
+/** The tax screen's filters: a year's start ("2024"), a month (YYYY-MM) and a profile; "" or
+ * absent for the current year, all months, all profiles. */
+export interface TaxFilterArgs {
+  year?: string;
+  month?: string;
+  profile?: string;
+}
 
 export interface Commands {
   db_is_empty: { args: None; result: boolean };
@@ -70,6 +79,13 @@ export interface Commands {
   /** `limit` as typed; fails with the reason when it is refused. */
   budget_cap_set: { args: { category: string; limit: string; period: string }; result: CapsView };
   budget_cap_remove: { args: { category: string }; result: CapsView };
+  tax_view: { args: TaxFilterArgs; result: TaxView };
+  /** Refused with the gate's title while the year is locked. */
+  tax_report: { args: TaxFilterArgs & { id: TaxReportId }; result: TaxReportView };
+  /** Saves the report's CSV or printable page; answers the saved message, or fails with "Export failed: …". */
+  tax_report_save: { args: TaxFilterArgs & { id: TaxReportId; format: 'csv' | 'html' }; result: string };
+  /** One row (`id`) or every row of the year still without a profile, as one undo step. */
+  tax_assign: { args: TaxFilterArgs & { profile: string; id?: string }; result: TaxView };
   /** Changes go to the view-state store first; stale filters come back reset. `review`: a period key. */
   transactions_view: {
     args: { changes?: Partial<TxFilters> & { filtersOpen?: boolean }; review?: string; offset?: number; limit?: number };

@@ -430,3 +430,62 @@ export interface ConnectionsView {
   brokers: boolean;
   labellers: boolean;
 }
+
+/** The Tax screen (`tax_view`, and the answer of `tax_assign`): the gate while the year has rows
+ * without a profile, otherwise the estimate card and the report cards. */
+export interface TaxView {
+  subtitle: string;
+  year: string;
+  years: Choice[];
+  /** YYYY-MM, or "" for all months. */
+  month: string;
+  months: Choice[];
+  /** "" for all profiles. */
+  profile: string;
+  profiles: string[];
+  gate: TaxGate | null;
+  card: TaxCard | null;
+  reports: { tags: string[]; cards: TaxReportCard[] } | null;
+  disclaimer: string;
+}
+
+export interface TaxGate {
+  /** "3 transactions still need a profile" */
+  title: string;
+  body: string;
+  /** "Apply to all 3" */
+  applyLabel: string;
+  rows: { id: string; date: string; description: string; category: string; amount: string; moneyIn: boolean }[];
+}
+
+export interface TaxCard {
+  total: string;
+  line: string;
+  side: { label: string; value: string }[];
+  note: string;
+}
+
+export type TaxReportId = 'individual' | 'contractor' | 'bas' | 'breakdown' | 'cgt' | 'dividends' | 'deductibles';
+
+export interface TaxReportCard {
+  id: TaxReportId;
+  icon: string;
+  title: string;
+  description: string;
+}
+
+/** A report's body (`tax_report`): the lines its printable page shows too. */
+export interface TaxReportView {
+  id: TaxReportId;
+  lines: TaxReportLine[];
+}
+
+export interface TaxReportLine {
+  kind: 'heading' | 'row' | 'field' | 'total' | 'note';
+  label: string;
+  detail: string;
+  tag: string;
+  tagTone: '' | 'green' | 'amber' | 'red';
+  amount: string;
+  amountTone: '' | 'green' | 'red';
+}

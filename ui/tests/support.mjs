@@ -41,14 +41,16 @@ export async function serve(t, dataDir) {
 }
 
 /**
- * Starts `oxbel serve` on `dataDir` and `port` (0: any free port); resolves with the address it
- * printed and `stop()`, which ends it and resolves once it has exited. Stops with `t` at the latest.
+ * Starts `oxbel serve` on `dataDir` and `port` (0: any free port), with `env` added to its
+ * environment; resolves with the address it printed and `stop()`, which ends it and resolves once
+ * it has exited. Stops with `t` at the latest.
  */
-export function startServing(t, dataDir, port = 0) {
+export function startServing(t, dataDir, port = 0, env = {}) {
   const oxbel = process.env.OXBEL_EXECUTABLE;
   assert.ok(oxbel, 'OXBEL_EXECUTABLE names the oxbel to test');
   const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', String(port), '--no-open'], {
     stdio: ['ignore', 'pipe', 'inherit'],
+    env: { ...process.env, ...env },
   });
   const exited = new Promise((resolve) => child.once('exit', resolve));
   const stop = () => {
