@@ -96,6 +96,10 @@ std::vector<Profile> profileList(const json::Value& settings) {
     return list;
 }
 
+std::string_view profileOf(const Transaction& tx) {
+    return tx.profile.empty() ? kDefaultProfile : std::string_view(tx.profile);
+}
+
 std::string taxTypeOf(const Profile& profile) {
     if (profile.name == kUnassigned) return "";
     if (!profile.taxType.empty()) return profile.taxType;

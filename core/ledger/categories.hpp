@@ -7,6 +7,8 @@
 //   The ledger's category list is derived from those settings each time, never stored.
 // - "Unassigned" marks a transaction whose profile is still undecided; it is never offered as a
 //   profile and has no tax type.
+// - A transaction without a profile belongs to "Personal": every count, move and filter by
+//   profile reads a row's profile through profileOf.
 
 #include <span>
 #include <string>
@@ -14,12 +16,14 @@
 #include <vector>
 
 #include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
 
 namespace oxbel::ledger {
 
 inline constexpr std::string_view kUnassigned = "Unassigned";
 inline constexpr std::string_view kUncategorised = "Uncategorised";
 inline constexpr std::string_view kNeutralColor = "#888";
+inline constexpr std::string_view kDefaultProfile = "Personal";
 
 struct BuiltInCategory {
     std::string_view name;
@@ -53,6 +57,8 @@ struct Profile {
 std::span<const Profile> defaultProfiles();
 // `customProfiles`, or the defaults when it is null (or not a list).
 std::vector<Profile> profileList(const json::Value& settings);
+// The transaction's profile, "Personal" when it has none.
+std::string_view profileOf(const Transaction& tx);
 // "salary" or "business"; "" for "Unassigned".
 std::string taxTypeOf(const Profile& profile);
 

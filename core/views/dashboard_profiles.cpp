@@ -8,10 +8,6 @@
 
 namespace oxbel::views {
 
-std::string_view profileOf(const ledger::Transaction& tx) {
-    return tx.profile.empty() ? kDefaultProfile : std::string_view(tx.profile);
-}
-
 std::string profileColor(std::string_view name, const std::vector<ledger::Profile>& profiles) {
     for (const ledger::Profile& p : profiles)
         if (p.name == name && !p.color.empty()) return p.color;

@@ -18,11 +18,8 @@
 
 namespace oxbel::views {
 
-inline constexpr std::string_view kDefaultProfile = "Personal";
 inline constexpr std::string_view kDefaultProfileColor = "#60a5fa";
 
-// The transaction's profile, "Personal" when it has none.
-std::string_view profileOf(const ledger::Transaction& tx);
 // The profile's colour, "#60a5fa" when it has none or is not in the list.
 std::string profileColor(std::string_view name, const std::vector<ledger::Profile>& profiles);
 

@@ -191,7 +191,7 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
         {"category", json::Value(builtIn && !builtIn->emoji.empty() ? std::string(builtIn->emoji) + " " + std::string(tx.category)
                                                                      : std::string(tx.category))},
         {"categoryColor", json::Value(builtIn ? builtIn->color : std::string_view())},
-        {"profile", json::Value(tx.profile.empty() ? "Personal" : tx.profile)},
+        {"profile", json::Value(ledger::profileOf(tx))},
         {"amount", json::Value(amountText(tx))},
         {"tone", json::Value(amountTone(tx))},
         {"receipt", json::Value(!tx.receipt.empty())},
