@@ -66,6 +66,9 @@ void addReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessi
 // The Settings screen's grid (settings_view).
 void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The Settings sections that edit the ledger's lists: profiles, hospital cover, categories, aliases.
+void addSettingsListCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);
