@@ -34,6 +34,7 @@
 #include "core/views/import_dialog.hpp"
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
+#include "core/views/settings_lists.hpp"
 #include "core/views/settings_screen.hpp"
 #include "core/views/shell_state.hpp"
 #include "core/views/transaction_detail.hpp"
@@ -218,6 +219,11 @@ void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
 
 void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("settings", "SettingsView", views::settingsJson(*ledger));
+    samples.add("settingsProfiles", "ProfilesSectionView", views::profilesSectionJson(*ledger));
+    samples.add("settingsCategories", "CategoriesSectionView", views::categoriesSectionJson(*ledger));
+    samples.add("settingsMerchants", "MerchantsSectionView",
+                views::merchantsSectionJson(*testing::ledgerOf(R"({"merchants": {"WOOLWORTHS": "Woolworths"}})")));
+    samples.add("settingsNoAliases", "MerchantsSectionView", views::merchantsSectionJson(*ledger));
 }
 
 void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
