@@ -6,20 +6,16 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { today } from './screens.mjs';
 import { openSettingsSection, openWithLedger } from './support.mjs';
-
-function today() {
-  const now = new Date();
-  return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
-}
 
 /** A full backup: an invoice filed under Contractor and a supermarket shop under Groceries. */
 function backup() {
   return JSON.stringify({
     accounts: [{ id: 'acc1', name: 'Everyday', short: 'EVD', type: 'debit' }],
     transactions: [
-      { id: 'inv', date: today(), type: 'income', amount: 900, category: 'Income', description: 'Invoice 7', account: 'acc1', profile: 'Contractor' },
-      { id: 'shop', date: today(), type: 'expense', amount: 40, category: 'Groceries', description: 'WOOLWORTHS 1234 SYDNEY', account: 'acc1', profile: 'Personal' },
+      { id: 'inv', date: today, type: 'income', amount: 900, category: 'Income', description: 'Invoice 7', account: 'acc1', profile: 'Contractor' },
+      { id: 'shop', date: today, type: 'expense', amount: 40, category: 'Groceries', description: 'WOOLWORTHS 1234 SYDNEY', account: 'acc1', profile: 'Personal' },
     ],
   });
 }

@@ -3,12 +3,11 @@
 
 import { useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
-import { Dialog } from '../../dialogs/Dialog';
 import { useLedgerView } from '../../shell/ledgerChanges';
 import type { CategoriesSectionView, SettingsCategory } from '../../viewmodels';
-import { ConfirmDialog } from '../../widgets/ConfirmDialog';
 import { Field } from '../../widgets/Field';
 import { EmojiPicker } from './EmojiPicker';
+import { ListDialog } from './ListDialog';
 import { sendChange } from './listChanges';
 import type { SectionProps } from './sections';
 import '../transactions/transactions.css';
@@ -58,48 +57,24 @@ function CategoryDialog({ category, view, onShow, onClose }: DialogProps) {
   const [name, setName] = useState(category?.name ?? '');
   const [emoji, setEmoji] = useState(category?.emoji ?? '');
   const [color, setColor] = useState(category?.colorInput ?? view.newColor);
-  const [asking, setAsking] = useState(false);
-
-  const save = async (e: Event) => {
-    e.preventDefault();
-    if (await sendChange('category_save', { oldName: category?.name ?? '', name, emoji, color }, onShow)) onClose();
-  };
-  const remove = async () => {
-    if (await sendChange('category_delete', { name: category!.name }, onShow)) onClose();
-  };
-
   return (
-    <Dialog
-      title={category ? 'Edit category' : 'Add category'}
+    <ListDialog
+      adding="Add category"
+      editing="Edit category"
+      deleteQuestion={category?.deleteQuestion}
+      onSave={() => sendChange('category_save', { oldName: category?.name ?? '', name, emoji, color }, onShow)}
+      onDelete={() => sendChange('category_delete', { name: category!.name }, onShow)}
       onClose={onClose}
-      actions={
-        <>
-          {category && (
-            <button type="button" class="button danger push-end-start" onClick={() => setAsking(true)}>
-              Delete
-            </button>
-          )}
-          <button type="button" class="button" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="submit" form="category-form" class="button primary">
-            {category ? 'Save' : 'Add category'}
-          </button>
-        </>
-      }
     >
-      <form id="category-form" class="settings-form" onSubmit={save}>
-        <Field label="Name">
-          <input type="text" placeholder="Category name" value={name} onInput={(e) => setName((e.target as HTMLInputElement).value)} />
-        </Field>
-        <Field label="Emoji">
-          <EmojiPicker value={emoji} onChange={setEmoji} />
-        </Field>
-        <Field label="Colour">
-          <input type="color" value={color} onInput={(e) => setColor((e.target as HTMLInputElement).value)} />
-        </Field>
-      </form>
-      {asking && category && <ConfirmDialog message={category.deleteQuestion} onConfirm={remove} onCancel={() => setAsking(false)} />}
-    </Dialog>
+      <Field label="Name">
+        <input type="text" placeholder="Category name" value={name} onInput={(e) => setName((e.target as HTMLInputElement).value)} />
+      </Field>
+      <Field label="Emoji">
+        <EmojiPicker value={emoji} onChange={setEmoji} />
+      </Field>
+      <Field label="Colour">
+        <input type="color" value={color} onInput={(e) => setColor((e.target as HTMLInputElement).value)} />
+      </Field>
+    </ListDialog>
   );
 }

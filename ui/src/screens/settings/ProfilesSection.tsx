@@ -3,12 +3,11 @@
 
 import { useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
-import { Dialog } from '../../dialogs/Dialog';
 import { useLedgerView } from '../../shell/ledgerChanges';
 import type { ProfilesSectionView, SettingsProfile } from '../../viewmodels';
-import { ConfirmDialog } from '../../widgets/ConfirmDialog';
 import { Clipped } from '../../widgets/Clipped';
 import { Field } from '../../widgets/Field';
+import { ListDialog } from './ListDialog';
 import { sendChange } from './listChanges';
 import type { SectionProps } from './sections';
 import '../transactions/transactions.css';
@@ -83,57 +82,33 @@ function ProfileDialog({ profile, view, onShow, onClose }: DialogProps) {
   const [name, setName] = useState(profile?.name ?? '');
   const [color, setColor] = useState(profile?.colorInput ?? view.newColor);
   const [taxType, setTaxType] = useState<'salary' | 'business'>(profile?.taxType ?? 'salary');
-  const [asking, setAsking] = useState(false);
-
-  const save = async (e: Event) => {
-    e.preventDefault();
-    if (await sendChange('profile_save', { oldName: profile?.name ?? '', name, color, taxType }, onShow)) onClose();
-  };
-  const remove = async () => {
-    if (await sendChange('profile_delete', { name: profile!.name }, onShow)) onClose();
-  };
-
   return (
-    <Dialog
-      title={profile ? 'Edit profile' : 'Add profile'}
+    <ListDialog
+      adding="Add profile"
+      editing="Edit profile"
+      deleteQuestion={profile?.deleteQuestion}
+      onSave={() => sendChange('profile_save', { oldName: profile?.name ?? '', name, color, taxType }, onShow)}
+      onDelete={() => sendChange('profile_delete', { name: profile!.name }, onShow)}
       onClose={onClose}
-      actions={
-        <>
-          {profile && (
-            <button type="button" class="button danger push-end-start" onClick={() => setAsking(true)}>
-              Delete
-            </button>
-          )}
-          <button type="button" class="button" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="submit" form="profile-form" class="button primary">
-            {profile ? 'Save' : 'Add profile'}
-          </button>
-        </>
-      }
     >
-      <form id="profile-form" class="settings-form" onSubmit={save}>
-        <Field label="Name">
-          <input type="text" placeholder="Profile name" value={name} onInput={(e) => setName((e.target as HTMLInputElement).value)} />
-        </Field>
-        <Field label="Colour">
-          <input type="color" value={color} onInput={(e) => setColor((e.target as HTMLInputElement).value)} />
-        </Field>
-        <div class="field">
-          <span class="field-label" id="income-type-label">
-            Income type <span class="muted">(how this profile's income is reported)</span>
-          </span>
-          <div class="settings-choice" role="group" aria-labelledby="income-type-label">
-            {incomeTypes.map((t) => (
-              <button key={t.value} type="button" class="button" title={t.tip} aria-pressed={taxType === t.value} onClick={() => setTaxType(t.value)}>
-                {t.label}
-              </button>
-            ))}
-          </div>
+      <Field label="Name">
+        <input type="text" placeholder="Profile name" value={name} onInput={(e) => setName((e.target as HTMLInputElement).value)} />
+      </Field>
+      <Field label="Colour">
+        <input type="color" value={color} onInput={(e) => setColor((e.target as HTMLInputElement).value)} />
+      </Field>
+      <div class="field">
+        <span class="field-label" id="income-type-label">
+          Income type <span class="muted">(how this profile's income is reported)</span>
+        </span>
+        <div class="settings-choice" role="group" aria-labelledby="income-type-label">
+          {incomeTypes.map((t) => (
+            <button key={t.value} type="button" class="button" title={t.tip} aria-pressed={taxType === t.value} onClick={() => setTaxType(t.value)}>
+              {t.label}
+            </button>
+          ))}
         </div>
-      </form>
-      {asking && profile && <ConfirmDialog message={profile.deleteQuestion} onConfirm={remove} onCancel={() => setAsking(false)} />}
-    </Dialog>
+      </div>
+    </ListDialog>
   );
 }
