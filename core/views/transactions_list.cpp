@@ -270,7 +270,7 @@ Keyed filteredRows(const ledger::LedgerData& ledger, const ListFilters& f, std::
         if (!f.account.empty() && tx.account != f.account && tx.fromAccount != f.account && tx.toAccount != f.account)
             continue;
         if (!f.category.empty() && tx.category != f.category) continue;
-        if (!f.profile.empty() && tx.profile != f.profile) continue;
+        if (!f.profile.empty() && ledger::profileOf(tx) != f.profile) continue;
         if (!f.type.empty() && !matchesType(tx, f.type)) continue;
         if (!f.reviewPeriod.empty() &&
             !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))
