@@ -86,7 +86,8 @@ test('axe finds nothing serious on the screens and dialogs', { timeout: 220000 }
       await page.keyboard.press('Escape');
       await page.getByRole('dialog').waitFor({ state: 'detached' });
 
-      await showScreen(page, screens[3]);
+      // The statement import lives in Settings' Data section.
+      await openSettingsSection(page, 'Data');
       await page.getByRole('button', { name: 'Import', exact: true }).click();
       await page.getByRole('dialog', { name: 'Import' }).waitFor();
       await check('import, no file yet', dialog);
