@@ -1,5 +1,6 @@
 // The Settings lists in Debian's chromium against browser mode: a renamed profile takes its
-// transactions along and "Unassigned" is refused with its toast; a deleted built-in category leaves
+// transactions along and "Unassigned" is refused with its toast; hospital cover is stored and undone;
+// a deleted built-in category leaves
 // the list but stays on its transactions, and comes back when added again; the emoji picker opens
 // on its search field and closes on Escape without closing its dialog; an alias shows on the
 // Transactions screen until it is removed.
@@ -62,6 +63,18 @@ test('the Profiles, Categories and Merchants sections', { timeout: 150000 }, asy
     await dialog.getByRole('button', { name: 'Cancel' }).click();
     await dialog.waitFor({ state: 'detached' });
     assert.equal(await page.locator('.settings-row').count(), 3);
+  });
+
+  await t.test('hospital cover is ticked until unticked, and Ctrl+Z ticks it again', async () => {
+    const box = page.getByRole('checkbox', { name: /I hold private hospital cover/ });
+    assert.ok(await box.isChecked());
+    await box.uncheck();
+    await openSettingsSection(page, 'Profiles');
+    await page.locator('.settings-row').first().waitFor();
+    assert.equal(await box.isChecked(), false, 'the change is stored, not just drawn');
+    await page.keyboard.press('Control+z');
+    await page.locator('#oxbel-toast.show').getByText('Undone: Untick hospital cover', { exact: true }).waitFor();
+    await page.waitForFunction(() => document.querySelector('.settings-check input').checked);
   });
 
   await t.test('a deleted built-in category leaves the list, stays on its rows and comes back', async () => {
