@@ -1,9 +1,9 @@
 // The Settings lists in Debian's chromium against browser mode: a renamed profile takes its
-// transactions along and "Unassigned" is refused with its toast; hospital cover is stored and undone;
-// a deleted built-in category leaves
-// the list but stays on its transactions, and comes back when added again; the emoji picker opens
-// on its search field and closes on Escape without closing its dialog; an alias shows on the
-// Transactions screen until it is removed.
+// transactions along and "Unassigned" is refused with its toast; hospital cover is stored and
+// undone; a deleted built-in category leaves the list but stays on its transactions, and comes
+// back when added again; the emoji picker opens on its search field and closes on Escape or a
+// click outside without closing its dialog; an alias shows on the Transactions screen until it is
+// removed.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
