@@ -24,6 +24,7 @@ CommandTable makeCommandTable(const Context& context) {
     addSettingsCommands(table, session);
     addSettingsDataCommands(table, shared, session);
     addTaxCommands(table, session);
+    addSettingsListCommands(table, session);
     return table;
 }
 

@@ -71,6 +71,9 @@ void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> ses
 // The tax screen: its view, report bodies and files, and assigning profiles through its gate.
 void addTaxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The Settings sections that edit the ledger's lists: profiles, hospital cover, categories, aliases.
+void addSettingsListCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);

@@ -1,8 +1,14 @@
 #include "core/categorise/aliases.hpp"
 
+#include "core/ledger/names.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::categorise {
+
+std::optional<std::string> aliasProblem(std::string_view raw, std::string_view alias) {
+    if (auto problem = ledger::nameProblem(text::trim(raw), "A raw name")) return problem;
+    return ledger::nameProblem(text::trim(alias), "An alias");
+}
 
 json::Value withAlias(const json::Value& merchants, std::string_view raw, std::string_view alias) {
     raw = text::trim(raw);

@@ -17,6 +17,9 @@
 
 namespace oxbel::categorise {
 
+// The user's message when the trimmed raw name or alias cannot be used (ledger/names.hpp), or none.
+std::optional<std::string> aliasProblem(std::string_view raw, std::string_view alias);
+
 // `merchants` with `raw` shown as `alias`, both trimmed; `merchants` itself when either is empty.
 json::Value withAlias(const json::Value& merchants, std::string_view raw, std::string_view alias);
 json::Value withoutAlias(const json::Value& merchants, std::string_view raw);

@@ -83,10 +83,6 @@ std::vector<Category> categoryList(const json::Value& settings) {
     return list;
 }
 
-std::string_view profileOf(const Transaction& tx) {
-    return tx.profile.empty() ? kDefaultProfile : tx.profile;
-}
-
 std::span<const Profile> defaultProfiles() { return kProfiles; }
 
 std::vector<Profile> profileList(const json::Value& settings) {
@@ -98,6 +94,10 @@ std::vector<Profile> profileList(const json::Value& settings) {
             list.push_back({std::string(p["name"].asString()), std::string(p["color"].asString()),
                             std::string(p["taxType"].asString())});
     return list;
+}
+
+std::string_view profileOf(const Transaction& tx) {
+    return tx.profile.empty() ? kDefaultProfile : std::string_view(tx.profile);
 }
 
 std::string taxTypeOf(const Profile& profile) {

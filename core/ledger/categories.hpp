@@ -7,6 +7,8 @@
 //   The ledger's category list is derived from those settings each time, never stored.
 // - "Unassigned" marks a transaction whose profile is still undecided; it is never offered as a
 //   profile and has no tax type.
+// - A transaction without a profile belongs to "Personal": every count, move and filter by
+//   profile reads a row's profile through profileOf.
 
 #include <span>
 #include <string>
@@ -21,6 +23,7 @@ namespace oxbel::ledger {
 inline constexpr std::string_view kUnassigned = "Unassigned";
 inline constexpr std::string_view kUncategorised = "Uncategorised";
 inline constexpr std::string_view kNeutralColor = "#888";
+inline constexpr std::string_view kDefaultProfile = "Personal";
 
 struct BuiltInCategory {
     std::string_view name;
@@ -51,13 +54,11 @@ struct Profile {
     friend bool operator==(const Profile&, const Profile&) = default;
 };
 
-inline constexpr std::string_view kDefaultProfile = "Personal";
-// The transaction's profile, "Personal" when it has none.
-std::string_view profileOf(const Transaction& tx);
-
 std::span<const Profile> defaultProfiles();
 // `customProfiles`, or the defaults when it is null (or not a list).
 std::vector<Profile> profileList(const json::Value& settings);
+// The transaction's profile, "Personal" when it has none.
+std::string_view profileOf(const Transaction& tx);
 // "salary" or "business"; "" for "Unassigned".
 std::string taxTypeOf(const Profile& profile);
 

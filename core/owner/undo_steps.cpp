@@ -31,4 +31,8 @@ std::string importStep(std::size_t rows) { return "Import of " + counted(rows, "
 
 std::string linkTransfersStep(std::size_t pairs) { return "Link " + counted(pairs, "transfer", "transfers"); }
 
+std::string listStep(std::string_view action, std::string_view list, std::string_view name) {
+    return std::string(action) + " " + std::string(list) + " " + quoted(name);
+}
+
 }  // namespace oxbel::owner

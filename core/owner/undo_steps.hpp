@@ -29,4 +29,9 @@ std::string deleteStep(std::string_view description);
 std::string importStep(std::size_t rows);
 std::string linkTransfersStep(std::size_t pairs);
 
+// Changes to the Settings lists: "Add profile “Work”", "Delete category “Pets”", "Remove alias “COLES”".
+std::string listStep(std::string_view action, std::string_view list, std::string_view name);
+inline constexpr std::string_view kHospitalCoverOnStep = "Tick hospital cover";
+inline constexpr std::string_view kHospitalCoverOffStep = "Untick hospital cover";
+
 }  // namespace oxbel::owner

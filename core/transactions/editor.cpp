@@ -176,7 +176,7 @@ std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_vie
     f.date = tx->date;
     f.description = tx->description;
     f.category = tx->category;
-    f.profile = tx->profile.empty() ? "Personal" : tx->profile;
+    f.profile = ledger::profileOf(*tx);
     f.deductible = tx->deductible;
     f.notes = tx->notes;
     f.receipt = tx->receipt;

@@ -192,7 +192,7 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
         {"category", json::Value(builtIn && !builtIn->emoji.empty() ? std::string(builtIn->emoji) + " " + std::string(tx.category)
                                                                      : std::string(tx.category))},
         {"categoryColor", json::Value(builtIn ? builtIn->color : std::string_view())},
-        {"profile", json::Value(tx.profile.empty() ? "Personal" : tx.profile)},
+        {"profile", json::Value(ledger::profileOf(tx))},
         {"amount", json::Value(amountText(tx))},
         {"tone", json::Value(amountTone(tx))},
         {"receipt", json::Value(!tx.receipt.empty())},
@@ -310,7 +310,7 @@ Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::strin
         if (!f.account.empty() && tx.account != f.account && tx.fromAccount != f.account && tx.toAccount != f.account)
             continue;
         if (!f.category.empty() && tx.category != f.category) continue;
-        if (!f.profile.empty() && tx.profile != f.profile) continue;
+        if (!f.profile.empty() && ledger::profileOf(tx) != f.profile) continue;
         if (!f.type.empty() && !matchesType(tx, f.type)) continue;
         if (!f.reviewPeriod.empty() &&
             !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))

@@ -34,6 +34,7 @@
 #include "core/views/import_dialog.hpp"
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
+#include "core/views/settings_lists.hpp"
 #include "core/views/settings_screen.hpp"
 #include "core/views/settings_appearance.hpp"
 #include "core/views/settings_connections.hpp"
@@ -223,6 +224,11 @@ void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
 
 void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("settings", "SettingsView", views::settingsJson(*ledger));
+    samples.add("settingsProfiles", "ProfilesSectionView", views::profilesSectionJson(*ledger));
+    samples.add("settingsCategories", "CategoriesSectionView", views::categoriesSectionJson(*ledger));
+    samples.add("settingsMerchants", "MerchantsSectionView",
+                views::merchantsSectionJson(*testing::ledgerOf(R"({"merchants": {"WOOLWORTHS": "Woolworths"}})")));
+    samples.add("settingsNoAliases", "MerchantsSectionView", views::merchantsSectionJson(*ledger));
     const std::vector<std::string> backupDates = {"2025-03-10", "2025-03-09"};
     samples.add("settingsData", "DataSectionView",
                 views::dataSectionJson({"Backed up yesterday.", "plain"}, views::StoreStats{"/d/oxbel.db", 4096, 12, 1},

@@ -2,6 +2,7 @@
 
 import type { SettingsView } from './viewmodels';
 import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
+import type { CategoriesSectionView, MerchantsSectionView, ProfilesSectionView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
@@ -149,6 +150,18 @@ export interface Commands {
   settings_connections_view: { args: None; result: ConnectionsView };
   /** Takes the connection out of the ledger as one undo step. */
   connection_remove: { args: { id: string }; result: ConnectionsView };
+  /** The Settings lists: each change is one undo step and answers its section; a refusal is the error, worded for a toast. */
+  settings_profiles_view: { args: None; result: ProfilesSectionView };
+  /** No oldName (or "") adds a profile; an empty name changes nothing. */
+  profile_save: { args: { oldName?: string; name: string; color: string; taxType: 'salary' | 'business' }; result: ProfilesSectionView };
+  profile_delete: { args: { name: string }; result: ProfilesSectionView };
+  hospital_cover_set: { args: { held: boolean }; result: ProfilesSectionView };
+  settings_categories_view: { args: None; result: CategoriesSectionView };
+  category_save: { args: { oldName?: string; name: string; emoji: string; color: string }; result: CategoriesSectionView };
+  category_delete: { args: { name: string }; result: CategoriesSectionView };
+  settings_merchants_view: { args: None; result: MerchantsSectionView };
+  alias_add: { args: { raw: string; alias: string }; result: MerchantsSectionView };
+  alias_remove: { args: { raw: string }; result: MerchantsSectionView };
 }
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */

@@ -489,3 +489,48 @@ export interface TaxReportLine {
   amount: string;
   amountTone: '' | 'green' | 'red';
 }
+
+/** A colour a `<input type="color">` can show: "#" and six hexadecimal digits. */
+type ColorInput = string;
+
+/** One profile of the Profiles section. `color` is the dot's; `colorInput` starts the editor's picker. */
+export interface SettingsProfile {
+  name: string;
+  color: string;
+  colorInput: ColorInput;
+  taxType: 'salary' | 'business';
+  /** What deleting it asks, with the number of its transactions. */
+  deleteQuestion: string;
+}
+
+/** The Profiles section with its hospital cover card (`settings_profiles_view` and its changes). */
+export interface ProfilesSectionView {
+  profiles: SettingsProfile[];
+  /** Where a new profile's colour starts. */
+  newColor: ColorInput;
+  hospitalCover: boolean;
+}
+
+/** One chip of the Categories section: a dot in `color` ("#888" when none), the emoji, the name. */
+export interface SettingsCategory {
+  name: string;
+  emoji: string;
+  color: string;
+  colorInput: ColorInput;
+  /** "Edit <name>" */
+  tooltip: string;
+  deleteQuestion: string;
+}
+
+/** The Categories section (`settings_categories_view` and its changes). */
+export interface CategoriesSectionView {
+  categories: SettingsCategory[];
+  newColor: ColorInput;
+}
+
+/** The Merchants section: the aliases in the order the transactions list tries them. */
+export interface MerchantsSectionView {
+  aliases: { raw: string; alias: string }[];
+  /** "No aliases yet. Add one above." when there are none, else null. */
+  empty: string | null;
+}

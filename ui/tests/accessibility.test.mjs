@@ -6,8 +6,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import AxeBuilder from '@axe-core/playwright';
-import { layoutBackup, screens, showScreen } from './screens.mjs';
-import { invokeIn, openWithLedger } from './support.mjs';
+import { layoutBackup, screens, settingsSections, showScreen } from './screens.mjs';
+import { invokeIn, openSettingsSection, openWithLedger } from './support.mjs';
 
 const grave = new Set(['serious', 'critical']);
 
@@ -104,6 +104,34 @@ test('axe finds nothing serious on the screens and dialogs', { timeout: 220000 }
       await check('transfer review', dialog);
       await review.getByRole('button', { name: 'Cancel' }).click();
       await review.waitFor({ state: 'detached' });
+
+      for (const section of settingsSections) {
+        await openSettingsSection(page, section.title);
+        await page.locator(`main ${section.ready}`).first().waitFor();
+        await check(`Settings ${section.title}`);
+        if (!section.dialog) continue;
+        await page.getByRole('button', { name: section.dialog }).click();
+        const opened = page.getByRole('dialog', { name: section.dialog });
+        await opened.waitFor();
+        await check(`${section.dialog} dialog`, dialog);
+        const picker = opened.getByRole('button', { name: 'Choose emoji' });
+        if (await picker.count()) {
+          await picker.click();
+          await page.locator('.emoji-panel').waitFor();
+          await check('emoji picker', '.emoji-panel');
+          await page.keyboard.press('Escape');
+        }
+        await page.keyboard.press('Escape');
+        await opened.waitFor({ state: 'detached' });
+      }
+      await openSettingsSection(page, 'Profiles');
+      await page.getByRole('button', { name: 'Edit profile' }).first().click();
+      await page.getByRole('dialog', { name: 'Edit profile' }).getByRole('button', { name: 'Delete' }).click();
+      await page.getByRole('alertdialog').waitFor();
+      await check('delete profile confirmation', dialog);
+      await page.getByRole('alertdialog').getByRole('button', { name: 'Cancel' }).click();
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
 
       assert.deepEqual(found, []);
     });

@@ -7,7 +7,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { layoutBackup, screens, showScreen, spaced, unbroken, widths } from './screens.mjs';
+import { layoutBackup, screens, settingsSections, showScreen, spaced, unbroken, widths } from './screens.mjs';
 import { artifactPath, invokeIn, openSettingsSection, openWithLedger } from './support.mjs';
 
 /** The boxes of `selector`'s visible elements that reach out of the window, as text. */
@@ -132,6 +132,38 @@ test('the screens at every width', { timeout: 200000 }, async (t) => {
       assert.ok(dialog.right <= size.width && dialog.left >= 0);
       assert.ok(title === unbroken, 'the tooltip holds the whole text');
       assert.equal(back.cursor, 'not-allowed', 'Back on the first card looks disabled');
+    }
+    await page.setViewportSize(widths[0]);
+  });
+
+  await t.test('the Settings lists and their dialogs fit every width', async () => {
+    for (const section of settingsSections) {
+      for (const size of widths) {
+        await page.setViewportSize(widths[0]);
+        await openSettingsSection(page, section.title);
+        await page.locator(`main ${section.ready}`).first().waitFor();
+        await page.setViewportSize(size);
+        await page.waitForTimeout(150);
+        const where = `${section.title} at ${size.width} px`;
+        const { scroll, window } = await pageWidth(page);
+        assert.ok(scroll <= window, `${where}: the page is ${scroll} px wide`);
+        for (const key of section.keys) assert.deepEqual(await outOfWindow(page, key), [], `${where}: ${key} in view`);
+        await page.screenshot({ path: artifactPath('layout', `settings-${section.title.toLowerCase()}-${size.width}.png`) });
+        if (!section.dialog) continue;
+        await page.getByRole('button', { name: section.dialog }).click();
+        const dialog = page.getByRole('dialog', { name: section.dialog });
+        await dialog.waitFor();
+        assert.deepEqual(await outOfWindow(page, '.modal .modal-foot .button'), [], `${where}: the dialog's buttons in view`);
+        const picker = dialog.getByRole('button', { name: 'Choose emoji' });
+        if (await picker.count()) {
+          await picker.click();
+          assert.deepEqual(await outOfWindow(page, '.emoji-panel'), [], `${where}: the emoji panel in view`);
+          await page.screenshot({ path: artifactPath('layout', `emoji-picker-${size.width}.png`) });
+          await page.keyboard.press('Escape');
+        }
+        await page.keyboard.press('Escape');
+        await dialog.waitFor({ state: 'detached' });
+      }
     }
     await page.setViewportSize(widths[0]);
   });

@@ -5,7 +5,7 @@
 const pad = (n) => String(n).padStart(2, '0');
 const now = new Date();
 const month = `${now.getFullYear()}-${pad(now.getMonth() + 1)}`;
-const today = `${month}-${pad(now.getDate())}`;
+export const today = `${month}-${pad(now.getDate())}`;
 
 export const unbroken = 'X'.repeat(5000);
 export const spaced = 'word '.repeat(1000).trim();
@@ -37,6 +37,8 @@ export function layoutBackup() {
       tx('unbroken', today, 'expense', 11, 'Groceries', unbroken),
       tx('nowhere', today, 'expense', 9, 'Groceries', unbroken, { account: 'Unassigned' }),
     ],
+    // an alias far longer than a name may now be, as older data may hold; it matches no row
+    merchants: { [`Q${unbroken.slice(0, 300)}`]: `W${unbroken.slice(0, 300)}` },
   });
 }
 
@@ -75,3 +77,10 @@ export async function showScreen(page, screen) {
   }
   await page.locator(`main ${screen.ready}`).first().waitFor({ timeout: 20000 });
 }
+
+/** The Settings list sections: a mark that each has drawn, its key controls and the button that opens its dialog. */
+export const settingsSections = [
+  { title: 'Profiles', ready: '.settings-row', keys: ['.settings-actions .button', '.settings-row .icon-button', '.settings-check input'], dialog: 'Add profile' },
+  { title: 'Categories', ready: '.category-chip', keys: ['.settings-actions .button', '.category-chip'], dialog: 'Add category' },
+  { title: 'Merchants', ready: '.alias-table', keys: ['.alias-form input', '.alias-form .button', '.alias-table .icon-button'] },
+];

@@ -38,5 +38,23 @@ TEST(MerchantAliases, ByKeyIsExact) {
     EXPECT_EQ(aliasByKey("n", merchants), std::nullopt);  // not text: no alias
 }
 
+TEST(MerchantAliases, RawNamesAndAliasesFollowTheNameRule) {
+    struct Case {
+        std::string raw;
+        std::string alias;
+        std::optional<std::string> problem;
+    } cases[] = {
+        {" WOOLWORTHS 1234 ", " Woolworths ", std::nullopt},
+        {"WOOLWORTHS", "Woolworths\n", std::nullopt},  // a line break at the end is trimmed away
+        {std::string(10000, 'W'), "Woolworths", "A raw name can be at most 60 characters."},
+        {"WOOLWORTHS", std::string(61, 'w'), "An alias can be at most 60 characters."},
+        {"WOOLWORTHS", "Wool\tworths", "An alias cannot hold tabs, line breaks or other control characters."},
+        {"WOOL\x7fWORTHS", "Woolworths", "A raw name cannot hold tabs, line breaks or other control characters."},
+        {"WOOL\xc2\x85WORTHS", "Woolworths", "A raw name cannot hold tabs, line breaks or other control characters."},
+        {"CAF\xc3\xa9", "Caf\xc3\xa9", std::nullopt},  // é is a letter, not a control
+    };
+    for (const Case& c : cases) EXPECT_EQ(aliasProblem(c.raw, c.alias), c.problem) << c.raw.substr(0, 20) << " → " << c.alias;
+}
+
 }  // namespace
 }  // namespace oxbel::categorise

@@ -39,6 +39,14 @@ TEST(TransactionsList, NewestFirstAndEqualDatesByCreationTime) {
     EXPECT_EQ(ids(view()), (std::vector<std::string>{"0000000000b", "0000000000a", "0000000000d", "0000000000c", "zzz"}));
 }
 
+// Regression: the list shows a row without a profile as "Personal", but filtering by "Personal" left
+// it out.
+TEST(TransactionsList, FilteringByPersonalKeepsRowsWithoutAProfile) {
+    EXPECT_EQ(ids(view([](ListFilters& f) { f.profile = "Personal"; })),
+              (std::vector<std::string>{"0000000000a", "0000000000d", "0000000000c", "zzz"}));
+    EXPECT_EQ(ids(view([](ListFilters& f) { f.profile = "Contractor"; })), (std::vector<std::string>{"0000000000b"}));
+}
+
 // Regression: rows of one import share a creation time, and ties fell to the ids' random tails,
 // so a day's rows appeared in no order the file had.
 TEST(TransactionsList, RowsCreatedTogetherKeepTheirLedgerOrder) {
