@@ -71,10 +71,22 @@ std::vector<TxPtr> displayCopy(const std::vector<TxPtr>& transactions, const Acc
     return copy;
 }
 
+std::optional<std::string> nameShapeProblem(std::string_view trimmed, std::string_view what) {
+    std::size_t characters = 0;
+    for (unsigned char c : trimmed) {
+        if (c < 0x20 || c == 0x7f) return std::string(what) + " cannot hold line breaks, tabs or other control characters.";
+        if ((c & 0xc0) != 0x80) ++characters;
+    }
+    if (characters > kLongestName)
+        return std::string(what) + " can be at most " + std::to_string(kLongestName) + " characters long.";
+    return std::nullopt;
+}
+
 std::optional<std::string> validateAccountName(std::string_view typed, const Accounts& accounts,
                                                std::string_view except, const Accounts* siblings) {
     std::string name(text::trim(typed));
     if (name.empty()) return "Enter an account name.";
+    if (auto problem = nameShapeProblem(name, "An account name")) return problem;
     if (name == kUnassigned)
         return "\"Unassigned\" is how Oxbel marks a transaction with no account, so an account "
                "cannot be called that.";

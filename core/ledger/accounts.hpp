@@ -35,6 +35,12 @@ std::string displayName(const Accounts& accounts, std::string_view ref);
 // reports; the records are copies for showing, never to be stored.
 std::vector<TxPtr> displayCopy(const std::vector<TxPtr>& transactions, const Accounts& accounts);
 
+// Names of accounts and banks are one line of readable text: a name holding a control character
+// (a line break, a tab) or longer than kLongestName characters gives the user's message, which
+// names the thing (`what`: "An account name", "A bank's name").
+inline constexpr std::size_t kLongestName = 100;
+std::optional<std::string> nameShapeProblem(std::string_view trimmed, std::string_view what);
+
 // The user's message, or none when the name may be used. `except` is the id of the account being
 // renamed; `siblings` the accounts of the bank it is created under, when there is one.
 std::optional<std::string> validateAccountName(std::string_view name, const Accounts& accounts,

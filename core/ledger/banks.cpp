@@ -149,6 +149,7 @@ std::optional<std::string> validateBank(std::string_view name, std::string_view 
                                         std::string_view except) {
     std::string trimmed(text::trim(name));
     if (trimmed.empty()) return "Enter the bank's name.";
+    if (auto problem = nameShapeProblem(trimmed, "A bank's name")) return problem;
     std::string bubble = bubbleCode(typedBubble);
     if (bubble.empty()) return "Choose a bubble for the bank.";
     for (const BankGroup& g : groups)

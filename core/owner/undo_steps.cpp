@@ -31,4 +31,10 @@ std::string importStep(std::size_t rows) { return "Import of " + counted(rows, "
 
 std::string linkTransfersStep(std::size_t pairs) { return "Link " + counted(pairs, "transfer", "transfers"); }
 
+std::string accountStep(std::string_view name, bool edited) {
+    return (edited ? "Edit account " : "Add account ") + quoted(name);
+}
+
+std::string bankStep(std::string_view verb, std::string_view name) { return std::string(verb) + " bank " + quoted(name); }
+
 }  // namespace oxbel::owner
