@@ -1,6 +1,7 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
 import type { SettingsView } from './viewmodels';
+import type { AccountEditorView, AccountsSectionView, DeletionPromptView, ManualAccountsView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type {
@@ -117,6 +118,35 @@ export interface Commands {
   category_deck_close: { args: None; result: string | null };
   /** The Settings grid's tiles with their counts. */
   settings_view: { args: None; result: SettingsView };
+  accounts_view: { args: None; result: AccountsSectionView };
+  /** Stores a bank group's open state on this device ("oxbel_open_banks"). */
+  accounts_toggle_bank: { args: { id: string; open: boolean }; result: AccountsSectionView };
+  account_editor: { args: { accountId?: string; bankId?: string }; result: AccountEditorView };
+  /** The starting date being typed: reshaped, whether it fails to read, and the earlier-transactions sentence. */
+  account_date: { args: { accountId: string; date: string }; result: { date: string; invalid: boolean; earlier: string | null } };
+  /** Saves the editor as one undoable step; a refused form fails with the message. */
+  account_save: { args: AccountFormValues; result: { toast: string } };
+  bank_save: { args: { id?: string; name: string; bubble: string; color: string }; result: { toast: string } };
+  bank_remove: { args: { id: string }; result: { toast: string } };
+  account_deletion_prompt: { args: { accountId: string } | { name: string }; result: DeletionPromptView };
+  /** Deletes for good (the undo history is cleared); `keep` files hand-entered rows under Unassigned. */
+  account_delete: { args: ({ accountId: string } | { name: string }) & { keep: boolean }; result: { toast: string } };
+  manual_accounts_view: { args: None; result: ManualAccountsView };
+  manual_accounts_delete: { args: None; result: { toast: string } };
+  /** Empties every synced collection and removes the device's receipt images and backups. */
+  device_data_clear: { args: None; result: { toast: string } };
+}
+
+/** The account editor's fields as typed. */
+export interface AccountFormValues {
+  id: string;
+  bankId: string;
+  name: string;
+  note: string;
+  kind: string;
+  dueDay: string;
+  balance: string;
+  balanceDate: string;
 }
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */

@@ -105,6 +105,23 @@ test('axe finds nothing serious on the screens and dialogs', { timeout: 220000 }
       await review.getByRole('button', { name: 'Cancel' }).click();
       await review.waitFor({ state: 'detached' });
 
+      await showScreen(page, screens.find((s) => s.id === 'settings-accounts'));
+      await page.getByRole('button', { name: 'Add bank' }).click();
+      await check('bank editor', dialog);
+      await page.keyboard.press('Escape');
+      await page.locator('.bank-groups .bank-toggle').first().click();
+      await page.locator('.account-row .icon-button').first().click();
+      await page.getByRole('dialog', { name: 'Edit account' }).getByRole('button', { name: 'Delete' }).click();
+      await page.getByRole('alertdialog').waitFor();
+      await page.getByRole('alertdialog').getByRole('button', { name: /Delete/ }).click();
+      await page.getByRole('slider').waitFor();
+      await check('deletion gate', dialog);
+      await page.keyboard.press('Escape');
+      await page.getByRole('slider').waitFor({ state: 'detached' });
+      await check('account editor', dialog);
+      await page.keyboard.press('Escape');
+      await page.locator('.bank-groups .bank-toggle').first().click();
+
       assert.deepEqual(found, []);
     });
   }

@@ -58,11 +58,13 @@ export const screens = [
   { id: 'budgets', entry: 'Budget caps', ready: '.set-cap', keys: ['.set-cap select', '.set-cap input', '.set-cap .button'] },
   { id: 'settings', entry: 'Settings', ready: '.settings-grid', keys: ['.settings-tile'] },
   { id: 'inbox', entry: 'Inbox', ready: '.placeholder-card', keys: ['#screen-title'] },
+  { id: 'settings-accounts', entry: 'Settings', tile: 'Accounts', ready: '.bank-groups', keys: ['.section-actions .button', '.bank-toggle >> nth=0'] },
 ];
 
 /** Shows the screen with the sidebar (the window is made wide for it first). */
 export async function showScreen(page, screen) {
   await page.setViewportSize(widths[0]);
   await page.locator('.sidebar').getByText(screen.entry, { exact: true }).click();
+  if (screen.tile) await page.locator('main .settings-tile').filter({ has: page.locator('strong').getByText(screen.tile, { exact: true }) }).click();
   await page.locator(`main ${screen.ready}`).first().waitFor({ timeout: 20000 });
 }

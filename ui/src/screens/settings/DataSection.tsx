@@ -1,7 +1,8 @@
+import DataDangerZone from './DataDangerZone';
 import type { SectionProps } from './sections';
 
 // Being built: replaced by the section's own controls.
-export default function DataSection({ onImportCsv }: SectionProps) {
+export default function DataSection({ onImportCsv, navCount }: SectionProps) {
   return (
     <div class="settings-section">
       <div class="card">
@@ -9,6 +10,7 @@ export default function DataSection({ onImportCsv }: SectionProps) {
           Import
         </button>
       </div>
+      <DataDangerZone navCount={navCount} />
     </div>
   );
 }
