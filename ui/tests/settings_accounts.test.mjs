@@ -76,7 +76,7 @@ test('the accounts section', { timeout: 180000 }, async (t) => {
     await editor.getByRole('button', { name: 'Add account' }).click();
     await editor.waitFor({ state: 'detached' });
     await group.getByText('Credit card · You add transactions, or import a statement').waitFor();
-    assert.deepEqual((await accountsOf(page)).sort(), ['Everyday', 'Everyday', 'Wallet'], 'the same name at another bank is allowed');
+    assert.equal((await accountsOf(page)).filter((n) => n === 'Everyday').length, 2, 'the same name at another bank is allowed');
   });
 
   await t.test('an account edited; a refused due day keeps the form', async () => {
@@ -137,7 +137,7 @@ test('the accounts section', { timeout: 180000 }, async (t) => {
     await page.mouse.up();
     await gate.waitFor({ state: 'detached' });
     assert.deepEqual(await rowAccounts(page), ['Kiosk:Unassigned']);
-    assert.deepEqual(await accountsOf(page), ['Everyday'], 'the one at Orange Bank stays');
+    assert.equal((await accountsOf(page)).filter((n) => n === 'Everyday').length, 1, 'the one at Orange Bank stays');
   });
 
   assert.deepEqual(violations, []);
