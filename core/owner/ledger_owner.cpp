@@ -290,12 +290,12 @@ bool LedgerOwner::applyDeletion(const Update& update) {
     if (setState(update) && successfulSaves_ == saves) return false;
     clearUndo();
     const ReceiptGuard kept = receiptGuard();
-    std::vector<std::string> gone;
+    std::set<std::string> gone;
     for (const auto& tx : ledger::items(before->transactions))
         if (auto name = receiptName(tx->receipt); name && !kept.names.contains(std::string(*name)))
-            gone.emplace_back(*name);
+            gone.emplace(*name);
     if (gone.empty()) return true;
-    if (Status removed = ports_.files.deleteReceipts(gone); !removed)
+    if (Status removed = ports_.files.deleteReceipts({gone.begin(), gone.end()}); !removed)
         ports_.notices.console("Receipt removal failed: " + removed.error());
     return true;
 }

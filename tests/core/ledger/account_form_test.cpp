@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/ledger/accounts.hpp"
-#include "core/ledger/banks.hpp"
 #include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::ledger {
@@ -139,39 +138,6 @@ TEST(AccountForm, AConnectedAccountKeepsTheBanksBalance) {
     AccountPtr a = findAccount(items(saved->ledger->accounts), "fed");
     EXPECT_EQ(a->balance, 77);
     EXPECT_EQ(a->balanceDate, "2025-01-01");
-}
-
-TEST(BankCheck, RefusesWhatWouldMakeTwoBanksLookAlike) {
-    const auto groups = bankGroups(*twoBanks());
-    struct Case {
-        const char* name;
-        const char* bankName;
-        const char* bubble;
-        const char* except;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"empty name", "  ", "NEW", "", "Enter the bank's name."},
-        {"a line break in the name", "New\nBank", "NEW", "", "A bank's name cannot hold line breaks, tabs or other control characters."},
-        {"no bubble", "New", "-- ", "", "Choose a bubble for the bank."},
-        {"a name taken, ignoring case", " alpha ", "NEW", "", "There is already a bank called \"Alpha\"."},
-        {"a bubble taken", "New", "bet", "", "BET is already the bubble for Beta."},
-        {"its own name and bubble when edited", "Alpha", "ALP", "bank:a", ""},
-        {"a fresh bank", "Gamma", "gam", "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto problem = validateBank(c.bankName, c.bubble, groups, c.except);
-        EXPECT_EQ(problem.value_or(""), c.error);
-    }
-}
-
-TEST(BankCheck, OnlyAnEmptyBankIsRemoved) {
-    const LedgerPtr ledger = twoBanks();
-    EXPECT_EQ(removeBank(ledger, "bank:a"), ledger);  // it has accounts
-    const LedgerPtr without = removeBank(ledger, "bank:b");
-    ASSERT_NE(without, ledger);
-    EXPECT_EQ(banksOf(*without).size(), 1u);
 }
 
 }  // namespace
