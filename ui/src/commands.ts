@@ -138,16 +138,7 @@ export interface Commands {
 }
 
 /** The account editor's fields as typed. */
-export interface AccountFormValues {
-  id: string;
-  bankId: string;
-  name: string;
-  note: string;
-  kind: string;
-  dueDay: string;
-  balance: string;
-  balanceDate: string;
-}
+export type AccountFormValues = Pick<AccountEditorView, 'id' | 'bankId' | 'name' | 'note' | 'kind' | 'dueDay' | 'balance' | 'balanceDate'>;
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */
 export interface ImportChoice {

@@ -140,5 +140,35 @@ test('the accounts section', { timeout: 180000 }, async (t) => {
     assert.equal((await accountsOf(page)).filter((n) => n === 'Everyday').length, 1, 'the one at Orange Bank stays');
   });
 
+  await t.test('a bank with accounts cannot be removed', async () => {
+    await groupNamed(page, 'Orange Bank').getByRole('button', { name: 'Edit Orange Bank' }).click();
+    const bank = page.getByRole('dialog', { name: 'Edit bank' });
+    assert.ok(await bank.getByRole('button', { name: 'Remove bank' }).isDisabled());
+    assert.equal(await bank.locator('.footer-start').getAttribute('title'), 'Move or remove its accounts first');
+    await page.keyboard.press('Escape');
+    await bank.waitFor({ state: 'detached' });
+  });
+
+  await t.test('every manual account deleted from the Data section', async () => {
+    const before = await invokeIn(page, 'manual_accounts_view');
+    assert.ok(before.count > 0);
+    await page.getByRole('button', { name: '‹ Settings' }).click();
+    await page.locator('main .settings-tile').filter({ hasText: 'Data' }).first().click();
+    await page.getByText(before.beside).waitFor();
+    await page.getByRole('button', { name: 'Delete all manual accounts' }).click();
+    const confirm = page.getByRole('alertdialog', { name: 'Delete all manual accounts?' });
+    await confirm.getByRole('button', { name: before.confirmLabel }).click();
+    const gate = page.getByRole('dialog', { name: 'Delete all manual accounts' });
+    await gate.getByText(before.gateSummary).waitFor();
+    await gate.getByRole('slider', { name: 'Drag to delete' }).press('End');
+    await gate.waitFor({ state: 'detached' });
+    const list = before.gateSummary.replace(' will be deleted, with their receipt images. This cannot be undone.', '');
+    await page.locator('#oxbel-toast').filter({ hasText: `Deleted ${list}.` }).waitFor();
+    await page.getByText('No manual accounts.').waitFor();
+    await page.getByRole('button', { name: 'Delete all manual accounts' }).click();
+    await page.locator('#oxbel-toast').filter({ hasText: 'No manual accounts to delete.' }).waitFor();
+    assert.deepEqual(await accountsOf(page), []);
+  });
+
   assert.deepEqual(violations, []);
 });

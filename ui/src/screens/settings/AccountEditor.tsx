@@ -8,6 +8,7 @@ import { Dialog } from '../../dialogs/Dialog';
 import { announceLedgerChange } from '../../shell/ledgerChanges';
 import type { AccountEditorView, AccountsSectionView } from '../../viewmodels';
 import { Field, FieldGroup } from '../../widgets/Field';
+import { EditorDialog } from './EditorDialog';
 
 interface Props {
   section: AccountsSectionView;
@@ -54,98 +55,74 @@ export function AccountEditor({ section, open, onClose, onDelete }: Props) {
   }
 
   return (
-    <Dialog
+    <EditorDialog
       title={start.title}
-      onClose={onClose}
       width={520}
-      actions={
-        <>
-          {editing && (
-            <button type="button" class="button danger footer-start" onClick={() => onDelete(start.id)}>
-              Delete
-            </button>
-          )}
-          <button type="button" class="button" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" class="button primary" onClick={save}>
-            {editing ? 'Save' : 'Add account'}
-          </button>
-        </>
-      }
+      saveLabel={editing ? 'Save' : 'Add account'}
+      onSave={() => void save()}
+      onClose={onClose}
+      error={error}
+      danger={editing ? { label: 'Delete', onClick: () => onDelete(start.id) } : undefined}
+      formClass="account-form"
     >
-      <form
-        class="account-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          void save();
-        }}
-      >
-        <Field label="Account name">
-          <input value={form.name} placeholder="e.g. Everyday spending, Income" onInput={(e) => set({ name: e.currentTarget.value })} />
+      <Field label="Account name">
+        <input value={form.name} placeholder="e.g. Everyday spending, Income" onInput={(e) => set({ name: e.currentTarget.value })} />
+      </Field>
+      <Field label="Bank">
+        <select value={form.bankId} onChange={(e) => set({ bankId: e.currentTarget.value })}>
+          {!form.bankId && <option value="">Choose</option>}
+          {section.banks.map((b) => (
+            <option key={b.id} value={b.id}>
+              {b.label}
+            </option>
+          ))}
+        </select>
+      </Field>
+      <FieldGroup label="Kind" hint={kind.hint}>
+        <div class="kind-buttons">
+          {section.kinds.map((k) => (
+            <button key={k.value} type="button" class={`button${k.value === form.kind ? ' selected' : ''}`} aria-pressed={k.value === form.kind} onClick={() => set({ kind: k.value })}>
+              {k.label}
+            </button>
+          ))}
+        </div>
+      </FieldGroup>
+      {credit && (
+        <Field label="Payment due (optional)" hint="The day of the month your statement asks to be paid by. Oxbel warns you as it gets close.">
+          <input value={form.dueDay} inputMode="numeric" maxLength={2} placeholder="e.g. 15" onInput={(e) => set({ dueDay: e.currentTarget.value.replace(/\D/g, '') })} />
         </Field>
-        <Field label="Bank">
-          <select value={form.bankId} onChange={(e) => set({ bankId: e.currentTarget.value })}>
-            {!form.bankId && <option value="">Choose</option>}
-            {section.banks.map((b) => (
-              <option key={b.id} value={b.id}>
-                {b.label}
-              </option>
-            ))}
-          </select>
-        </Field>
-        <FieldGroup label="Kind" hint={kind.hint}>
-          <div class="kind-buttons">
-            {section.kinds.map((k) => (
-              <button key={k.value} type="button" class={`button${k.value === form.kind ? ' selected' : ''}`} aria-pressed={k.value === form.kind} onClick={() => set({ kind: k.value })}>
-                {k.label}
-              </button>
-            ))}
-          </div>
-        </FieldGroup>
-        {credit && (
-          <Field label="Payment due (optional)" hint="The day of the month your statement asks to be paid by. Oxbel warns you as it gets close.">
-            <input value={form.dueDay} inputMode="numeric" maxLength={2} placeholder="e.g. 15" onInput={(e) => set({ dueDay: e.currentTarget.value.replace(/\D/g, '') })} />
+      )}
+      {!(editing && start.connected) && (
+        <div class="balance-row">
+          <Field
+            label="Starting balance *"
+            hint={
+              credit
+                ? 'What you owed that day, as a minus: -420.00. Enter 0 if nothing was owing. Not spending, so it does not touch your tax.'
+                : 'What the account held that day. Enter 0 if it started empty. Not income, so it does not touch your tax.'
+            }
+          >
+            <input value={form.balance} required aria-required="true" placeholder={credit ? 'e.g. -420.00' : 'e.g. 2500.00'} onInput={(e) => set({ balance: e.currentTarget.value })} />
           </Field>
-        )}
-        {!(editing && start.connected) && (
-          <div class="balance-row">
-            <Field
-              label="Starting balance *"
-              hint={
-                credit
-                  ? 'What you owed that day, as a minus: -420.00. Enter 0 if nothing was owing. Not spending, so it does not touch your tax.'
-                  : 'What the account held that day. Enter 0 if it started empty. Not income, so it does not touch your tax.'
-              }
-            >
-              <input value={form.balance} required aria-required="true" placeholder={credit ? 'e.g. -420.00' : 'e.g. 2500.00'} onInput={(e) => set({ balance: e.currentTarget.value })} />
-            </Field>
-            <Field label="On" hint="The balance counts transactions from this day on. Blank counts them all.">
-              <input
-                value={form.balanceDate}
-                placeholder="dd/mm/yyyy"
-                maxLength={10}
-                disabled={!form.balance.trim()}
-                aria-invalid={dateState.invalid}
-                onInput={(e) => {
-                  set({ balanceDate: e.currentTarget.value });
-                  void typeDate(start.id, e.currentTarget.value);
-                }}
-              />
-            </Field>
-          </div>
-        )}
-        {dateState.earlier && <p class="muted earlier-note">{dateState.earlier}</p>}
-        <Field label="Purpose (optional)">
-          <input value={form.note} placeholder="e.g. Personal spending, Bills" onInput={(e) => set({ note: e.currentTarget.value })} />
-        </Field>
-        {error && (
-          <p class="form-error" role="alert">
-            {error}
-          </p>
-        )}
-        <button type="submit" hidden />
-      </form>
-    </Dialog>
+          <Field label="On" hint="The balance counts transactions from this day on. Blank counts them all.">
+            <input
+              value={form.balanceDate}
+              placeholder="dd/mm/yyyy"
+              maxLength={10}
+              disabled={!form.balance.trim()}
+              aria-invalid={dateState.invalid}
+              onInput={(e) => {
+                set({ balanceDate: e.currentTarget.value });
+                void typeDate(start.id, e.currentTarget.value);
+              }}
+            />
+          </Field>
+        </div>
+      )}
+      {dateState.earlier && <p class="muted earlier-note">{dateState.earlier}</p>}
+      <Field label="Purpose (optional)">
+        <input value={form.note} placeholder="e.g. Personal spending, Bills" onInput={(e) => set({ note: e.currentTarget.value })} />
+      </Field>
+    </EditorDialog>
   );
 }

@@ -3,10 +3,10 @@
 
 import { useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
-import { Dialog } from '../../dialogs/Dialog';
 import { announceLedgerChange } from '../../shell/ledgerChanges';
 import type { AccountsSectionView, BankGroupView } from '../../viewmodels';
 import { Field } from '../../widgets/Field';
+import { EditorDialog } from './EditorDialog';
 
 interface Props {
   section: AccountsSectionView;
@@ -61,74 +61,48 @@ export function BankEditor({ section, bank, onClose }: Props) {
 
   const hasAccounts = !!bank && bank.accounts.length > 0;
   return (
-    <Dialog
+    <EditorDialog
       title={bank ? 'Edit bank' : 'Add bank'}
-      onClose={onClose}
       width={440}
-      actions={
-        <>
-          {bank && (
-            <span class="footer-start" title={hasAccounts ? 'Move or remove its accounts first' : undefined}>
-              <button type="button" class="button danger" disabled={hasAccounts} onClick={remove}>
-                Remove bank
-              </button>
-            </span>
-          )}
-          <button type="button" class="button" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" class="button primary" onClick={save}>
-            {bank ? 'Save' : 'Add bank'}
-          </button>
-        </>
-      }
+      saveLabel={bank ? 'Save' : 'Add bank'}
+      onSave={() => void save()}
+      onClose={onClose}
+      error={error}
+      danger={bank ? { label: 'Remove bank', onClick: () => void remove(), disabled: hasAccounts, tooltip: 'Move or remove its accounts first' } : undefined}
+      formClass="bank-form"
     >
-      <form
-        class="bank-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          void save();
-        }}
-      >
-        <div class="bank-form-row">
-          <Field label="Bubble">
-            <select value={pick} onChange={(e) => choose(e.currentTarget.value)}>
-              <option value="" disabled>
-                Choose
+      <div class="bank-form-row">
+        <Field label="Bubble">
+          <select value={pick} onChange={(e) => choose(e.currentTarget.value)}>
+            <option value="" disabled>
+              Choose
+            </option>
+            {known.map((k) => (
+              <option key={k.short} value={k.short}>
+                {k.label}
               </option>
-              {known.map((k) => (
-                <option key={k.short} value={k.short}>
-                  {k.label}
-                </option>
-              ))}
-              <option value={CUSTOM}>Custom</option>
-            </select>
-          </Field>
-          <Field label="Colour">
-            <input type="color" value={color} onInput={(e) => setColor(e.currentTarget.value)} />
-          </Field>
-        </div>
-        {pick === CUSTOM && (
-          <Field label="Custom bubble" hint="Up to five letters or numbers.">
-            <input value={bubble} placeholder="e.g. MYB" maxLength={5} onInput={(e) => setBubble(e.currentTarget.value.toUpperCase().replace(/[^A-Z0-9]/g, '').slice(0, 5))} />
-          </Field>
-        )}
-        <Field label="Bank name">
-          <input value={name} placeholder="e.g. Commonwealth Bank" onInput={(e) => setName(e.currentTarget.value)} />
+            ))}
+            <option value={CUSTOM}>Custom</option>
+          </select>
         </Field>
-        <div class="bank-preview" aria-label="Preview">
-          <span class="bank-bubble preview" style={{ borderColor: color, background: `color-mix(in srgb, ${color} 18%, transparent)` }}>
-            {bubble || '?'}
-          </span>
-          <strong>{name.trim() || 'Bank'}</strong>
-        </div>
-        {error && (
-          <p class="form-error" role="alert">
-            {error}
-          </p>
-        )}
-        <button type="submit" hidden />
-      </form>
-    </Dialog>
+        <Field label="Colour">
+          <input type="color" value={color} onInput={(e) => setColor(e.currentTarget.value)} />
+        </Field>
+      </div>
+      {pick === CUSTOM && (
+        <Field label="Custom bubble" hint="Up to five letters or numbers.">
+          <input value={bubble} placeholder="e.g. MYB" maxLength={5} onInput={(e) => setBubble(e.currentTarget.value.toUpperCase().replace(/[^A-Z0-9]/g, '').slice(0, 5))} />
+        </Field>
+      )}
+      <Field label="Bank name">
+        <input value={name} placeholder="e.g. Commonwealth Bank" onInput={(e) => setName(e.currentTarget.value)} />
+      </Field>
+      <div class="bank-preview" aria-label="Preview">
+        <span class="bank-bubble preview" style={{ borderColor: color, background: `color-mix(in srgb, ${color} 18%, transparent)` }}>
+          {bubble || '?'}
+        </span>
+        <strong>{name.trim() || 'Bank'}</strong>
+      </div>
+    </EditorDialog>
   );
 }
