@@ -25,6 +25,7 @@ CommandTable makeCommandTable(const Context& context) {
     addSettingsDataCommands(table, shared, session);
     addTaxCommands(table, session);
     addSettingsListCommands(table, session);
+    addSettingsAccountsCommands(table, session);
     return table;
 }
 

@@ -74,6 +74,10 @@ void addTaxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session)
 // The Settings sections that edit the ledger's lists: profiles, hospital cover, categories, aliases.
 void addSettingsListCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The Accounts section of Settings (banks, accounts, deleting them) and the Data section's
+// danger zone (every manual account, clearing the device).
+void addSettingsAccountsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);

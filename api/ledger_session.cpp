@@ -98,6 +98,16 @@ bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {
 
 bool LedgerSession::applyUndoable(std::string step, const owner::LedgerOwner::Update& update,
                                   std::initializer_list<std::string_view> settingsKept) {
+    return remember(std::move(step), update, settingsKept, false);
+}
+
+bool LedgerSession::applyUndoableWithAccounts(std::string step, const owner::LedgerOwner::Update& update,
+                                              std::initializer_list<std::string_view> settingsKept) {
+    return remember(std::move(step), update, settingsKept, true);
+}
+
+bool LedgerSession::remember(std::string step, const owner::LedgerOwner::Update& update,
+                             std::initializer_list<std::string_view> settingsKept, bool accounts) {
     const ledger::LedgerPtr& state = owner.state();
     std::optional<json::Value> settings;
     if (settingsKept.size() > 0) {
@@ -105,7 +115,8 @@ bool LedgerSession::applyUndoable(std::string step, const owner::LedgerOwner::Up
         for (std::string_view key : settingsKept) kept.emplace_back(std::string(key), state->settings[key]);
         settings = json::Value(std::move(kept));
     }
-    owner.pushUndo(std::move(step), state->transactions, std::move(settings));
+    owner.pushUndo(std::move(step), state->transactions, std::move(settings),
+                   accounts ? std::optional(state->accounts) : std::nullopt);
     return apply(update);
 }
 

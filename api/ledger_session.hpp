@@ -62,8 +62,13 @@ public:
     // `settingsKept` for undo, as the step named `step`.
     bool applyUndoable(std::string step, const owner::LedgerOwner::Update& update,
                        std::initializer_list<std::string_view> settingsKept = {});
+    // As applyUndoable, remembering the accounts too (a change to the account records).
+    bool applyUndoableWithAccounts(std::string step, const owner::LedgerOwner::Update& update,
+                                   std::initializer_list<std::string_view> settingsKept = {});
 
 private:
+    bool remember(std::string step, const owner::LedgerOwner::Update& update,
+                  std::initializer_list<std::string_view> settingsKept, bool accounts);
     bool loaded_ = false;
 };
 

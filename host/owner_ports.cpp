@@ -1,5 +1,8 @@
 #include "host/owner_ports.hpp"
 
+#include <csignal>
+#include <cstdlib>
+
 #include <malloc.h>
 #include <sys/random.h>
 
@@ -39,6 +42,14 @@ Result<std::string> DeviceFilesPort::saveBackup(std::string_view content, std::s
 }
 
 Status DeviceFilesPort::purgeReceipts() { return host::purgeReceipts(dataDir_, store_); }
+
+Status DeviceFilesPort::deleteReceipts(const std::vector<std::string>& names) {
+    if (Status flushed = store_.checkpoint(); !flushed) return flushed;
+    if (std::getenv("OXBEL_TEST_KILL_BEFORE_RECEIPT_REMOVAL")) std::raise(SIGKILL);
+    for (const std::string& name : names)
+        if (Status removed = host::deleteReceipt(dataDir_, name); !removed) return removed;
+    return success();
+}
 
 Result<std::string> FileSaverPort::saveFile(std::string_view content, std::string_view fileName) {
     auto path = writeExportFile(fileName, content);

@@ -50,6 +50,9 @@ public:
         : dataDir_(std::move(dataDir)), store_(store) {}
     Result<std::string> saveBackup(std::string_view content, std::string_view date) override;
     Status purgeReceipts() override;
+    // Checkpoints the store's log into its main file first. Tests stop the process at that point
+    // (after the checkpoint, before any file goes) by setting OXBEL_TEST_KILL_BEFORE_RECEIPT_REMOVAL.
+    Status deleteReceipts(const std::vector<std::string>& names) override;
 
 private:
     std::filesystem::path dataDir_;

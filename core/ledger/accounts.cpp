@@ -2,6 +2,7 @@
 
 #include "core/ledger/account_kinds.hpp"
 #include "core/ledger/categories.hpp"
+#include "core/ledger/names.hpp"
 #include "core/ledger/types.hpp"
 #include "core/text/text.hpp"
 
@@ -75,6 +76,7 @@ std::optional<std::string> validateAccountName(std::string_view typed, const Acc
                                                std::string_view except, const Accounts* siblings) {
     std::string name(text::trim(typed));
     if (name.empty()) return "Enter an account name.";
+    if (auto problem = nameProblem(name, "An account name", kLongestName)) return problem;
     if (name == kUnassigned)
         return "\"Unassigned\" is how Oxbel marks a transaction with no account, so an account "
                "cannot be called that.";

@@ -35,6 +35,10 @@ std::string displayName(const Accounts& accounts, std::string_view ref);
 // reports; the records are copies for showing, never to be stored.
 std::vector<TxPtr> displayCopy(const std::vector<TxPtr>& transactions, const Accounts& accounts);
 
+// Names of accounts and banks follow the rule of every name in the ledger's lists (names.hpp), with
+// room for a bank's full name.
+inline constexpr std::size_t kLongestName = 100;
+
 // The user's message, or none when the name may be used. `except` is the id of the account being
 // renamed; `siblings` the accounts of the bank it is created under, when there is one.
 std::optional<std::string> validateAccountName(std::string_view name, const Accounts& accounts,

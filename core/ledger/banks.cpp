@@ -6,6 +6,7 @@
 #include "core/ledger/account_kinds.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/document.hpp"
+#include "core/ledger/names.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::ledger {
@@ -149,6 +150,7 @@ std::optional<std::string> validateBank(std::string_view name, std::string_view 
                                         std::string_view except) {
     std::string trimmed(text::trim(name));
     if (trimmed.empty()) return "Enter the bank's name.";
+    if (auto problem = nameProblem(trimmed, "A bank's name", kLongestName)) return problem;
     std::string bubble = bubbleCode(typedBubble);
     if (bubble.empty()) return "Choose a bubble for the bank.";
     for (const BankGroup& g : groups)

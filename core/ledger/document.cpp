@@ -78,4 +78,13 @@ LedgerPtr withoutTombstones(const LedgerPtr& ledger, std::string_view collection
     return next;
 }
 
+LedgerPtr withoutSyncedRecords(const LedgerPtr& ledger) {
+    auto next = std::make_shared<LedgerData>(*ledger);
+    next->transactions = makeCollection<Transaction>({});
+    next->accounts = makeCollection<Account>({});
+    next->holdings = next->savingsAccounts = next->loans = next->pledges = makeCollection<Record>({});
+    next->deleted = std::make_shared<const std::vector<Tombstone>>();
+    return next;
+}
+
 }  // namespace oxbel::ledger

@@ -47,6 +47,9 @@ LedgerPtr withCollection(const LedgerPtr& ledger, Collection<T> LedgerData::*mem
 
 // The document with the settings member `key` set; `ledger` itself when it already holds it.
 LedgerPtr withSetting(const LedgerPtr& ledger, std::string_view key, json::Value value);
+// Clearing the device: every synced collection (and the tombstones of its records) emptied; the
+// settings stay.
+LedgerPtr withoutSyncedRecords(const LedgerPtr& ledger);
 
 // Each item mapped through `change`; the same collection when every item came back as itself.
 template <typename T, typename Change>

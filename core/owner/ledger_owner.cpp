@@ -171,8 +171,9 @@ void LedgerOwner::dailyBackup(bool saveFailed) {
 }
 
 void LedgerOwner::pushUndo(std::string step, ledger::Collection<ledger::Transaction> transactions,
-                           std::optional<json::Value> settings) {
-    undo_.push_back(UndoEntry{std::move(step), std::move(transactions), std::move(settings)});
+                           std::optional<json::Value> settings,
+                           std::optional<ledger::Collection<ledger::Account>> accounts) {
+    undo_.push_back(UndoEntry{std::move(step), std::move(transactions), std::move(settings), std::move(accounts)});
     if (undo_.size() > kUndoDepth) undo_.pop_front();
     redo_.clear();
 }
@@ -183,7 +184,8 @@ void LedgerOwner::clearUndo() {
 }
 
 LedgerOwner::UndoEntry LedgerOwner::currentEntryLike(const UndoEntry& entry) const {
-    UndoEntry current{entry.step, state_->transactions, std::nullopt};
+    UndoEntry current{entry.step, state_->transactions, std::nullopt,
+                      entry.accounts ? std::optional(state_->accounts) : std::nullopt};
     if (entry.settings) {
         json::Object values;
         for (const auto& [key, value] : entry.settings->asObject())
@@ -207,32 +209,49 @@ std::optional<std::string> LedgerOwner::stepBetween(std::deque<UndoEntry>& from,
     return entry.step;
 }
 
+namespace {
+
+// The records of `kept` back in place of `held`: records still held stay the same objects,
+// others are stamped anew; ids that go gain a tombstone and ids that come back lose theirs.
+template <typename T>
+ledger::Collection<T> restoreCollection(const ledger::Collection<T>& held, const ledger::Collection<T>& kept,
+                                        std::string_view collection, std::vector<ledger::Tombstone>& tombstones,
+                                        const std::string& stamp) {
+    std::unordered_set<const T*> heldObjects;
+    for (const auto& r : ledger::items(held)) heldObjects.insert(r.get());
+    std::vector<std::shared_ptr<const T>> restored;
+    std::unordered_set<std::string_view> restoredIds;
+    for (const auto& r : ledger::items(kept)) {
+        restored.push_back(heldObjects.contains(r.get()) ? r : ledger::with(r, "updatedAt", stamp));
+        restoredIds.insert(r->id);
+    }
+    std::vector<ledger::Tombstone> rest;
+    std::unordered_set<std::string_view> tombstoned;
+    for (const ledger::Tombstone& t : tombstones) {
+        const bool ours = t.collection == collection;
+        if (ours && restoredIds.contains(t.id)) continue;
+        if (ours) tombstoned.insert(t.id);
+        rest.push_back(t);
+    }
+    for (const auto& r : ledger::items(held))
+        if (!restoredIds.contains(r->id) && !tombstoned.contains(r->id))
+            rest.push_back({std::string(collection), std::string(r->id), stamp, stamp});
+    tombstones = std::move(rest);
+    return ledger::makeCollection(std::move(restored));
+}
+
+}  // namespace
+
 void LedgerOwner::restore(const UndoEntry& entry) {
     std::string stamp = now();
-    const auto& held = ledger::items(state_->transactions);
-    std::unordered_set<const ledger::Transaction*> heldObjects;
-    for (const auto& tx : held) heldObjects.insert(tx.get());
-    std::vector<ledger::TxPtr> restored;
-    std::unordered_set<std::string_view> restoredIds;
-    for (const auto& tx : ledger::items(entry.transactions)) {
-        restored.push_back(heldObjects.contains(tx.get()) ? tx : ledger::with(tx, "updatedAt", stamp));
-        restoredIds.insert(tx->id);
-    }
-
-    std::vector<ledger::Tombstone> tombstones;
-    std::unordered_set<std::string_view> tombstoned;
-    for (const ledger::Tombstone& t : records::tombstonesOf(*state_)) {
-        bool transaction = t.collection == records::kCollectionNames[0];
-        if (transaction && restoredIds.contains(t.id)) continue;
-        if (transaction) tombstoned.insert(t.id);
-        tombstones.push_back(t);
-    }
-    for (const auto& tx : held)
-        if (!restoredIds.contains(tx->id) && !tombstoned.contains(tx->id))
-            tombstones.push_back({std::string(records::kCollectionNames[0]), std::string(tx->id), stamp, stamp});
-
+    const auto& stored = records::tombstonesOf(*state_);
+    std::vector<ledger::Tombstone> tombstones(stored.begin(), stored.end());
     auto next = std::make_shared<LedgerData>(*state_);
-    next->transactions = ledger::makeCollection(std::move(restored));
+    next->transactions = restoreCollection(state_->transactions, entry.transactions, records::kCollectionNames[0],
+                                           tombstones, stamp);
+    if (entry.accounts)
+        next->accounts = restoreCollection(state_->accounts, *entry.accounts, records::kCollectionNames[1],
+                                           tombstones, stamp);
     next->deleted = records::makeTombstones(std::move(tombstones));
     if (entry.settings) {
         json::Value settings = state_->settings;
@@ -269,6 +288,23 @@ bool LedgerOwner::clearDeviceData(const Update& update) {
     Status purged = ports_.files.purgeReceipts();
     if (!purged) ports_.notices.console("Receipt purge failed: " + purged.error());
     return static_cast<bool>(purged);
+}
+
+bool LedgerOwner::applyDeletion(const Update& update) {
+    if (!hydrated_) return false;
+    const LedgerPtr before = state_;
+    const std::uint64_t saves = successfulSaves_;
+    if (setState(update) && successfulSaves_ == saves) return false;
+    clearUndo();
+    const ReceiptGuard kept = receiptGuard();
+    std::set<std::string> gone;
+    for (const auto& tx : ledger::items(before->transactions))
+        if (auto name = receiptName(tx->receipt); name && !kept.names.contains(std::string(*name)))
+            gone.emplace(*name);
+    if (gone.empty()) return true;
+    if (Status removed = ports_.files.deleteReceipts({gone.begin(), gone.end()}); !removed)
+        ports_.notices.console("Receipt removal failed: " + removed.error());
+    return true;
 }
 
 ReceiptGuard LedgerOwner::receiptGuard() {

@@ -97,9 +97,11 @@ public:
     bool setState(const Update& update);
 
     // Remembers the transactions (and, when given, the settings members named in `settings` with
-    // their values) to go back to, before the change named `step` (see undo_steps.hpp).
+    // their values, and the accounts) to go back to, before the change named `step` (see
+    // undo_steps.hpp).
     void pushUndo(std::string step, ledger::Collection<ledger::Transaction> transactions,
-                  std::optional<json::Value> settings = std::nullopt);
+                  std::optional<json::Value> settings = std::nullopt,
+                  std::optional<ledger::Collection<ledger::Account>> accounts = std::nullopt);
     // Each answers the name of the step it took back or did again; nothing when there was none.
     std::optional<std::string> undo();
     std::optional<std::string> redo();
@@ -112,6 +114,12 @@ public:
     // Replaces members of the document, saves, and removes the device's receipt images and
     // backups; answers whether the removal succeeded.
     bool clearDeviceData(const Update& update);
+    // Applies a deletion the user confirmed, which cannot be undone: the change is saved first;
+    // only once the store holds it is the undo history cleared and are the receipt images that no
+    // row refers to any more removed. A crash in between leaves files no row points at, never a
+    // row pointing at a removed file. Answers false when the save failed (then nothing else is
+    // done: the store's rows may still refer to every image).
+    bool applyDeletion(const Update& update);
     ReceiptGuard receiptGuard();
 
     // The whole document as JSON text indented by two spaces (the full backup "oxbel.json").
@@ -131,6 +139,7 @@ private:
         std::string step;
         ledger::Collection<ledger::Transaction> transactions;
         std::optional<json::Value> settings;
+        std::optional<ledger::Collection<ledger::Account>> accounts;
     };
 
     void loadFromStore();

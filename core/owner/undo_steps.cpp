@@ -35,4 +35,10 @@ std::string listStep(std::string_view action, std::string_view list, std::string
     return std::string(action) + " " + std::string(list) + " " + quoted(name);
 }
 
+std::string accountStep(std::string_view name, bool edited) {
+    return (edited ? "Edit account " : "Add account ") + quoted(name);
+}
+
+std::string bankStep(std::string_view verb, std::string_view name) { return std::string(verb) + " bank " + quoted(name); }
+
 }  // namespace oxbel::owner

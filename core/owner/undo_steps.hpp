@@ -28,6 +28,9 @@ std::string saveStep(std::string_view description, bool edited);
 std::string deleteStep(std::string_view description);
 std::string importStep(std::size_t rows);
 std::string linkTransfersStep(std::size_t pairs);
+// "Add account “Spending”", "Edit account …", "Add bank …", "Edit bank …", "Remove bank …".
+std::string accountStep(std::string_view name, bool edited);
+std::string bankStep(std::string_view verb, std::string_view name);
 
 // Changes to the Settings lists: "Add profile “Work”", "Delete category “Pets”", "Remove alias “COLES”".
 std::string listStep(std::string_view action, std::string_view list, std::string_view name);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/result.hpp"
 
@@ -16,6 +17,9 @@ public:
     virtual Result<std::string> saveBackup(std::string_view content, std::string_view date) = 0;
     // Removes every receipt image and backup of this device and compacts the database.
     virtual Status purgeReceipts() = 0;
+    // Removes the named receipt images ("<id>.jpg"), once the store has written the change that
+    // left them without a row to its main file; a name with no file counts as removed.
+    virtual Status deleteReceipts(const std::vector<std::string>& names) = 0;
 };
 
 }  // namespace oxbel::ports

@@ -35,6 +35,7 @@
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
 #include "core/views/settings_lists.hpp"
+#include "core/views/settings_accounts.hpp"
 #include "core/views/settings_screen.hpp"
 #include "core/views/settings_appearance.hpp"
 #include "core/views/settings_connections.hpp"
@@ -224,6 +225,15 @@ void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
 
 void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("settings", "SettingsView", views::settingsJson(*ledger));
+    samples.add("accountsSection", "AccountsSectionView", views::accountsSectionJson(*ledger, {}));
+    samples.add("accountEditorNew", "AccountEditorView", views::accountEditorJson(*ledger, "", "bank:x", "2025-03-10"));
+    const ledger::AccountPtr first = ledger::items(ledger->accounts).front();
+    samples.add("accountEditorEdit", "AccountEditorView", views::accountEditorJson(*ledger, first->id, "", "2025-03-10"));
+    samples.add("deletionPrompt", "DeletionPromptView",
+                views::deletionPromptJson(views::deletionPrompt(ledger::planAccountDeletion(*ledger, *first, false),
+                                                                ledger::planAccountDeletion(*ledger, *first, true), std::nullopt)));
+    samples.add("manualAccounts", "ManualAccountsView", views::manualAccountsJson(*ledger));
+    samples.add("noManualAccounts", "ManualAccountsView", views::manualAccountsJson(ledger::LedgerData{}));
     samples.add("settingsProfiles", "ProfilesSectionView", views::profilesSectionJson(*ledger));
     samples.add("settingsCategories", "CategoriesSectionView", views::categoriesSectionJson(*ledger));
     samples.add("settingsMerchants", "MerchantsSectionView",

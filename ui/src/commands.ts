@@ -3,6 +3,7 @@
 import type { SettingsView } from './viewmodels';
 import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
 import type { CategoriesSectionView, MerchantsSectionView, ProfilesSectionView } from './viewmodels';
+import type { AccountEditorView, AccountsSectionView, DeletionPromptView, ManualAccountsView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
@@ -162,7 +163,27 @@ export interface Commands {
   settings_merchants_view: { args: None; result: MerchantsSectionView };
   alias_add: { args: { raw: string; alias: string }; result: MerchantsSectionView };
   alias_remove: { args: { raw: string }; result: MerchantsSectionView };
+  accounts_view: { args: None; result: AccountsSectionView };
+  /** Stores a bank group's open state on this device ("oxbel_open_banks"). */
+  accounts_toggle_bank: { args: { id: string; open: boolean }; result: AccountsSectionView };
+  account_editor: { args: { accountId?: string; bankId?: string }; result: AccountEditorView };
+  /** The starting date being typed: reshaped, whether it fails to read, and the earlier-transactions sentence. */
+  account_date: { args: { accountId: string; date: string }; result: { date: string; invalid: boolean; earlier: string | null } };
+  /** Saves the editor as one undoable step; a refused form fails with the message. */
+  account_save: { args: AccountFormValues; result: { toast: string } };
+  bank_save: { args: { id?: string; name: string; bubble: string; color: string }; result: { toast: string } };
+  bank_remove: { args: { id: string }; result: { toast: string } };
+  account_deletion_prompt: { args: { accountId: string } | { name: string }; result: DeletionPromptView };
+  /** Deletes for good (the undo history is cleared); `keep` files hand-entered rows under Unassigned. */
+  account_delete: { args: ({ accountId: string } | { name: string }) & { keep: boolean }; result: { toast: string } };
+  manual_accounts_view: { args: None; result: ManualAccountsView };
+  manual_accounts_delete: { args: None; result: { toast: string } };
+  /** Empties every synced collection and removes the device's receipt images and backups. */
+  device_data_clear: { args: None; result: { toast: string } };
 }
+
+/** The account editor's fields as typed. */
+export type AccountFormValues = Pick<AccountEditorView, 'id' | 'bankId' | 'name' | 'note' | 'kind' | 'dueDay' | 'balance' | 'balanceDate'>;
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */
 export interface ImportChoice {

@@ -534,3 +534,78 @@ export interface MerchantsSectionView {
   /** "No aliases yet. Add one above." when there are none, else null. */
   empty: string | null;
 }
+
+/** One account row of the Accounts section (`accounts_view`). */
+export interface AccountRow {
+  id: string;
+  name: string;
+  tag: 'Connected' | 'Manual';
+  /** The kind's label and where the account's data comes from. */
+  detail: string;
+  /** A manual investing account offers "Import file". */
+  importFile: boolean;
+}
+
+/** A bank group: an explicit bank, or the group implied by accounts without one. */
+export interface BankGroupView {
+  id: string;
+  name: string;
+  short: string;
+  color: string;
+  /** Text colour readable on `color`. */
+  ink: string;
+  explicit: boolean;
+  open: boolean;
+  /** "<n> account<s>". */
+  count: string;
+  accounts: AccountRow[];
+}
+
+/** The Accounts section of Settings (`accounts_view`). */
+export interface AccountsSectionView {
+  groups: BankGroupView[];
+  /** Names transactions use that no account has, with "<n> transaction<s> filed under …". */
+  ghosts: { name: string; count: string }[];
+  /** The account editor's bank choices: id and "<bubble> · <name>". */
+  banks: { id: string; label: string }[];
+  knownBanks: { short: string; name: string; color: string; label: string }[];
+  kinds: { value: string; label: string; hint: string }[];
+}
+
+/** The account editor's starting values (`account_editor`); texts as typed. */
+export interface AccountEditorView {
+  id: string;
+  title: string;
+  bankId: string;
+  name: string;
+  note: string;
+  kind: string;
+  dueDay: string;
+  balance: string;
+  balanceDate: string;
+  connected: boolean;
+}
+
+/** What deleting an account or a bare name asks (`account_deletion_prompt`). */
+export interface DeletionPromptView {
+  name: string;
+  connected: boolean;
+  keepChoice: boolean;
+  message: string;
+  /** The confirmation's title; null for the default. */
+  title: string | null;
+  actionWord: 'Delete' | 'Disconnect';
+  gateTitle: string;
+  deleteSummary: string;
+  keepSummary: string | null;
+}
+
+/** "Delete all manual accounts" in the Data section (`manual_accounts_view`). */
+export interface ManualAccountsView {
+  count: number;
+  /** The text beside the button. */
+  beside: string;
+  confirmLabel?: string;
+  confirmMessage?: string;
+  gateSummary?: string;
+}

@@ -1,7 +1,7 @@
 // Accessibility as a check: axe looks at every built screen and at every dialog a seeded ledger
 // opens (quick view, transaction editor, delete confirmation, categorising deck, triage deck,
-// statement import and transfer review), in the light and in the dark theme. Any serious or
-// critical finding fails the test.
+// the bank and account editors, the deletion gate, statement import and transfer review), in the
+// light and in the dark theme. Any serious or critical finding fails the test.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -85,6 +85,23 @@ test('axe finds nothing serious on the screens and dialogs', { timeout: 220000 }
       await check('triage deck', dialog);
       await page.keyboard.press('Escape');
       await page.getByRole('dialog').waitFor({ state: 'detached' });
+
+      await showScreen(page, screens.find((s) => s.id === 'settings-accounts'));
+      await page.getByRole('button', { name: 'Add bank' }).click();
+      await check('bank editor', dialog);
+      await page.keyboard.press('Escape');
+      await page.locator('.bank-groups .bank-toggle').first().click();
+      await page.locator('.account-row .icon-button').first().click();
+      await page.getByRole('dialog', { name: 'Edit account' }).getByRole('button', { name: 'Delete' }).click();
+      await page.getByRole('alertdialog').waitFor();
+      await page.getByRole('alertdialog').getByRole('button', { name: /Delete/ }).click();
+      await page.getByRole('slider').waitFor();
+      await check('deletion gate', dialog);
+      await page.keyboard.press('Escape');
+      await page.getByRole('slider').waitFor({ state: 'detached' });
+      await check('account editor', dialog);
+      await page.keyboard.press('Escape');
+      await page.locator('.bank-groups .bank-toggle').first().click();
 
       await showScreen(page, screens.find((s) => s.id === 'settings-data'));
       await page.getByRole('button', { name: 'Import', exact: true }).click();

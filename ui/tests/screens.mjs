@@ -65,6 +65,7 @@ export const screens = [
   { id: 'settings-privacy', entry: 'Settings', section: 'Privacy & legal', ready: '.settings-card a', keys: ['.settings-actions .button'] },
   { id: 'settings-connections', entry: 'Settings', section: 'Connections', ready: '.settings-card', keys: ['.settings-back'] },
   { id: 'tax', entry: 'Tax', ready: '.tax-estimate', keys: ['.tax-filters [role=combobox] >> nth=0', '.tax-report-buttons .button >> nth=0'] },
+  { id: 'settings-accounts', entry: 'Settings', section: 'Accounts', ready: '.bank-groups', keys: ['.section-actions .button', '.bank-toggle >> nth=0'] },
 ];
 
 /** Shows the screen with the sidebar (the window is made wide for it first). */

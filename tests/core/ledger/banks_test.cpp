@@ -57,6 +57,7 @@ TEST(BankCheck, FirstFailureWins) {
     struct Row { const char* name; const char* bubble; const char* except; std::optional<std::string> error; };
     const Row rows[] = {
         {"  ", "XYZ", "", "Enter the bank's name."},
+        {"New\tBank", "XYZ", "", "A bank's name cannot hold tabs, line breaks or other control characters."},
         {"New", "-!", "", "Choose a bubble for the bank."},
         {" my bank ", "XYZ", "", "There is already a bank called \"My Bank\"."},
         {"westpac", "myb", "", "There is already a bank called \"Westpac\"."},

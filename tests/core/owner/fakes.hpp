@@ -98,6 +98,11 @@ public:
         ++purges;
         return failPurge ? failure("cannot remove receipts") : success();
     }
+    Status deleteReceipts(const std::vector<std::string>& names) override {
+        deletedReceipts.insert(deletedReceipts.end(), names.begin(), names.end());
+        return success();
+    }
+    std::vector<std::string> deletedReceipts;
     std::vector<std::pair<std::string, std::string>> backups;  // date, content
     bool failBackups = false;
     bool failPurge = false;

@@ -198,6 +198,34 @@ TEST(LedgerOwner, UndoRestoresSettingsItWasGiven) {
     EXPECT_EQ(rig.owner.state()->settings["investGoalPct"].asNumber(), 40);
 }
 
+TEST(LedgerOwner, UndoOfAnAddedAccountLeavesATombstoneAndRedoTakesItBack) {
+    OwnerRig rig;
+    fillStore(rig.store);
+    rig.owner.load();
+    const std::size_t before = ledger::items(rig.owner.state()->accounts).size();
+    rig.owner.pushUndo("Add account “Jar”", rig.owner.state()->transactions, std::nullopt, rig.owner.state()->accounts);
+    rig.owner.setState([](const LedgerPtr& d) {
+        auto next = std::make_shared<LedgerData>(*d);
+        auto accounts = ledger::items(d->accounts);
+        accounts.push_back(ledger::makeAccount(json::Object{{"id", "jar"}, {"name", "Jar"}}));
+        next->accounts = ledger::makeCollection(std::move(accounts));
+        return LedgerPtr(next);
+    });
+    ASSERT_EQ(ledger::items(rig.owner.state()->accounts).size(), before + 1);
+
+    rig.owner.undo();
+    EXPECT_EQ(ledger::items(rig.owner.state()->accounts).size(), before);
+    ASSERT_EQ(rig.owner.state()->deleted->size(), 1u) << "other devices learn the account went";
+    EXPECT_EQ(rig.owner.state()->deleted->at(0).collection, "accounts");
+    EXPECT_EQ(rig.owner.state()->deleted->at(0).id, "jar");
+    EXPECT_TRUE(rig.store.rows.at("accounts jar").deletedAt.has_value());
+
+    rig.owner.redo();
+    EXPECT_EQ(ledger::items(rig.owner.state()->accounts).size(), before + 1);
+    EXPECT_TRUE(rig.owner.state()->deleted->empty());
+    EXPECT_FALSE(rig.store.rows.at("accounts jar").deletedAt.has_value());
+}
+
 TEST(LedgerOwner, ThirtyOnePushesKeepTheLastThirty) {
     OwnerRig rig;
     fillStore(rig.store);

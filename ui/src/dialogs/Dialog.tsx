@@ -4,7 +4,7 @@
 // gives the focus back when it goes.
 
 import type { ComponentChildren } from 'preact';
-import { useRef } from 'preact/hooks';
+import { useId, useRef } from 'preact/hooks';
 import { useModal } from '../widgets/modal';
 
 interface Props {
@@ -24,6 +24,8 @@ interface Props {
 
 export function Dialog({ title, onClose, children, width, closeTitle, actions, onKey }: Props) {
   const box = useRef<HTMLDivElement>(null);
+  // Its own id, so a dialog opened over another is named by its own title.
+  const titleId = useId();
   useModal(box, (event) => {
     if (onKey?.(event)) return true;
     if (event.key !== 'Escape') return false;
@@ -37,12 +39,12 @@ export function Dialog({ title, onClose, children, width, closeTitle, actions, o
         class="modal"
         role="dialog"
         aria-modal="true"
-        aria-labelledby="dialog-title"
+        aria-labelledby={titleId}
         tabIndex={-1}
         style={width ? { width: `min(${width}px, 100%)` } : undefined}
       >
         <header class="modal-head">
-          <h2 id="dialog-title">{title}</h2>
+          <h2 id={titleId}>{title}</h2>
           <button type="button" class="icon-button modal-x" aria-label="Close" title={closeTitle} onClick={onClose}>
             ×
           </button>
