@@ -25,6 +25,7 @@
 #include "core/text/text.hpp"
 #include "host/data_dir.hpp"
 #include "host/files.hpp"
+#include "host/pdf_text.hpp"
 #include "host/owner_ports.hpp"
 
 namespace oxbel::app {
@@ -141,6 +142,12 @@ std::optional<std::string> fileSizeProblem(const std::string& file) {
     return error ? std::nullopt : import::statementSizeProblem(bytes);
 }
 
+// The statement in a file's bytes, read as their content tells: a PDF or CSV text.
+Result<import::StatementFile> readStatement(const Result<std::string>& bytes, std::string_view today) {
+    if (bytes && import::statementKindOf(*bytes) == import::StatementKind::Pdf) return host::readPdfStatement(*bytes, today);
+    return import::readStatementFile(bytes);
+}
+
 // The ledger with one statement's fresh rows added as `columns` map them, else as detection does,
 // and what they were; a failure is the import dialog's message. The file's cells and the preview's
 // rows end here, before the ledger is saved.
@@ -151,10 +158,10 @@ struct ReadImport {
 Result<ReadImport> readImport(LedgerSession& session, const std::string& file, const import::NamedAccount& account,
                               const std::optional<import::ColumnMap>& columns) {
     using R = Result<ReadImport>;
-    if (import::fileKindOf(file, "") != import::FileKind::Csv)
-        return R::failure(std::string(import::kOnlyCsvHeadless));
+    if (import::fileKindOf(file, "") == import::FileKind::Backup)
+        return R::failure(std::string(import::kBackupNotHeadless));
     if (auto problem = fileSizeProblem(file)) return R::failure(*problem);
-    Result<import::StatementFile> statement = import::readStatementFile(host::readFile(file));
+    Result<import::StatementFile> statement = readStatement(host::readFile(file), session.clock.today());
     if (!statement) return R::failure(statement.error());
     if (!columns && !statement->detection.missing.empty())
         return R::failure(import::missingRolesCommandMessage(statement->detection));
@@ -167,7 +174,7 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
     if (preview.fresh.empty()) return read;
     const api::LedgerSession::Moment moment = session.oneMoment();
     Result<import::ImportOutcome> outcome =
-        import::importPreviewed(ledger, std::move(preview), choice, moment.nextId, moment.at);
+        import::importPreviewed(ledger, std::move(preview), statement->kind, choice, moment.nextId, moment.at);
     if (!outcome) return R::failure(outcome.error());
     read.counts.imported = outcome->newIds.size();
     read.ledger = std::move(outcome->ledger);

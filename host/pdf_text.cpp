@@ -68,4 +68,11 @@ Result<Lines> readPdfLines(std::string_view bytes, const PageProgress& progress)
     return lines;
 }
 
+Result<import::StatementFile> readPdfStatement(std::string_view bytes, std::string_view today,
+                                               const PageProgress& progress) {
+    Result<Lines> lines = readPdfLines(bytes, progress);
+    if (!lines) return Result<import::StatementFile>::failure(lines.error());
+    return import::pdfStatementFile(import::parseStatement(*lines, dates::readRealDate(today).value_or(dates::CivilDate{})));
+}
+
 }  // namespace oxbel::host

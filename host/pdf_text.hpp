@@ -15,6 +15,7 @@
 
 #include "core/base/result.hpp"
 #include "core/import/pdf_statement.hpp"
+#include "core/import/statement_file.hpp"
 
 namespace oxbel::host {
 
@@ -27,5 +28,10 @@ using PageProgress = std::function<bool(int page, int pages)>;
 
 // Every page's lines in page order.
 Result<std::vector<import::Line>> readPdfLines(std::string_view bytes, const PageProgress& progress = {});
+
+// The statement in a PDF file's bytes, its undated years worked out against `today` (the clock's
+// day, YYYY-MM-DD); a failure as readPdfLines, or kPdfNoRows when no row could be made of it.
+Result<import::StatementFile> readPdfStatement(std::string_view bytes, std::string_view today,
+                                               const PageProgress& progress = {});
 
 }  // namespace oxbel::host

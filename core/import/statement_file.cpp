@@ -19,13 +19,29 @@ Result<csv::Rows> readCsvFile(const Result<std::string>& bytes) {
     return csv::readRows(*bytes);
 }
 
+StatementKind statementKindOf(std::string_view bytes) {
+    return text::trim(bytes.substr(0, 1024)).starts_with("%PDF-") ? StatementKind::Pdf : StatementKind::Csv;
+}
+
+std::string_view statementKindName(StatementKind kind) { return kind == StatementKind::Pdf ? "pdf" : "csv"; }
+
 Result<StatementFile> readStatementFile(const Result<std::string>& bytes) {
     using R = Result<StatementFile>;
     Result<csv::Rows> rows = readCsvFile(bytes);
     if (!rows) return R::failure(rows.error());
     Result<Detection> detection = detectStatement(*rows);
     if (!detection) return R::failure(detection.error());
-    return StatementFile{std::move(*rows), std::move(*detection)};
+    return StatementFile{StatementKind::Csv, std::move(*rows), std::move(*detection), {}};
+}
+
+Result<StatementFile> pdfStatementFile(PdfStatement statement) {
+    if (statement.rows.empty()) return Result<StatementFile>::failure(std::string(kPdfNoRows));
+    return StatementFile{StatementKind::Pdf, {}, {}, std::move(statement)};
+}
+
+std::optional<ReadReport> readReport(const StatementFile& file) {
+    if (file.kind == StatementKind::Csv) return std::nullopt;
+    return ReadReport{file.pdf.rows.size(), file.pdf.skipped.size(), file.pdf.guessed, file.pdf.balances};
 }
 
 std::string defaultProfile(const json::Value& settings) {
@@ -61,14 +77,17 @@ StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerDa
 }
 
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger) {
-    return previewCsv(file.rows, choice.hasHeader, choice.columns, choice.target, ledger);
+    if (file.kind == StatementKind::Csv)
+        return previewCsv(file.rows, choice.hasHeader, choice.columns, choice.target, ledger);
+    const categorise::MerchantDecisions decisions(ledger.settings["merchantCategories"]);
+    return previewRows(pdfStatementRows(file.pdf, choice.target, decisions), ledger);
 }
 
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview,
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview, StatementKind kind,
                                       const StatementChoice& choice, const IdSource& nextId,
                                       std::string_view importedAt) {
-    return importStatement(ledger, std::move(preview), {"csv", choice.target.account, choice.newAccountName, importedAt},
-                           nextId);
+    return importStatement(ledger, std::move(preview),
+                           {statementKindName(kind), choice.target.account, choice.newAccountName, importedAt}, nextId);
 }
 
 }  // namespace oxbel::import

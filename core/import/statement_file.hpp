@@ -5,6 +5,8 @@
 //
 // Invariants:
 // - A file is read and detected once; previews and the import run on what was read.
+// - A file's kind is told by its content (statementKindOf), never by its name: a PDF is read by
+//   the PDF statement reader, anything else as CSV text.
 // - The rows go under one of the ledger's profiles and into an account a statement may go into
 //   (importTargets), or into a new account whose name passes the account-name check.
 // - What the preview counts is what the import adds (both go through previewCsv).
@@ -19,6 +21,7 @@
 #include "core/base/result.hpp"
 #include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
+#include "core/import/pdf_statement.hpp"
 #include "core/import/row_reader.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/records.hpp"
@@ -39,15 +42,38 @@ std::optional<std::string> statementSizeProblem(std::uint64_t bytes);
 // its text is not CSV.
 Result<csv::Rows> readCsvFile(const Result<std::string>& bytes);
 
-// A statement file read: its rows and what detection found in them.
+enum class StatementKind { Csv, Pdf };
+
+// The kind of statement in a file's bytes: a PDF when they begin "%PDF-" (after blanks), else CSV.
+StatementKind statementKindOf(std::string_view bytes);
+
+// The kind's name, as an imported row's `importedFrom`: "csv", "pdf".
+std::string_view statementKindName(StatementKind kind);
+
+// A statement file read: a CSV's rows and what detection found in them, or a PDF's statement.
 struct StatementFile {
+    StatementKind kind = StatementKind::Csv;
     csv::Rows rows;
     Detection detection;
+    PdfStatement pdf;
 };
 
-// The statement in a file's bytes; a failure when the file cannot be read or holds no rows.
+// The CSV statement in a file's bytes; a failure when the file cannot be read or holds no rows.
 // Roles detection could not find are in `detection.missing`, for the user to map.
 Result<StatementFile> readStatementFile(const Result<std::string>& bytes);
+
+// The PDF statement read; a failure (kPdfNoRows) when no row could be made of it.
+Result<StatementFile> pdfStatementFile(PdfStatement statement);
+
+// What a statement read whole says of its reading (none for CSV, whose rows the user maps): rows
+// read, lines skipped, directions guessed from words, and the balances it printed.
+struct ReadReport {
+    std::size_t read = 0;
+    std::size_t skipped = 0;
+    std::size_t guessed = 0;
+    std::optional<BalanceCheck> balances;
+};
+std::optional<ReadReport> readReport(const StatementFile& file);
 
 // What the user chose for a statement: whether its first row is a header, which column plays which
 // role, and where its rows go (into `newAccountName` when set, under the reserved id in `target`).
@@ -76,8 +102,8 @@ struct NamedAccount {
 Result<NamedAccount> accountNamed(const std::vector<ledger::AccountPtr>& accounts, std::string_view name,
                                   const IdSource& newId);
 
-// The choice detection makes: the file's header and columns, into `account`, under the default
-// profile. The headless import's --columns gives `columns`, which then map the columns in
+// The choice detection makes: the file's header and columns (a CSV's), into `account`, under the
+// default profile. The headless import's --columns gives `columns`, which then map the columns in
 // detection's place; whether the first row is a header stays detection's call.
 StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerData& ledger,
                                const NamedAccount& account, const std::optional<ColumnMap>& columns = std::nullopt);
@@ -85,9 +111,9 @@ StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerDa
 // The preview of the file's rows as chosen, against the ledger.
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger);
 
-// The ledger with the preview's fresh rows added as chosen, in one change made at `importedAt`
-// (an ISO time; see importStatement).
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview,
+// The ledger with the preview's fresh rows of a `kind` statement added as chosen, in one change
+// made at `importedAt` (an ISO time; see importStatement).
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview, StatementKind kind,
                                       const StatementChoice& choice, const IdSource& nextId,
                                       std::string_view importedAt);
 

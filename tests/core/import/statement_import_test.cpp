@@ -189,12 +189,12 @@ TEST(StatementImport, TwoLegsOfATransferInTwoFilesGiveOneCandidate) {
 }
 
 TEST(StatementImport, FileKindsAndTargets) {
-    EXPECT_EQ(fileKindOf("March.PDF", ""), FileKind::Pdf);
-    EXPECT_EQ(fileKindOf("statement", "application/pdf"), FileKind::Pdf);
+    EXPECT_EQ(fileKindOf("March.PDF", ""), FileKind::Statement);
+    EXPECT_EQ(fileKindOf("statement", "application/pdf"), FileKind::Statement);
     EXPECT_EQ(fileKindOf("oxbel.json", ""), FileKind::Backup);
     EXPECT_EQ(fileKindOf("x.txt", "application/json"), FileKind::Backup);
-    EXPECT_EQ(fileKindOf("March.csv", "text/csv"), FileKind::Csv);
-    EXPECT_EQ(fileKindOf("statement", ""), FileKind::Csv);
+    EXPECT_EQ(fileKindOf("March.csv", "text/csv"), FileKind::Statement);
+    EXPECT_EQ(fileKindOf("statement", ""), FileKind::Statement);
     auto ledger = ledgerWith({});
     std::vector<std::string> ids;
     for (const auto& a : importTargets(ledger::items(ledger->accounts))) ids.push_back(a->id);
