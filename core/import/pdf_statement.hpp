@@ -99,6 +99,8 @@ struct BalanceCheck {
     std::int64_t opening = 0;
     std::int64_t closing = 0;
     std::int64_t rowsChange = 0;
+
+    bool addsUp() const { return closing - opening == rowsChange; }
 };
 
 struct PdfStatement {

@@ -75,7 +75,7 @@ std::string balanceCheckText(const import::BalanceCheck& check) {
     const std::int64_t printed = check.closing - check.opening;
     const std::string balances = "the opening balance (" + centsText(check.opening) + ") and the closing balance (" +
                                  centsText(check.closing) + ")";
-    if (check.rowsChange == printed) return "The rows read add up to the change between " + balances + ".";
+    if (check.addsUp()) return "The rows read add up to the change between " + balances + ".";
     return "The rows read come to " + signedCentsText(check.rowsChange) + ", but " + balances + " differ by " +
            signedCentsText(printed) + ": a gap of " + centsText(std::llabs(printed - check.rowsChange)) +
            ". Some rows may not have been read.";
@@ -97,7 +97,9 @@ json::Value reportJson(const std::optional<import::ReadReport>& report) {
         {"skipped", count(report->skipped)},
         {"guessed", count(report->guessed)},
         {"guessedNote", textOrNull(guessedNote(report->guessed))},
-        {"balanceCheck", report->balances ? json::Value(balanceCheckText(*report->balances)) : json::Value()},
+        {"balanceCheck", report->balances ? json::Value(json::Object{{"text", balanceCheckText(*report->balances)},
+                                                                    {"addsUp", report->balances->addsUp()}})
+                                          : json::Value()},
     };
 }
 

@@ -256,7 +256,8 @@ TEST(ImportCommands, APdfStatementIsReadOnAWorkerPreviewedWithItsReportAndImport
     EXPECT_EQ(report["skipped"].asNumber(), 0);
     EXPECT_EQ(report["guessed"].asNumber(), 0);
     EXPECT_TRUE(report["guessedNote"].isNull());
-    EXPECT_EQ(report["balanceCheck"].asString(),
+    EXPECT_TRUE(report["balanceCheck"]["addsUp"].asBool());
+    EXPECT_EQ(report["balanceCheck"]["text"].asString(),
               "The rows read add up to the change between the opening balance (2,500.00) and the closing balance "
               "(5,009.39).");
 
