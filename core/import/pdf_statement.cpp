@@ -222,6 +222,23 @@ bool plausible(int day, int month, std::optional<int> year) {
     return !year || realDate(*year, month, day);
 }
 
+// The year printed where `withYear` stands (four digits, then a blank or the end), taken into
+// `scan`; none, leaving `scan` as it was, when there is none.
+std::optional<int> printedYear(Scan& scan, Scan withYear) {
+    if (withYear.digitsAhead() != 4) return std::nullopt;
+    const std::optional<int> year = withYear.number(4, 4);
+    if (!withYear.atBlankOrEnd()) return std::nullopt;
+    scan = withYear;
+    return year;
+}
+
+// A date whose month is a word, once its parts are read: it must end at a blank or the end.
+Form wordDate(const Scan& scan, int day, int month, std::optional<int> year, Leading& out) {
+    if (!scan.atBlankOrEnd() || !plausible(day, month, year)) return Form::Other;
+    out = LeadingDate{day, month, year, restAfter(scan)};
+    return Form::Date;
+}
+
 // "12 Mar", "12-Mar-2025", "12 March 2025".
 Form dayMonthForm(Scan scan, Leading& out) {
     auto day = scan.number(1, 2);
@@ -229,17 +246,10 @@ Form dayMonthForm(Scan scan, Leading& out) {
     auto month = monthWord(scan);
     if (!month) return Form::Other;
     Scan withYear = scan;
-    std::size_t separators = 0;
-    while (withYear.takeAny(" -\t")) ++separators;
-    std::optional<int> year;
-    if (separators > 0 && withYear.digitsAhead() == 4) {
-        year = withYear.number(4, 4);
-        if (withYear.atBlankOrEnd()) scan = withYear;
-        else year.reset();
-    }
-    if (!scan.atBlankOrEnd() || !plausible(*day, *month, year)) return Form::Other;
-    out = LeadingDate{*day, *month, year, restAfter(scan)};
-    return Form::Date;
+    bool separated = false;
+    while (withYear.takeAny(" -\t")) separated = true;
+    const std::optional<int> year = separated ? printedYear(scan, withYear) : std::nullopt;
+    return wordDate(scan, *day, *month, year, out);
 }
 
 // "Mar 12", "March 12, 2025".
@@ -250,15 +260,8 @@ Form monthDayForm(Scan scan, Leading& out) {
     if (!day || scan.digitsAhead() > 0) return Form::Other;
     Scan withYear = scan;
     withYear.take(',');
-    std::optional<int> year;
-    if (withYear.take(' ') && withYear.digitsAhead() == 4) {
-        year = withYear.number(4, 4);
-        if (withYear.atBlankOrEnd()) scan = withYear;
-        else year.reset();
-    }
-    if (!scan.atBlankOrEnd() || !plausible(*day, *month, year)) return Form::Other;
-    out = LeadingDate{*day, *month, year, restAfter(scan)};
-    return Form::Date;
+    const std::optional<int> year = withYear.take(' ') ? printedYear(scan, withYear) : std::nullopt;
+    return wordDate(scan, *day, *month, year, out);
 }
 
 // ---- years ----
