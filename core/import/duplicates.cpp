@@ -52,12 +52,13 @@ FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
     // The ledger's keys, apart for rows with and without a fitId, and the days of those keys: a
     // row of the file on any other day is matched by fitId only.
     KeyCounts plain, fitted;
-    std::unordered_set<std::string> fitIds;
+    // The ledger's rows by account and fitId (null once matched), and the file's fitIds seen.
+    std::unordered_map<std::string, const ledger::Transaction*> fitIds;
     std::unordered_set<std::string_view> heldDates;
     for (const ledger::TxPtr& tx : existing) {
         if (!accounts.count(tx->account)) continue;
         const bool hasFitId = !fitIdOf(*tx).empty();
-        if (hasFitId && fileHasFitIds) fitIds.insert(accountFitId(*tx));
+        if (hasFitId && fileHasFitIds) fitIds.emplace(accountFitId(*tx), tx.get());
         if (!dates.count(tx->date)) continue;
         ++(hasFitId ? fitted : plain)[pairing::duplicateKey(*tx)];
         heldDates.insert(tx->date);
@@ -70,12 +71,20 @@ FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
     fresh.rows.reserve(imported.size());
     for (ledger::TxPtr& tx : imported) {
         const bool hasFitId = !fitIdOf(*tx).empty();
-        // A fitId seen before is a duplicate; a new one is remembered for the file's later rows.
-        const bool duplicate =
-            (hasFitId && !fitIds.insert(accountFitId(*tx)).second) ||
-            (heldDates.count(tx->date) &&
-             takeCopy(pairing::duplicateKey(*tx), hasFitId ? std::initializer_list<KeyCounts*>{&plain}
-                                                            : std::initializer_list<KeyCounts*>{&plain, &fitted}));
+        bool duplicate = false;
+        if (hasFitId) {
+            // A fitId seen before is a duplicate; a new one is remembered for the file's later
+            // rows. The ledger row it matches is no longer there for a row without one to match.
+            auto [seen, isNew] = fitIds.try_emplace(accountFitId(*tx), nullptr);
+            if (!isNew && seen->second && heldDates.count(seen->second->date))
+                takeCopy(pairing::duplicateKey(*seen->second), {&fitted});
+            duplicate = !isNew;
+            if (duplicate) seen->second = nullptr;
+        }
+        if (!duplicate && heldDates.count(tx->date))
+            duplicate = takeCopy(pairing::duplicateKey(*tx),
+                                 hasFitId ? std::initializer_list<KeyCounts*>{&plain}
+                                          : std::initializer_list<KeyCounts*>{&plain, &fitted});
         if (duplicate) {
             ++fresh.duplicates;
             continue;
