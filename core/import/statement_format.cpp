@@ -14,12 +14,24 @@ bool startsIgnoringCase(std::string_view s, std::string_view prefix) {
     return text::equalsIgnoringCase(s.substr(0, prefix.size()), prefix);
 }
 
-// An XML declaration whose prolog names OFX: "<?OFX" before the first element.
+// XML whose prolog holds the "<?OFX" instruction or whose first element is OFX.
 bool isOfxXml(std::string_view s) {
     if (!s.starts_with("<?xml")) return false;
-    const std::size_t element = s.find("<OFX");
-    const std::size_t instruction = s.find("<?OFX");
-    return instruction != std::string_view::npos && instruction <= element;
+    for (std::size_t at = 0; at < s.size();) {
+        at = s.find_first_not_of(" \t\r\n", at);
+        if (at == std::string_view::npos) return false;
+        const std::string_view rest = s.substr(at);
+        if (rest.starts_with("<?OFX")) return true;
+        std::string_view end;
+        if (rest.starts_with("<?")) end = "?>";
+        else if (rest.starts_with("<!--")) end = "-->";
+        else if (rest.starts_with("<!")) end = ">";
+        else return rest.starts_with("<OFX>");
+        at = s.find(end, at);
+        if (at == std::string_view::npos) return false;
+        at += end.size();
+    }
+    return false;
 }
 
 constexpr std::array<std::string_view, 3> kQifStarts = {"!Type:", "!Account", "!Option:"};

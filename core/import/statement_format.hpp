@@ -6,10 +6,11 @@
 // - The kind is decided from the content alone, never the file's name or type: banks name their
 //   downloads freely (a QFX saved as .ofx, an OFX as .txt).
 // - Only the file's start is looked at, after an optional byte-order mark and blanks: "%PDF-" is
-//   a PDF; "OFXHEADER:" (OFX 1.x, SGML), an XML declaration followed by the "<?OFX" processing
-//   instruction (OFX 2.x) or a bare "<OFX>" is OFX (QFX is OFX with Intuit's extra tags and reads
-//   the same); "!Type:", "!Account" or "!Option:" (any case) is QIF. Anything else is CSV text,
-//   whose reader decides for itself whether it holds a statement.
+//   a PDF; "OFXHEADER:" (OFX 1.x, SGML), XML whose prolog holds the "<?OFX" processing
+//   instruction or whose first element is OFX (OFX 2.x), or a bare "<OFX>" is OFX (QFX is OFX
+//   with Intuit's extra tags and reads the same); "!Type:", "!Account" or "!Option:" (any case)
+//   is QIF. Anything else is CSV text, whose reader decides for itself whether it holds a
+//   statement.
 
 #include <string>
 #include <string_view>
