@@ -1,0 +1,30 @@
+// libFuzzer target for the OFX reader: any bytes go through the content sniff and the OFX reader.
+// A file read keeps every statement row's promises (tests/fuzz/statement_checks.hpp) and, read
+// again into a ledger holding its rows, adds nothing; a file refused says why with one of the
+// reader's messages.
+//
+// Built by scripts/fuzz (clang++ with -fsanitize=fuzzer,address,undefined).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/import/ofx_reader.hpp"
+#include "tests/fuzz/statement_checks.hpp"
+
+using namespace oxbel;
+using fuzzing::require;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    import::sniffStatementFormat(bytes);
+    const categorise::MerchantDecisions decisions(fuzzing::ledgerHolding({})->settings["merchantCategories"]);
+    auto read = import::readOfxStatement(bytes, import::Target{"everyday"}, decisions);
+    if (!read.ok()) {
+        require(read.error() == import::kNotOfx || read.error() == import::kOfxNoStatement ||
+                read.error() == import::kOfxSeveralStatements || read.error() == import::kOfxTruncated);
+        return 0;
+    }
+    fuzzing::checkReadRows(read->rows);
+    return 0;
+}
