@@ -43,14 +43,15 @@ FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
     // A key holds its row's account and date, so only ledger rows sharing both with some row of
     // the file can match by key; the rest are passed over without building their key.
     std::unordered_set<std::string_view> accounts, dates;
-    bool fileHasFitIds = false;
+    bool fileHasFitIds = false, fileHasPlainRows = false;
     for (const ledger::TxPtr& tx : imported) {
         accounts.insert(tx->account);
         dates.insert(tx->date);
-        fileHasFitIds = fileHasFitIds || !fitIdOf(*tx).empty();
+        (fitIdOf(*tx).empty() ? fileHasPlainRows : fileHasFitIds) = true;
     }
-    // The ledger's keys, apart for rows with and without a fitId, and the days of those keys: a
-    // row of the file on any other day is matched by fitId only.
+    // The ledger's keys, apart for rows with and without a fitId (those only when the file has
+    // rows without one to match them), and the days of those keys: a row of the file on any other
+    // day is matched by fitId only.
     KeyCounts plain, fitted;
     // The ledger's rows by account and fitId (null once matched), and the file's fitIds seen.
     std::unordered_map<std::string, const ledger::Transaction*> fitIds;
@@ -59,7 +60,7 @@ FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
         if (!accounts.count(tx->account)) continue;
         const bool hasFitId = !fitIdOf(*tx).empty();
         if (hasFitId && fileHasFitIds) fitIds.emplace(accountFitId(*tx), tx.get());
-        if (!dates.count(tx->date)) continue;
+        if (!dates.count(tx->date) || (hasFitId && !fileHasPlainRows)) continue;
         ++(hasFitId ? fitted : plain)[pairing::duplicateKey(*tx)];
         heldDates.insert(tx->date);
     }
@@ -76,7 +77,7 @@ FreshRows withoutDuplicates(const std::vector<ledger::TxPtr>& existing,
             // A fitId seen before is a duplicate; a new one is remembered for the file's later
             // rows. The ledger row it matches is no longer there for a row without one to match.
             auto [seen, isNew] = fitIds.try_emplace(accountFitId(*tx), nullptr);
-            if (!isNew && seen->second && heldDates.count(seen->second->date))
+            if (!isNew && seen->second && !fitted.empty() && heldDates.count(seen->second->date))
                 takeCopy(pairing::duplicateKey(*seen->second), {&fitted});
             duplicate = !isNew;
             if (duplicate) seen->second = nullptr;
