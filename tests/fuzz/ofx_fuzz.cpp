@@ -13,18 +13,12 @@
 #include "tests/fuzz/statement_checks.hpp"
 
 using namespace oxbel;
-using fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     import::sniffStatementFormat(bytes);
-    const categorise::MerchantDecisions decisions(fuzzing::ledgerHolding({})->settings["merchantCategories"]);
-    auto read = import::readOfxStatement(bytes, import::Target{"everyday"}, decisions);
-    if (!read.ok()) {
-        require(read.error() == import::kNotOfx || read.error() == import::kOfxNoStatement ||
-                read.error() == import::kOfxSeveralStatements || read.error() == import::kOfxTruncated);
-        return 0;
-    }
-    fuzzing::checkReadRows(read->rows);
+    fuzzing::checkStatement(import::readOfxStatement(bytes, import::Target{"everyday"}, fuzzing::taughtDecisions()),
+                            {import::kNotOfx, import::kOfxNoStatement, import::kOfxSeveralStatements,
+                             import::kOfxTruncated});
     return 0;
 }

@@ -12,17 +12,11 @@
 #include "tests/fuzz/statement_checks.hpp"
 
 using namespace oxbel;
-using fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const categorise::MerchantDecisions decisions(fuzzing::ledgerHolding({})->settings["merchantCategories"]);
-    auto read = import::readQifStatement(bytes, import::Target{"everyday"}, decisions);
-    if (!read.ok()) {
-        require(read.error() == import::kNotQif || read.error() == import::kQifNoTransactions ||
-                read.error() == import::kQifSeveralAccounts || read.error() == import::kQifTruncated);
-        return 0;
-    }
-    fuzzing::checkReadRows(read->rows);
+    fuzzing::checkStatement(import::readQifStatement(bytes, import::Target{"everyday"}, fuzzing::taughtDecisions()),
+                            {import::kNotQif, import::kQifNoTransactions, import::kQifSeveralAccounts,
+                             import::kQifTruncated});
     return 0;
 }

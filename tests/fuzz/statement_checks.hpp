@@ -4,11 +4,15 @@
 // and a direction; and a statement previewed against a ledger that holds its fresh rows adds
 // nothing.
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/dates/dates.hpp"
+#include "core/import/statement_format.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/ledger/defaults.hpp"
@@ -49,6 +53,20 @@ inline void checkReadRows(const import::StatementRows& read) {
     require(first.unreadable == read.skipped.size());
     const auto again = import::previewRows(read, *ledgerHolding(first.fresh));
     require(again.fresh.empty() && again.duplicates == read.rows.size());
+}
+
+// A statement file read by one of the readers: its rows keep their promises, or it was refused with
+// one of the reader's own messages.
+inline void checkStatement(const Result<import::ReadStatement>& read,
+                           std::initializer_list<std::string_view> refusals) {
+    if (read.ok()) checkReadRows(read->rows);
+    else require(std::find(refusals.begin(), refusals.end(), read.error()) != refusals.end());
+}
+
+// The merchant decisions of ledgerHolding's ledger.
+inline const categorise::MerchantDecisions& taughtDecisions() {
+    static const categorise::MerchantDecisions decisions(ledgerHolding({})->settings["merchantCategories"]);
+    return decisions;
 }
 
 }  // namespace oxbel::fuzzing
