@@ -167,6 +167,11 @@ bool isKnownElement(std::string_view tag) {
                        [&](std::string_view known) { return isTag(tag, known); });
 }
 
+// Deeper than any statement nests (about eight aggregates, and the few empty elements of unknown
+// names left open inside them): a file nested deeper is not OFX, and is not walked further, since
+// every closing tag searches the aggregates open.
+constexpr std::size_t kMaxDepth = 64;
+
 class Reader {
 public:
     Reader(std::string_view text, const Target& target, const categorise::MerchantDecisions& decisions)
@@ -174,7 +179,7 @@ public:
 
     Result<ReadStatement> run() {
         if (!read()) return Result<ReadStatement>::failure(std::string(kOfxTruncated));
-        if (!sawOfx_) return Result<ReadStatement>::failure(std::string(kNotOfx));
+        if (!sawOfx_ || tooDeep_) return Result<ReadStatement>::failure(std::string(kNotOfx));
         if (!closedOfx_) return Result<ReadStatement>::failure(std::string(kOfxTruncated));
         if (accounts_.empty()) return Result<ReadStatement>::failure(std::string(kOfxNoStatement));
         for (const StatementAccount& account : accounts_)
@@ -188,7 +193,7 @@ private:
     // Walks the markup; false when a tag, comment or instruction is cut off by the end of the file.
     bool read() {
         std::size_t at = text_.find('<');
-        while (at != std::string_view::npos && !closedOfx_) {
+        while (at != std::string_view::npos && !closedOfx_ && !tooDeep_) {
             if (text_.substr(at).starts_with("<?")) at = after(at, "?>");
             else if (text_.substr(at).starts_with("<!--")) at = after(at, "-->");
             else if (text_.substr(at).starts_with("<!")) at = after(at, ">");
@@ -228,6 +233,7 @@ private:
     std::string_view parent() const { return open_.empty() ? std::string_view() : open_.back(); }
 
     void openAggregate(std::string_view name, std::size_t at) {
+        tooDeep_ = open_.size() >= kMaxDepth;
         if (isTag(name, "OFX")) sawOfx_ = true;
         if (isTag(name, "STMTRS")) accounts_.push_back({});
         if (isTag(name, "CCSTMTRS")) accounts_.push_back(StatementAccount{"", "CREDITCARD", ""});
@@ -290,7 +296,7 @@ private:
     std::vector<std::string_view> open_;  // the aggregates open, outermost first
     std::vector<StatementAccount> accounts_;  // one per statement
     std::optional<Transaction> transaction_;
-    bool sawOfx_ = false, closedOfx_ = false;
+    bool sawOfx_ = false, closedOfx_ = false, tooDeep_ = false;
     std::size_t line_ = 1, counted_ = 0;
     ReadStatement out_;
 };

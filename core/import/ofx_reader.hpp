@@ -10,7 +10,8 @@
 // - Both OFX markups read alike: a tag followed by text is an element whose value is that text up
 //   to the next tag (its closing tag optional, as in SGML); any other tag opens an aggregate, which
 //   its closing tag, or the closing tag of an aggregate around it, ends. Tag names ignore case;
-//   processing instructions, comments and the OFX 1.x header lines are passed over.
+//   processing instructions, comments and the OFX 1.x header lines are passed over. Aggregates
+//   nested deeper than any statement nests (64) mark a file that is not OFX.
 // - One statement per file: a bank statement (STMTRS, account from BANKACCTFROM) or a
 //   credit-card statement (CCSTMTRS, account from CCACCTFROM). Every STMTTRN in its BANKTRANLIST
 //   is one row, in file order. A file with no statement, with statements for several accounts, or

@@ -198,6 +198,9 @@ TEST(OfxFiles, FilesThatCannotBeReadWholeAreRefusedWithAMessage) {
                                 transaction("20240717", "-3", "C", "", "3") + "</BANKTRANLIST></STMTRS></STMTTRNRS>");
     std::string twoAccounts = sameAccountTwice;
     twoAccounts.replace(twoAccounts.rfind("<ACCTID>123"), 11, "<ACCTID>456");
+    std::string deeplyNested = "<OFX>";
+    for (int i = 0; i < 100000; ++i) deeplyNested += "<A>";
+    for (int i = 0; i < 100000; ++i) deeplyNested += "</B>";
     struct Row { std::string bytes; std::string_view error; };
     const Row rows[] = {
         {"Date,Amount\n01/01/2024,-5\n", kNotOfx},
@@ -209,6 +212,7 @@ TEST(OfxFiles, FilesThatCannotBeReadWholeAreRefusedWithAMessage) {
         {bankOfx(two).substr(0, bankOfx(two).find("<NAME>B")), kOfxTruncated},
         {"<OFX><BANKMSGSRSV1><STMTRS><BANKTRANLIST><STMTTRN><TRNAMT>-1</STMTTRN><!-- cut", kOfxTruncated},
         {"<OFX><BANKMSGSRSV1><STMTRS><BANKTRANLIST><STMTTRN><TRNAMT", kOfxTruncated},
+        {deeplyNested, kNotOfx},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bytes);
