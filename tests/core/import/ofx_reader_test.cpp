@@ -188,6 +188,10 @@ TEST(OfxFiles, DescriptionIsTheNameOrTheMemoItWasCutFrom) {
         ASSERT_EQ(read->rows.rows.size(), 1u);
         EXPECT_EQ(read->rows.rows[0]->description, row.description);
     }
+    // A memo longer than any bank sends marks a damaged file: the row is skipped, as in CSV.
+    auto tooLong = readOfx(bankOfx(transaction("20240715", "-1", "SHOP", "SHOP" + std::string(1000, 'x'))));
+    ASSERT_TRUE(tooLong.ok());
+    EXPECT_EQ(skipsOf(tooLong->rows), (std::vector<Skip>{{5, kDescriptionTooLong}}));
 }
 
 TEST(OfxFiles, FilesThatCannotBeReadWholeAreRefusedWithAMessage) {
