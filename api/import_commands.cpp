@@ -63,7 +63,7 @@ Result<import::StatementChoice> choiceOf(const json::Value& args, const ImportDi
                                          const ledger::LedgerData& ledger) {
     using Choice = import::StatementChoice;
     Choice choice;
-    if (dialog.file.kind == import::StatementKind::Csv) {
+    if (dialog.file.format == import::StatementFormat::Csv) {
         auto hasHeader = boolArg(args, "hasHeader");
         if (!hasHeader) return Result<Choice>::failure(hasHeader.error());
         choice.hasHeader = *hasHeader;
@@ -117,7 +117,8 @@ Reply checkFile(LedgerSession&, ImportDialog&, const json::Value& args) {
 }
 
 // {name, type, bytes}: the file's name, its media type and its bytes in base64. Answers the
-// detection, the column choices and the targets of a CSV; that a PDF is being read; or a backup.
+// detection, the column choices and the targets of a CSV; the format and targets of an OFX or QIF
+// statement; that a PDF is being read; or a backup.
 // A file that cannot be read fails with the message line's text.
 Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value& args) {
     auto kind = fileKindArg(args);
@@ -131,7 +132,7 @@ Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value&
     // The page asks import_check first; a payload too large is refused here too, before decoding.
     if (auto problem = import::statementSizeProblem(text::decodedLength(*encoded))) return Reply::failure(*problem);
     Result<std::string> bytes = text::decodeBase64(*encoded);
-    if (bytes && import::statementKindOf(*bytes) == import::StatementKind::Pdf) {
+    if (bytes && import::sniffStatementFormat(*bytes) == import::StatementFormat::Pdf) {
         dialog.reading = std::make_unique<PdfReading>(std::move(bytes).value(), services.clock.today());
         return views::importReadingJson(0, 0);
     }
@@ -140,6 +141,7 @@ Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value&
     dialog.file = std::move(*file);
     dialog.width = views::columnCount(dialog.file.rows);
     dialog.reservedId = services.newId();
+    if (dialog.file.format != import::StatementFormat::Csv) return views::importStatementJson(dialog.file.format, **state);
     return views::importCsvJson(dialog.file.detection, dialog.width, **state);
 }
 
@@ -158,7 +160,7 @@ Reply progress(LedgerSession& services, ImportDialog& dialog, const json::Value&
     if (!state) return Reply::failure(state.error());
     dialog.file = std::move(*read).value();
     dialog.reservedId = services.newId();
-    return views::importStatementJson(dialog.file.kind, **state);
+    return views::importStatementJson(dialog.file.format, **state);
 }
 
 // {hasHeader, columns (a CSV's), account | newAccountName, profile}: the preview box, the new
@@ -172,7 +174,7 @@ Reply preview(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     std::optional<std::string> problem;
     if (choice->newAccountName)
         problem = import::newAccountProblem(*choice->newAccountName, ledger::items((*state)->accounts));
-    return views::importPreviewJson(p, problem, import::readReport(dialog.file));
+    return views::importPreviewJson(p, problem, import::readReport(dialog.file, p));
 }
 
 // As import_preview; adds the rows in one undoable step and answers the toast, the new ids and
@@ -184,7 +186,7 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     if (!choice) return Reply::failure(choice.error());
     import::Preview p = import::previewFile(dialog.file, *choice, **state);
     const LedgerSession::Moment moment = services.oneMoment();
-    auto outcome = import::importPreviewed(*state, std::move(p), dialog.file.kind, *choice, moment.nextId, moment.at);
+    auto outcome = import::importPreviewed(*state, std::move(p), dialog.file.format, *choice, moment.nextId, moment.at);
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable(owner::importStep(outcome->newIds.size()), [&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};

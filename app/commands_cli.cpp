@@ -39,8 +39,9 @@ const char* const kHeadlessUsage =
     "  oxbel report balances [--data-dir DIR]\n"
     "  oxbel report flows [--data-dir DIR] [--period KEY]\n"
     "\n"
-    "  import          read bank statements (CSV or PDF, told by their content) into the everyday\n"
-    "                  account NAME, made when missing, leaving out rows the ledger already holds\n"
+    "  import          read bank statements (CSV, PDF, OFX, QFX or QIF, told by their content)\n"
+    "                  into the everyday account NAME, made when missing, leaving out rows the\n"
+    "                  ledger already holds\n"
     "  ROLES           each CSV column's role in order, when the columns are not recognised:\n"
     "                  date, description, amount, debit, credit, balance, type, or skip to\n"
     "                  leave a column out; e.g. date,description,amount,balance\n"
@@ -142,9 +143,10 @@ std::optional<std::string> fileSizeProblem(const std::string& file) {
     return error ? std::nullopt : import::statementSizeProblem(bytes);
 }
 
-// The statement in a file's bytes, read as their content tells: a PDF or CSV text.
+// The statement in a file's bytes, read as their content tells: CSV, OFX, QFX, QIF or PDF.
 Result<import::StatementFile> readStatement(const Result<std::string>& bytes, std::string_view today) {
-    if (bytes && import::statementKindOf(*bytes) == import::StatementKind::Pdf) return host::readPdfStatement(*bytes, today);
+    if (bytes && import::sniffStatementFormat(*bytes) == import::StatementFormat::Pdf)
+        return host::readPdfStatement(*bytes, today);
     return import::readStatementFile(bytes);
 }
 
@@ -174,7 +176,7 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
     if (preview.fresh.empty()) return read;
     const api::LedgerSession::Moment moment = session.oneMoment();
     Result<import::ImportOutcome> outcome =
-        import::importPreviewed(ledger, std::move(preview), statement->kind, choice, moment.nextId, moment.at);
+        import::importPreviewed(ledger, std::move(preview), statement->format, choice, moment.nextId, moment.at);
     if (!outcome) return R::failure(outcome.error());
     read.counts.imported = outcome->newIds.size();
     read.ledger = std::move(outcome->ledger);

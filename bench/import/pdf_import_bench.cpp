@@ -46,8 +46,8 @@ import::Preview readAndPreview(const ledger::LedgerData& ledger) {
 void checkAnswer() {
     const ledger::LedgerPtr ledger = emptyLedger();
     Result<import::StatementFile> file = host::readPdfStatement(statementBytes(), "2026-03-01");
-    const auto report = file ? import::readReport(*file) : std::nullopt;
     const import::Preview preview = readAndPreview(*ledger);
+    const auto report = file ? import::readReport(*file, preview) : std::nullopt;
     const bool right = report && report->read == kRows && report->skipped == 0 && report->guessed == 0 &&
                        report->balances && report->balances->addsUp() && preview.fresh.size() == kRows;
     if (!right) {

@@ -5,8 +5,9 @@
 //
 // Invariants:
 // - A file is read and detected once; previews and the import run on what was read.
-// - A file's kind is told by its content (statementKindOf), never by its name: a PDF is read by
-//   the PDF statement reader, anything else as CSV text.
+// - A file's kind is told by its content (sniffStatementFormat), never by its name. CSV rows are
+//   mapped by the user; OFX, QFX, QIF and PDF statements are read whole by their own reader, and a
+//   PDF through the host's PDF library (host/pdf_text.hpp: readPdfStatement).
 // - The rows go under one of the ledger's profiles and into an account a statement may go into
 //   (importTargets), or into a new account whose name passes the account-name check.
 // - What the preview counts is what the import adds (both go through previewCsv).
@@ -22,6 +23,7 @@
 #include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/import/pdf_statement.hpp"
+#include "core/import/statement_format.hpp"
 #include "core/import/row_reader.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/records.hpp"
@@ -42,38 +44,36 @@ std::optional<std::string> statementSizeProblem(std::uint64_t bytes);
 // its text is not CSV.
 Result<csv::Rows> readCsvFile(const Result<std::string>& bytes);
 
-enum class StatementKind { Csv, Pdf };
+// The format's name, as an imported row's `importedFrom`: "csv", "pdf", "ofx" (QFX too), "qif".
+std::string_view formatName(StatementFormat format);
 
-// The kind of statement in a file's bytes: a PDF when they begin "%PDF-" (after blanks), else CSV.
-StatementKind statementKindOf(std::string_view bytes);
-
-// The kind's name, as an imported row's `importedFrom`: "csv", "pdf".
-std::string_view statementKindName(StatementKind kind);
-
-// A statement file read: a CSV's rows and what detection found in them, or a PDF's statement.
+// A statement file read: a CSV's rows and what detection found in them, a PDF's statement, or an
+// OFX or QIF file's text (read again into each target the user picks; it was read once already).
 struct StatementFile {
-    StatementKind kind = StatementKind::Csv;
+    StatementFormat format = StatementFormat::Csv;
     csv::Rows rows;
     Detection detection;
     PdfStatement pdf;
+    std::string text;
 };
 
-// The CSV statement in a file's bytes; a failure when the file cannot be read or holds no rows.
-// Roles detection could not find are in `detection.missing`, for the user to map.
+// The CSV, OFX, QFX or QIF statement in a file's bytes; a failure when the file cannot be read or
+// holds no rows. Roles detection could not find in a CSV are in `detection.missing`, for the user
+// to map. A PDF's bytes go to the host's readPdfStatement instead.
 Result<StatementFile> readStatementFile(const Result<std::string>& bytes);
 
 // The PDF statement read; a failure (kPdfNoRows) when no row could be made of it.
 Result<StatementFile> pdfStatementFile(PdfStatement statement);
 
 // What a statement read whole says of its reading (none for CSV, whose rows the user maps): rows
-// read, lines skipped, directions guessed from words, and the balances it printed.
+// read, rows skipped, directions guessed from words, and the balances it printed (a PDF's).
 struct ReadReport {
     std::size_t read = 0;
     std::size_t skipped = 0;
     std::size_t guessed = 0;
     std::optional<BalanceCheck> balances;
 };
-std::optional<ReadReport> readReport(const StatementFile& file);
+std::optional<ReadReport> readReport(const StatementFile& file, const Preview& preview);
 
 // What the user chose for a statement: whether its first row is a header, which column plays which
 // role, and where its rows go (into `newAccountName` when set, under the reserved id in `target`).
@@ -111,9 +111,9 @@ StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerDa
 // The preview of the file's rows as chosen, against the ledger.
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger);
 
-// The ledger with the preview's fresh rows of a `kind` statement added as chosen, in one change
+// The ledger with the preview's fresh rows of a `format` statement added as chosen, in one change
 // made at `importedAt` (an ISO time; see importStatement).
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview, StatementKind kind,
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview, StatementFormat format,
                                       const StatementChoice& choice, const IdSource& nextId,
                                       std::string_view importedAt);
 

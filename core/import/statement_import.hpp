@@ -82,7 +82,7 @@ Preview previewCsv(const csv::Rows& rows, bool hasHeader, const ColumnMap& colum
 using IdSource = std::function<std::string()>;
 
 struct ImportRequest {
-    std::string_view source;                     // the statement's kind: "csv", "pdf"
+    std::string_view source;                     // the statement's format: "csv", "pdf", "ofx", "qif"
     std::string accountId;                       // where the rows go (the reserved id when new)
     std::optional<std::string> newAccountName;  // set when importing into a new account
     std::string_view importedAt = {};            // the ISO time of the import, the rows' updatedAt

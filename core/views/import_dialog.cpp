@@ -157,8 +157,8 @@ json::Value importReadingJson(int page, int pages) {
     return json::Object{{"kind", "reading"}, {"label", readingLabel(page, pages)}, {"page", page}, {"pages", pages}};
 }
 
-json::Value importStatementJson(import::StatementKind kind, const ledger::LedgerData& ledger) {
-    return json::Object{{"kind", import::statementKindName(kind)}, {"targets", targetsJson(ledger)}};
+json::Value importStatementJson(import::StatementFormat format, const ledger::LedgerData& ledger) {
+    return json::Object{{"kind", import::formatName(format)}, {"targets", targetsJson(ledger)}};
 }
 
 json::Value importPreviewJson(const import::Preview& preview, const std::optional<std::string>& accountProblem,

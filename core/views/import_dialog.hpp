@@ -63,13 +63,13 @@ std::string readingLabel(int page, int pages);
 
 // The dialog's answers as the page reads them (ui/src/viewmodels.ts): `ImportFile` for a backup,
 // a CSV statement (its detection, the column choices up to `width`, the accounts and profiles it
-// may go into), a statement read whole (the accounts and profiles), or one still being read (the
-// page reached); `ImportPreview` with the new account's name problem and the read report of a
+// may go into), a statement read whole (its format, the accounts and profiles), or a PDF still
+// being read (the page reached); `ImportPreview` with the new account's name problem and the read report of a
 // statement read whole; and `ImportDone`.
 json::Value importBackupJson();
 json::Value importCsvJson(const import::Detection& detection, std::size_t width, const ledger::LedgerData& ledger);
 json::Value importReadingJson(int page, int pages);
-json::Value importStatementJson(import::StatementKind kind, const ledger::LedgerData& ledger);
+json::Value importStatementJson(import::StatementFormat format, const ledger::LedgerData& ledger);
 json::Value importPreviewJson(const import::Preview& preview, const std::optional<std::string>& accountProblem,
                               const std::optional<import::ReadReport>& report = std::nullopt);
 json::Value importDoneJson(const import::ImportOutcome& outcome);

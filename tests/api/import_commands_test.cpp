@@ -8,6 +8,7 @@
 #include "host/pdf_text.hpp"
 #include "statement_pdf.hpp"
 #include "tests/api/session_rig.hpp"
+#include "tests/core/import/import_fixtures.hpp"
 
 namespace oxbel::api {
 namespace {
@@ -285,6 +286,33 @@ TEST(ImportCommands, APdfThatCannotBeReadSaysWhyAndClosingStopsTheReading) {
     EXPECT_EQ(rig.table.invoke("import_progress", json::Object{}).error(), import::kNoFileChosen);
     EXPECT_EQ(rig.table.invoke("import_preview", into("E")).error(), import::kNoFileChosen);
     EXPECT_EQ(rig.rows(), 1u);
+}
+
+// OFX, QFX and QIF files are told by their content and read whole, as a PDF is but at once: the
+// dialog offers only where they go, reports what was read, and imports them as themselves.
+TEST(ImportCommands, OfxAndQifStatementsAreReadWholeByTheirContent) {
+    struct Case { const char* fixture; const char* format; };
+    for (const Case c : {Case{"cba_ofx102.ofx", "ofx"}, Case{"anz_savings.qfx", "ofx"}, Case{"nab_bank.qif", "qif"}}) {
+        SCOPED_TRACE(c.fixture);
+        ImportRig rig;
+        auto opened = rig.open(testing::statementFile(c.fixture), "download.csv");
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ((*opened)["kind"].asString(), c.format);
+        auto preview = rig.table.invoke("import_preview", into("S"));
+        ASSERT_TRUE(preview) << preview.error();
+        const json::Value& box = (*preview)["preview"];
+        const json::Value& report = (*preview)["report"];
+        ASSERT_GT(box["fresh"].asNumber(), 0);
+        EXPECT_EQ(report["read"].asNumber(), box["fresh"].asNumber() + box["duplicates"].asNumber());
+        EXPECT_EQ(report["skipped"].asNumber(), box["unreadable"].asNumber());
+        EXPECT_TRUE(report["balanceCheck"].isNull());
+        auto done = rig.table.invoke("import_confirm", into("S"));
+        ASSERT_TRUE(done) << done.error();
+        const auto& rows = ledger::items(rig.owner.state()->transactions);
+        EXPECT_EQ(rows.size(), 1 + static_cast<std::size_t>(box["fresh"].asNumber()));
+        EXPECT_EQ(rows[0]->data["importedFrom"].asString(), c.format);
+        EXPECT_EQ(rows[0]->account, "S");
+    }
 }
 
 }  // namespace

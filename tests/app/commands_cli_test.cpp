@@ -9,6 +9,7 @@
 #include "core/import/pdf_statement.hpp"
 #include "core/import/statement_import.hpp"
 #include "statement_pdf.hpp"
+#include "tests/core/import/import_fixtures.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace oxbel::app {
@@ -173,6 +174,23 @@ TEST_F(Headless, ImportsPdfStatementsAndRefusesScannedAndLockedOnes) {
     const Outcome again = run({"import", "--account", "everyday", statement});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, statement + ": imported 0, skipped 12 already present\n");
+}
+
+// OFX, QFX and QIF statements are told by their content and imported as CSVs are: each once.
+TEST_F(Headless, ImportsOfxQfxAndQifStatementsByTheirContent) {
+    for (const char* fixture : {"cba_ofx102.ofx", "anz_savings.qfx", "nab_bank.qif"}) {
+        SCOPED_TRACE(fixture);
+        const std::string statement = file(std::string(fixture) + ".download", testing::statementFile(fixture));
+        const Outcome first = run({"import", "--account", "Everyday", statement});
+        ASSERT_EQ(first.status, 0) << first.err;
+        const std::string prefix = statement + ": imported ";
+        const std::size_t at = first.out.find(prefix);
+        ASSERT_NE(at, std::string::npos) << first.out;
+        const std::string imported = first.out.substr(at + prefix.size(), first.out.find(',', at) - at - prefix.size());
+        EXPECT_NE(imported, "0");
+        const Outcome again = run({"import", "--account", "Everyday", statement});
+        EXPECT_EQ(again.out, statement + ": imported 0, skipped " + imported + " already present\n");
+    }
 }
 
 // Detection found no amount in two positive number columns, and the terminal was told to map the

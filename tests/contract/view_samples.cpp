@@ -194,7 +194,7 @@ void addImport(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("importPreview", "ImportPreview", views::importPreviewJson(preview, "That name is taken."));
     samples.add("importPreviewNamed", "ImportPreview", views::importPreviewJson(preview, std::nullopt));
     samples.add("importReading", "ImportFile", views::importReadingJson(3, 40));
-    samples.add("importPdf", "ImportFile", views::importStatementJson(import::StatementKind::Pdf, *ledger));
+    samples.add("importPdf", "ImportFile", views::importStatementJson(import::StatementFormat::Pdf, *ledger));
     samples.add("importPreviewPdf", "ImportPreview",
                 views::importPreviewJson(preview, std::nullopt, import::ReadReport{12, 1, 2, import::BalanceCheck{100, 250, 120}}));
     int next = 0;

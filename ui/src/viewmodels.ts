@@ -289,9 +289,9 @@ export type SaveResult = { error: string } | { error?: undefined; toast: string;
 /** The statement import dialog's view of a chosen file (`import_open`, `import_progress`). */
 export type ImportFile = { kind: 'backup' } | ImportCsv | ImportWhole | ImportReading;
 
-/** A statement read whole by its own reader (a PDF): only where it goes is left to choose. */
+/** A statement read whole by its own reader (PDF, OFX or QFX, QIF): only where it goes is left to choose. */
 export interface ImportWhole {
-  kind: 'pdf';
+  kind: 'pdf' | 'ofx' | 'qif';
   targets: { accounts: { id: string; name: string }[]; profiles: string[] };
 }
 

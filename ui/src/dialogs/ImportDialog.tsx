@@ -14,7 +14,7 @@ const intro =
   'Pick a bank statement, as a PDF or a CSV from your internet banking, or a Oxbel backup. The file is read on this device and nothing is sent anywhere.';
 const backupText =
   'Restoring it adds every transaction, account and record in the backup that this oxbel does not already have. Its settings, such as profiles and categories, replace the ones here. Nothing of yours is deleted.';
-const accept = '.pdf,.csv,.json,application/pdf,text/csv,application/json';
+const accept = '.pdf,.csv,.ofx,.qfx,.qif,.json,application/pdf,text/csv,application/x-ofx,application/qif,application/json';
 const newAccount = '+new';
 const roles: { key: keyof ImportColumns; label: string }[] = [
   { key: 'date', label: 'Date *' },
@@ -32,6 +32,9 @@ interface Props {
 }
 
 type Chosen = { kind: 'none' } | { kind: 'backup'; file: File } | ImportCsv | ImportWhole;
+
+const isWhole = (chosen: Chosen): chosen is ImportWhole =>
+  chosen.kind === 'pdf' || chosen.kind === 'ofx' || chosen.kind === 'qif';
 
 /** How often the dialog asks how far a PDF has got. */
 const progressEveryMs = 150;
@@ -67,7 +70,7 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
     ? null
     : chosen.kind === 'csv' && columns
       ? { hasHeader, columns, profile, ...into }
-      : chosen.kind === 'pdf'
+      : isWhole(chosen)
         ? { profile, ...into }
         : null;
   const choiceKey = JSON.stringify(choice);
@@ -228,7 +231,7 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
           <p>{backupText}</p>
         </>
       )}
-      {(chosen.kind === 'pdf' || (chosen.kind === 'csv' && columns)) && (
+      {(isWhole(chosen) || (chosen.kind === 'csv' && columns)) && (
         <>
           <label>
             Import into account
