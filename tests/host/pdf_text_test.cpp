@@ -40,6 +40,15 @@ TEST(PdfText, ReadsAStatementPageByPage) {
     EXPECT_EQ(read.balances->rowsChange, read.balances->closing - read.balances->opening);
 }
 
+TEST(PdfText, TurnedWordsAreLeftOut) {
+    tools::PdfPage page{{{40, 700, 9, "01 Mar 2025"}, {100, 700, 9, "BAKERY"}, {330, 700, 9, "4.50"}}, false};
+    page.texts.push_back({300, 600, 40, "COPY", true});
+    const auto lines = readPdfLines(tools::pdfFile({page}));
+    ASSERT_TRUE(lines) << lines.error();
+    ASSERT_EQ(lines->size(), 1u);
+    EXPECT_EQ(lines->front().text, "01 Mar 2025 BAKERY 4.50");
+}
+
 TEST(PdfText, FilesWithoutReadableTextFailWithTheirOwnMessage) {
     EXPECT_EQ(readPdfLines(tools::pdfFile({tools::PdfPage{{}, true}})).error(), import::kPdfNoText);
     EXPECT_EQ(readPdfLines("%PDF-1.4\nnot really").error(), kPdfDamaged);

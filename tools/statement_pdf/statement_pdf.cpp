@@ -27,9 +27,11 @@ std::string number(double v) {
 std::string contentOf(const PdfPage& page) {
     if (page.picture) return "q " + number(kWidth) + " 0 0 " + number(kHeight) + " 0 0 cm /Im1 Do Q\n";
     std::string content;
-    for (const PdfText& t : page.texts)
-        content += "BT /F1 " + number(t.size) + " Tf " + number(t.x) + " " + number(t.y) + " Td (" + escaped(t.text) +
-                   ") Tj ET\n";
+    for (const PdfText& t : page.texts) {
+        const std::string place = t.rotated ? "0 1 -1 0 " + number(t.x) + " " + number(t.y) + " Tm"
+                                            : number(t.x) + " " + number(t.y) + " Td";
+        content += "BT /F1 " + number(t.size) + " Tf " + place + " (" + escaped(t.text) + ") Tj ET\n";
+    }
     return content;
 }
 

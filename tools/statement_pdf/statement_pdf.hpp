@@ -17,7 +17,8 @@ struct PdfText {
     double x = 0;  // PDF units from the bottom-left corner
     double y = 0;
     double size = 9;
-    std::string text;  // Latin-1 characters only
+    std::string text;      // Latin-1 characters only
+    bool rotated = false;  // turned a quarter, reading upwards
 };
 
 struct PdfPage {
