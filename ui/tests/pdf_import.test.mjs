@@ -1,8 +1,8 @@
 // PDF statements through the import dialog in Debian's chromium against browser mode: a statement
 // made here as a PDF (under a name that does not say so) is read on the host while the dialog
 // shows the page reached, previewed with its read report and balance check, and imported; a
-// scanned statement gets its own message; a long one can be stopped part-way. Screenshots in
-// test-artifacts/pdf-import/.
+// scanned statement gets its own message; a long one can be stopped part-way. A QIF file, read
+// whole as a PDF is, goes through the same dialog. Screenshots in test-artifacts/pdf-import/.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -141,6 +141,20 @@ test('PDF statements through the import dialog', { timeout: 150000 }, async (t) 
     assert.equal(await dialog.locator('.import-preview').count(), 0);
     await dialog.getByRole('button', { name: 'Cancel' }).click();
     await dialog.waitFor({ state: 'detached' });
+  });
+
+  await t.test('a QIF statement is read whole by its content and imported the same way', async () => {
+    const qif = '!Type:Bank\nD05/03/2025\nT-9.90\nPNEWSAGENT\n^\nD31/02/2025\nT-1.00\nPNO SUCH DAY\n^\n';
+    const dialog = await openDialog(page);
+    await choosePdf(page, 'export.txt', Buffer.from(qif));
+    await dialog.locator('.fresh-count').filter({ hasText: '1' }).waitFor();
+    const box = await dialog.locator('.import-preview').textContent();
+    assert.match(box, /Rows read 1/);
+    assert.match(box, /Unreadable rows 1/);
+    assert.equal(await dialog.locator('.import-columns').count(), 0, 'a statement read whole has no columns to map');
+    await dialog.getByRole('button', { name: 'Import 1' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await page.locator('#oxbel-toast').filter({ hasText: 'Imported 1 transaction' }).waitFor();
   });
 
   assert.deepEqual(violations, []);
