@@ -11,6 +11,10 @@
 #include "statement_pdf.hpp"
 #include "temp_folder.hpp"
 
+// The PDF library loads fontconfig's configuration once per process and never frees it: memory
+// held for the process's life, not a leak of ours, so the sanitizer build's leak check leaves it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace oxbel::host {
 namespace {
 
