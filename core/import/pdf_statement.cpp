@@ -664,6 +664,7 @@ struct WorkingRow {
     int page = 0;
     double y = 0;
     int extra = 0;
+    std::size_t line = 0;
 };
 
 struct Pending {
@@ -765,7 +766,7 @@ struct Parser {
             return;
         }
         rows.push_back({std::move(date), collapsed(description), amount->cents, amount->printed, amount->balance, 0,
-                        lines[line].page, lines[line].y, 0});
+                        lines[line].page, lines[line].y, 0, line + 1});
         lastRow = rows.size() - 1;
     }
 
@@ -993,7 +994,7 @@ PdfStatement parseStatement(std::span<const Line> lines, const dates::CivilDate&
             ++out.guessed;
         }
         change += (reversed ? -direction : direction) * row.cents;
-        out.rows.push_back({row.date, row.description, row.cents, direction > 0});
+        out.rows.push_back({row.date, row.description, row.cents, direction > 0, row.line});
     }
     if (parser.opening && parser.closing) out.balances = BalanceCheck{*parser.opening, *parser.closing, change};
     out.skipped = std::move(parser.skipped);
@@ -1007,9 +1008,10 @@ StatementRows pdfStatementRows(const PdfStatement& statement, const Target& targ
     StatementRows out{{}, statement.skipped};
     out.rows.reserve(statement.rows.size());
     for (const PdfRow& row : statement.rows) {
-        const std::string_view type =
-            row.moneyIn ? categorise::incomingType(row.description, decisions) : ledger::kExpense;
-        out.rows.push_back(importedRow(row.date, row.description, static_cast<double>(row.cents) / 100.0, type, target));
+        const double amount = static_cast<double>(row.moneyIn ? row.cents : -row.cents) / 100.0;
+        SignedRow made = signedRow(row.date, row.description, amount, target, decisions);
+        if (made.row) out.rows.push_back(std::move(made.row));
+        else out.skipped.push_back({row.line, made.reason, {row.description}});
     }
     return out;
 }

@@ -91,6 +91,7 @@ struct PdfRow {
     std::string description;
     std::int64_t cents = 0;  // above 0
     bool moneyIn = false;
+    std::size_t line = 0;  // where it starts, 1-based among the statement's lines
 };
 
 // Opening and closing balances printed on the statement, and what the rows read change the
@@ -113,7 +114,8 @@ struct PdfStatement {
 PdfStatement parseStatement(std::span<const Line> lines, const dates::CivilDate& today);
 
 // The statement's rows ready to preview into `target`: money out an expense, money in typed by
-// the incoming-type rule.
+// the incoming-type rule; a row past the limits every statement row keeps (a description longer
+// than any bank sends) is skipped with its line.
 StatementRows pdfStatementRows(const PdfStatement& statement, const Target& target,
                                const categorise::MerchantDecisions& decisions);
 

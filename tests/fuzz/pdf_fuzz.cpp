@@ -2,7 +2,7 @@
 // text runs, which go through the line builder and the statement parser, and the results must
 // keep their promises: every row has a real date and an amount of at least a cent and at most the
 // largest recordable amount; every skipped line is one of the statement's lines; no more rows are
-// guessed than were read; and the rows previewed into an account are all fresh or unreadable.
+// guessed than were read; and every row read is made ready to import or skipped, never lost.
 //
 // The bytes are read as records ended by a newline; a record beginning with a form feed starts a
 // new page. A record's first four bytes place the run (x, y, width and height, each scaled from
@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const import::SkippedRow& skipped : read.skipped) require(skipped.line >= 1 && skipped.line <= lines.size());
     const import::StatementRows rows =
         import::pdfStatementRows(read, {"everyday"}, categorise::MerchantDecisions(json::Value()));
-    require(rows.rows.size() == read.rows.size());
+    require(rows.rows.size() + rows.skipped.size() == read.rows.size() + read.skipped.size());
     return 0;
 }

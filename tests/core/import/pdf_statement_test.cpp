@@ -258,11 +258,16 @@ TEST(PdfStatementRows, TrailingMoneyIsPeeledFromTheDescriptionCell) {
     EXPECT_EQ(read.guessed, 1u);  // the first has no balance before it and no printed sign
 }
 
-TEST(PdfStatementRows, RowsTakeTheirTypeFromTheTarget) {
+TEST(PdfStatementRows, RowsTakeTheirTypeFromTheTargetAndKeepEveryStatementRowsLimits) {
     PdfStatement statement;
-    statement.rows = {{"2025-03-01", "REFUND SHOP", 1000, true}, {"2025-03-02", "SHOP", 250, false}};
+    statement.rows = {{"2025-03-01", "REFUND SHOP", 1000, true, 3},
+                      {"2025-03-02", "SHOP", 250, false, 4},
+                      {"2025-03-03", std::string(1001, 'x'), 100, false, 7}};
     const StatementRows rows =
         pdfStatementRows(statement, Target{"acc1", "Business"}, categorise::MerchantDecisions(json::Value()));
+    ASSERT_EQ(rows.skipped.size(), 1u);
+    EXPECT_EQ(rows.skipped[0].line, 7u);
+    EXPECT_EQ(rows.skipped[0].reason, kDescriptionTooLong);
     ASSERT_EQ(rows.rows.size(), 2u);
     EXPECT_EQ(rows.rows[0]->type, "received");
     EXPECT_EQ(rows.rows[1]->type, "expense");
