@@ -7,7 +7,6 @@
 #include <map>
 
 #include "core/categorise/decisions.hpp"
-#include "core/ledger/types.hpp"
 #include "core/money/format.hpp"
 #include "core/text/text.hpp"
 
