@@ -1,6 +1,8 @@
 // The import dialog's and the transfer review's commands: parse, ask the core, answer what the
 // page draws. The chosen file is read once (import_open) and kept until the dialog closes, so
-// mapping a column or choosing an account never sends the file again.
+// mapping a column or choosing an account never sends the file again. A PDF is read on a worker
+// (api/pdf_reading.hpp): import_open answers at once, the page asks import_progress until the
+// statement is read, and closing the dialog stops the reading.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 
 #include "api/command_helpers.hpp"
 #include "api/ledger_session.hpp"
+#include "api/pdf_reading.hpp"
 #include "core/import/statement_file.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/accounts.hpp"
@@ -26,11 +29,12 @@ namespace oxbel::api {
 
 namespace {
 
-// The file the open dialog read, and the id its new account would get.
+// The file the open dialog read, and the id its new account would get; or the PDF being read.
 struct ImportDialog {
     import::StatementFile file;
     std::size_t width = 0;
     std::string reservedId;
+    std::unique_ptr<PdfReading> reading;
 };
 
 // A role's column: -1 (none, also when absent) or one of the file's columns.
@@ -59,12 +63,14 @@ Result<import::StatementChoice> choiceOf(const json::Value& args, const ImportDi
                                          const ledger::LedgerData& ledger) {
     using Choice = import::StatementChoice;
     Choice choice;
-    auto hasHeader = boolArg(args, "hasHeader");
-    if (!hasHeader) return Result<Choice>::failure(hasHeader.error());
-    choice.hasHeader = *hasHeader;
-    auto columns = columnMapOf(args, dialog);
-    if (!columns) return Result<Choice>::failure(columns.error());
-    choice.columns = *columns;
+    if (dialog.file.format == import::StatementFormat::Csv) {
+        auto hasHeader = boolArg(args, "hasHeader");
+        if (!hasHeader) return Result<Choice>::failure(hasHeader.error());
+        choice.hasHeader = *hasHeader;
+        auto columns = columnMapOf(args, dialog);
+        if (!columns) return Result<Choice>::failure(columns.error());
+        choice.columns = *columns;
+    }
     auto profile = textArg(args, "profile");
     if (!profile) return Result<Choice>::failure(profile.error());
     if (auto problem = import::profileProblem(ledger, *profile)) return Result<Choice>::failure(*problem);
@@ -111,8 +117,9 @@ Reply checkFile(LedgerSession&, ImportDialog&, const json::Value& args) {
 }
 
 // {name, type, bytes}: the file's name, its media type and its bytes in base64. Answers the
-// detection, the column choices and the targets; a file that cannot be read fails with the
-// message line's text.
+// detection, the column choices and the targets of a CSV; the format and targets of an OFX or QIF
+// statement; that a PDF is being read; or a backup.
+// A file that cannot be read fails with the message line's text.
 Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value& args) {
     auto kind = fileKindArg(args);
     if (!kind) return Reply::failure(kind.error());
@@ -122,19 +129,42 @@ Reply openFile(LedgerSession& services, ImportDialog& dialog, const json::Value&
     if (!state) return Reply::failure(state.error());
     dialog = ImportDialog{};
     if (*kind == import::FileKind::Backup) return views::importBackupJson();
-    if (*kind == import::FileKind::Pdf) return Reply::failure(std::string(import::kPdfNotReadable));
     // The page asks import_check first; a payload too large is refused here too, before decoding.
     if (auto problem = import::statementSizeProblem(text::decodedLength(*encoded))) return Reply::failure(*problem);
-    auto file = import::readStatementFile(text::decodeBase64(*encoded));
+    Result<std::string> bytes = text::decodeBase64(*encoded);
+    if (bytes && import::sniffStatementFormat(*bytes) == import::StatementFormat::Pdf) {
+        dialog.reading = std::make_unique<PdfReading>(std::move(bytes).value(), services.clock.today());
+        return views::importReadingJson(0, 0);
+    }
+    auto file = import::readStatementFile(bytes);
     if (!file) return Reply::failure(file.error());
     dialog.file = std::move(*file);
     dialog.width = views::columnCount(dialog.file.rows);
     dialog.reservedId = services.newId();
+    if (dialog.file.format != import::StatementFormat::Csv) return views::importStatementJson(dialog.file.format, **state);
     return views::importCsvJson(dialog.file.detection, dialog.width, **state);
 }
 
-// {hasHeader, columns, account | newAccountName, profile}: the preview box and the new account's
-// name problem.
+// How far the PDF being read has got; once read, the targets it may go into (as import_open
+// answers a CSV's), or the reason it could not be read.
+Reply progress(LedgerSession& services, ImportDialog& dialog, const json::Value&) {
+    if (!dialog.reading) return Reply::failure(std::string(import::kNoFileChosen));
+    std::optional<Result<import::StatementFile>> read = dialog.reading->finished();
+    if (!read) {
+        const PdfReading::Reached reached = dialog.reading->reached();
+        return views::importReadingJson(reached.page, reached.pages);
+    }
+    dialog = ImportDialog{};
+    if (!*read) return Reply::failure(read->error());
+    auto state = loadedLedger(services.owner);
+    if (!state) return Reply::failure(state.error());
+    dialog.file = std::move(*read).value();
+    dialog.reservedId = services.newId();
+    return views::importStatementJson(dialog.file.format, **state);
+}
+
+// {hasHeader, columns (a CSV's), account | newAccountName, profile}: the preview box, the new
+// account's name problem and, for a statement read whole, its read report.
 Reply preview(LedgerSession& services, ImportDialog& dialog, const json::Value& args) {
     auto state = openedWith(services, dialog);
     if (!state) return Reply::failure(state.error());
@@ -144,7 +174,7 @@ Reply preview(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     std::optional<std::string> problem;
     if (choice->newAccountName)
         problem = import::newAccountProblem(*choice->newAccountName, ledger::items((*state)->accounts));
-    return views::importPreviewJson(p, problem);
+    return views::importPreviewJson(p, problem, import::readReport(dialog.file, p));
 }
 
 // As import_preview; adds the rows in one undoable step and answers the toast, the new ids and
@@ -156,7 +186,7 @@ Reply confirm(LedgerSession& services, ImportDialog& dialog, const json::Value& 
     if (!choice) return Reply::failure(choice.error());
     import::Preview p = import::previewFile(dialog.file, *choice, **state);
     const LedgerSession::Moment moment = services.oneMoment();
-    auto outcome = import::importPreviewed(*state, std::move(p), *choice, moment.nextId, moment.at);
+    auto outcome = import::importPreviewed(*state, std::move(p), dialog.file.format, *choice, moment.nextId, moment.at);
     if (!outcome) return Reply::failure(outcome.error());
     services.applyUndoable(owner::importStep(outcome->newIds.size()), [&](const ledger::LedgerPtr&) { return outcome->ledger; });
     dialog = ImportDialog{};
@@ -225,9 +255,10 @@ Reply transferLink(LedgerSession& services, ImportDialog&, const json::Value& ar
     return json::Value(pairing::linkToast(linked->pairs));
 }
 
-constexpr std::array<std::pair<std::string_view, SessionCommand<ImportDialog>>, 7> kCommands{{
+constexpr std::array<std::pair<std::string_view, SessionCommand<ImportDialog>>, 8> kCommands{{
     {"import_check", checkFile},
     {"import_open", openFile},
+    {"import_progress", progress},
     {"import_preview", preview},
     {"import_confirm", confirm},
     {"import_close", closeFile},

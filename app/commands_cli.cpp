@@ -28,6 +28,7 @@
 #include "core/text/text.hpp"
 #include "host/data_dir.hpp"
 #include "host/files.hpp"
+#include "host/pdf_text.hpp"
 #include "host/owner_ports.hpp"
 
 namespace oxbel::app {
@@ -45,10 +46,11 @@ const char* const kHeadlessUsage =
     "  oxbel report tax [--data-dir DIR] --period fyYYYY [--month YYYY-MM] [--profile NAME]\n"
     "  oxbel tax-report REPORT [--data-dir DIR] --period fyYYYY [--format csv|html] --out FILE\n"
     "\n"
-    "  import          read bank statements (CSV) into the everyday account NAME, made when\n"
-    "                  missing, leaving out rows the ledger already holds; --profile files\n"
-    "                  them under one of your profiles (else the first)\n"
-    "  ROLES           each column's role in order, when the columns are not recognised:\n"
+    "  import          read bank statements (CSV, PDF, OFX, QFX or QIF, told by their content)\n"
+    "                  into the everyday account NAME, made when missing, leaving out rows the\n"
+    "                  ledger already holds; --profile files them under one of your profiles\n"
+    "                  (else the first)\n"
+    "  ROLES           each CSV column's role in order, when the columns are not recognised:\n"
     "                  date, description, amount, debit, credit, balance, type, or skip to\n"
     "                  leave a column out; e.g. date,description,amount,balance\n"
     "  link-transfers  pair money leaving one of your accounts with the same amount arriving in\n"
@@ -160,6 +162,13 @@ std::optional<std::string> fileSizeProblem(const std::string& file) {
     return error ? std::nullopt : import::statementSizeProblem(bytes);
 }
 
+// The statement in a file's bytes, read as their content tells: CSV, OFX, QFX, QIF or PDF.
+Result<import::StatementFile> readStatement(const Result<std::string>& bytes, std::string_view today) {
+    if (bytes && import::sniffStatementFormat(*bytes) == import::StatementFormat::Pdf)
+        return host::readPdfStatement(*bytes, today);
+    return import::readStatementFile(bytes);
+}
+
 // The ledger with one statement's fresh rows added as `columns` map them, else as detection does,
 // and what they were; a failure is the import dialog's message. The file's cells and the preview's
 // rows end here, before the ledger is saved.
@@ -171,10 +180,10 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
                               const HeadlessCommand& command) {
     const std::optional<import::ColumnMap>& columns = command.columns;
     using R = Result<ReadImport>;
-    if (import::fileKindOf(file, "") != import::FileKind::Csv)
-        return R::failure(std::string(import::kOnlyCsvHeadless));
+    if (import::fileKindOf(file, "") == import::FileKind::Backup)
+        return R::failure(std::string(import::kBackupNotHeadless));
     if (auto problem = fileSizeProblem(file)) return R::failure(*problem);
-    Result<import::StatementFile> statement = import::readStatementFile(host::readFile(file));
+    Result<import::StatementFile> statement = readStatement(host::readFile(file), session.clock.today());
     if (!statement) return R::failure(statement.error());
     if (!columns && !statement->detection.missing.empty())
         return R::failure(import::missingRolesCommandMessage(statement->detection));
@@ -188,7 +197,7 @@ Result<ReadImport> readImport(LedgerSession& session, const std::string& file, c
     if (preview.fresh.empty()) return read;
     const api::LedgerSession::Moment moment = session.oneMoment();
     Result<import::ImportOutcome> outcome =
-        import::importPreviewed(ledger, std::move(preview), choice, moment.nextId, moment.at);
+        import::importPreviewed(ledger, std::move(preview), statement->format, choice, moment.nextId, moment.at);
     if (!outcome) return R::failure(outcome.error());
     read.counts.imported = outcome->newIds.size();
     read.ledger = std::move(outcome->ledger);

@@ -9,8 +9,6 @@ namespace oxbel::csv {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool isBlankRow(const Row& row) {
     return std::all_of(row.begin(), row.end(),
                        [](const std::string& cell) { return text::trim(cell).empty(); });
@@ -87,9 +85,8 @@ private:
 }  // namespace
 
 Result<Rows> readRows(std::string_view bytes) {
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-    if (!text::isValidUtf8(bytes)) return Splitter(text::windows1252ToUtf8(bytes)).run();
-    return Splitter(bytes).run();
+    std::string converted;
+    return Splitter(text::fileText(bytes, converted)).run();
 }
 
 }  // namespace oxbel::csv

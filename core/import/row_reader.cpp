@@ -33,6 +33,12 @@ std::optional<std::string_view> typeOfCell(std::string_view cell) {
     return std::nullopt;
 }
 
+// Money out is an expense; money in is typed by the incoming-type rule.
+std::string_view typeOfSigned(double amount, std::string_view description,
+                              const categorise::MerchantDecisions& decisions) {
+    return amount < 0 ? ledger::kExpense : categorise::incomingType(description, decisions);
+}
+
 struct Money {
     std::optional<double> read;  // signed, as written
     std::string_view type;
@@ -46,7 +52,7 @@ Money readMoney(const csv::Row& row, const ColumnMap& columns, std::string_view 
         if (!read) return {};
         if (columns.type >= 0)
             if (auto type = typeOfCell(cellAt(row, columns.type))) return {read, *type};
-        return {read, *read < 0 ? ledger::kExpense : categorise::incomingType(description, decisions)};
+        return {read, typeOfSigned(*read, description, decisions)};
     }
     const std::optional<double> debit = columns.debit >= 0 ? tryReadAmount(cellAt(row, columns.debit))
                                                            : std::nullopt;
@@ -80,8 +86,8 @@ std::string_view unreadableBecause(const std::optional<std::string>& date, const
 }  // namespace
 
 ledger::TxPtr importedRow(std::string_view date, std::string_view description, double amount,
-                          std::string_view type, const Target& target) {
-    return ledger::makeTransaction(json::Value(json::Object{
+                          std::string_view type, const Target& target, std::string_view fitId) {
+    json::Object members{
         {"date", json::Value(date)},
         {"description", json::Value(description)},
         {"amount", json::Value(amount)},
@@ -93,7 +99,28 @@ ledger::TxPtr importedRow(std::string_view date, std::string_view description, d
         {"deductible", json::Value(false)},
         {"notes", json::Value("")},
         {"receipt", json::Value()},
-    }));
+    };
+    if (!fitId.empty()) members.emplace_back("fitId", json::Value(fitId));
+    return ledger::makeTransaction(json::Value(std::move(members)));
+}
+
+namespace {
+
+SignedRow checkedRow(const std::optional<std::string>& date, std::string_view description, const Money& found,
+                     const Target& target, std::string_view fitId) {
+    const std::optional<double> amount = recordableAmount(found);
+    if (const std::string_view reason = unreadableBecause(date, amount, description); !reason.empty())
+        return {nullptr, reason};
+    return {importedRow(*date, description, *amount, found.type, target, fitId), {}};
+}
+
+}  // namespace
+
+SignedRow signedRow(const std::optional<std::string>& date, std::string_view description,
+                    std::optional<double> amount, const Target& target,
+                    const categorise::MerchantDecisions& decisions, std::string_view fitId) {
+    const Money found{amount, amount ? typeOfSigned(*amount, description, decisions) : std::string_view()};
+    return checkedRow(date, description, found, target, fitId);
 }
 
 StatementRows readStatementRows(std::span<const csv::Row> data, const ColumnMap& columns,
@@ -106,13 +133,12 @@ StatementRows readStatementRows(std::span<const csv::Row> data, const ColumnMap&
         const std::optional<std::string> date = tryReadDate(cellAt(row, columns.date));
         const std::string_view description =
             text::trim(csv::unguardCell(cellAt(row, columns.description)));
-        const Money found = readMoney(row, columns, description, decisions);
-        const std::optional<double> amount = recordableAmount(found);
-        if (const std::string_view reason = unreadableBecause(date, amount, description); !reason.empty()) {
-            out.skipped.push_back({i + 1, reason, row});
+        SignedRow read = checkedRow(date, description, readMoney(row, columns, description, decisions), target, {});
+        if (!read.row) {
+            out.skipped.push_back({i + 1, read.reason, row});
             continue;
         }
-        out.rows.push_back(importedRow(*date, description, *amount, found.type, target));
+        out.rows.push_back(std::move(read.row));
     }
     return out;
 }

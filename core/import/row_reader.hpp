@@ -13,6 +13,7 @@
 //   shops are received, the rest income).
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,9 +49,23 @@ struct Target {
 };
 
 // A row to import: the type's default category, filed "auto", not deductible, no notes or
-// receipt. `amount` is positive and in cents already.
+// receipt. `amount` is positive and in cents already. A bank's id of the transaction, when the
+// file gives one, is kept as `fitId` (see duplicates.hpp).
 ledger::TxPtr importedRow(std::string_view date, std::string_view description, double amount,
-                          std::string_view type, const Target& target);
+                          std::string_view type, const Target& target, std::string_view fitId = {});
+
+// A row read from a statement whose amounts carry their sign, or why it is skipped.
+struct SignedRow {
+    ledger::TxPtr row;        // null when skipped
+    std::string_view reason;  // why it is skipped; "" when read
+};
+
+// The row of a statement's date (none when unreadable), description (trimmed) and signed amount
+// as written (none when unreadable): money out is an expense, money in typed by the incoming-type
+// rule; the same limits as every row of a statement apply.
+SignedRow signedRow(const std::optional<std::string>& date, std::string_view description,
+                    std::optional<double> amount, const Target& target,
+                    const categorise::MerchantDecisions& decisions, std::string_view fitId = {});
 
 StatementRows readStatementRows(std::span<const csv::Row> data, const ColumnMap& columns,
                                 const Target& target,

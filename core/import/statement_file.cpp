@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/import/ofx_reader.hpp"
+#include "core/import/qif_reader.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/text/text.hpp"
@@ -19,13 +21,54 @@ Result<csv::Rows> readCsvFile(const Result<std::string>& bytes) {
     return csv::readRows(*bytes);
 }
 
+std::string_view formatName(StatementFormat format) {
+    switch (format) {
+        case StatementFormat::Pdf: return "pdf";
+        case StatementFormat::Ofx: return "ofx";
+        case StatementFormat::Qif: return "qif";
+        case StatementFormat::Csv: break;
+    }
+    return "csv";
+}
+
+namespace {
+
+// An OFX or QIF file's statement with its rows going to `target`.
+Result<ReadStatement> readWhole(const StatementFile& file, const Target& target,
+                                const categorise::MerchantDecisions& decisions) {
+    return file.format == StatementFormat::Ofx ? readOfxStatement(file.text, target, decisions)
+                                               : readQifStatement(file.text, target, decisions);
+}
+
+}  // namespace
+
 Result<StatementFile> readStatementFile(const Result<std::string>& bytes) {
     using R = Result<StatementFile>;
+    if (bytes) {
+        const StatementFormat format = sniffStatementFormat(*bytes);
+        if (format == StatementFormat::Ofx || format == StatementFormat::Qif) {
+            StatementFile file{format, {}, {}, {}, *bytes};
+            const Result<ReadStatement> read = readWhole(file, {}, categorise::MerchantDecisions(json::Value()));
+            if (!read) return R::failure(read.error());
+            return file;
+        }
+    }
     Result<csv::Rows> rows = readCsvFile(bytes);
     if (!rows) return R::failure(rows.error());
     Result<Detection> detection = detectStatement(*rows);
     if (!detection) return R::failure(detection.error());
-    return StatementFile{std::move(*rows), std::move(*detection)};
+    return StatementFile{StatementFormat::Csv, std::move(*rows), std::move(*detection), {}, {}};
+}
+
+Result<StatementFile> pdfStatementFile(PdfStatement statement) {
+    if (statement.rows.empty()) return Result<StatementFile>::failure(std::string(kPdfNoRows));
+    return StatementFile{StatementFormat::Pdf, {}, {}, std::move(statement), {}};
+}
+
+std::optional<ReadReport> readReport(const StatementFile& file, const Preview& preview) {
+    if (file.format == StatementFormat::Csv) return std::nullopt;
+    return ReadReport{preview.fresh.size() + preview.duplicates, preview.unreadable, file.pdf.guessed,
+                      file.pdf.balances};
 }
 
 std::string defaultProfile(const json::Value& settings) {
@@ -61,14 +104,20 @@ StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerDa
 }
 
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger) {
-    return previewCsv(file.rows, choice.hasHeader, choice.columns, choice.target, ledger);
+    if (file.format == StatementFormat::Csv)
+        return previewCsv(file.rows, choice.hasHeader, choice.columns, choice.target, ledger);
+    const categorise::MerchantDecisions decisions(ledger.settings["merchantCategories"]);
+    if (file.format == StatementFormat::Pdf)
+        return previewRows(pdfStatementRows(file.pdf, choice.target, decisions), ledger);
+    Result<ReadStatement> read = readWhole(file, choice.target, decisions);
+    return previewRows(read ? std::move(read.value().rows) : StatementRows{}, ledger);
 }
 
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview,
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview, StatementFormat format,
                                       const StatementChoice& choice, const IdSource& nextId,
                                       std::string_view importedAt) {
-    return importStatement(ledger, std::move(preview), {"csv", choice.target.account, choice.newAccountName, importedAt},
-                           nextId);
+    return importStatement(ledger, std::move(preview),
+                           {formatName(format), choice.target.account, choice.newAccountName, importedAt}, nextId);
 }
 
 }  // namespace oxbel::import

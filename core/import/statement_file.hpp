@@ -5,6 +5,9 @@
 //
 // Invariants:
 // - A file is read and detected once; previews and the import run on what was read.
+// - A file's kind is told by its content (sniffStatementFormat), never by its name. CSV rows are
+//   mapped by the user; OFX, QFX, QIF and PDF statements are read whole by their own reader, and a
+//   PDF through the host's PDF library (host/pdf_text.hpp: readPdfStatement).
 // - The rows go under one of the ledger's profiles and into an account a statement may go into
 //   (importTargets), or into a new account whose name passes the account-name check.
 // - What the preview counts is what the import adds (both go through previewCsv).
@@ -19,6 +22,8 @@
 #include "core/base/result.hpp"
 #include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
+#include "core/import/pdf_statement.hpp"
+#include "core/import/statement_format.hpp"
 #include "core/import/row_reader.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/ledger/records.hpp"
@@ -39,15 +44,36 @@ std::optional<std::string> statementSizeProblem(std::uint64_t bytes);
 // its text is not CSV.
 Result<csv::Rows> readCsvFile(const Result<std::string>& bytes);
 
-// A statement file read: its rows and what detection found in them.
+// The format's name, as an imported row's `importedFrom`: "csv", "pdf", "ofx" (QFX too), "qif".
+std::string_view formatName(StatementFormat format);
+
+// A statement file read: a CSV's rows and what detection found in them, a PDF's statement, or an
+// OFX or QIF file's text (read again into each target the user picks; it was read once already).
 struct StatementFile {
+    StatementFormat format = StatementFormat::Csv;
     csv::Rows rows;
     Detection detection;
+    PdfStatement pdf;
+    std::string text;
 };
 
-// The statement in a file's bytes; a failure when the file cannot be read or holds no rows.
-// Roles detection could not find are in `detection.missing`, for the user to map.
+// The CSV, OFX, QFX or QIF statement in a file's bytes; a failure when the file cannot be read or
+// holds no rows. Roles detection could not find in a CSV are in `detection.missing`, for the user
+// to map. A PDF's bytes go to the host's readPdfStatement instead.
 Result<StatementFile> readStatementFile(const Result<std::string>& bytes);
+
+// The PDF statement read; a failure (kPdfNoRows) when no row could be made of it.
+Result<StatementFile> pdfStatementFile(PdfStatement statement);
+
+// What a statement read whole says of its reading (none for CSV, whose rows the user maps): rows
+// read, rows skipped, directions guessed from words, and the balances it printed (a PDF's).
+struct ReadReport {
+    std::size_t read = 0;
+    std::size_t skipped = 0;
+    std::size_t guessed = 0;
+    std::optional<BalanceCheck> balances;
+};
+std::optional<ReadReport> readReport(const StatementFile& file, const Preview& preview);
 
 // What the user chose for a statement: whether its first row is a header, which column plays which
 // role, and where its rows go (into `newAccountName` when set, under the reserved id in `target`).
@@ -76,8 +102,8 @@ struct NamedAccount {
 Result<NamedAccount> accountNamed(const std::vector<ledger::AccountPtr>& accounts, std::string_view name,
                                   const IdSource& newId);
 
-// The choice detection makes: the file's header and columns, into `account`, under the default
-// profile. The headless import's --columns gives `columns`, which then map the columns in
+// The choice detection makes: the file's header and columns (a CSV's), into `account`, under the
+// default profile. The headless import's --columns gives `columns`, which then map the columns in
 // detection's place; whether the first row is a header stays detection's call.
 StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerData& ledger,
                                const NamedAccount& account, const std::optional<ColumnMap>& columns = std::nullopt);
@@ -85,9 +111,9 @@ StatementChoice detectedChoice(const StatementFile& file, const ledger::LedgerDa
 // The preview of the file's rows as chosen, against the ledger.
 Preview previewFile(const StatementFile& file, const StatementChoice& choice, const ledger::LedgerData& ledger);
 
-// The ledger with the preview's fresh rows added as chosen, in one change made at `importedAt`
-// (an ISO time; see importStatement).
-Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview,
+// The ledger with the preview's fresh rows of a `format` statement added as chosen, in one change
+// made at `importedAt` (an ISO time; see importStatement).
+Result<ImportOutcome> importPreviewed(const ledger::LedgerPtr& ledger, Preview preview, StatementFormat format,
                                       const StatementChoice& choice, const IdSource& nextId,
                                       std::string_view importedAt);
 

@@ -63,9 +63,8 @@ bool findsTransfers(const std::vector<ledger::TxPtr>& all, const std::vector<std
 }  // namespace
 
 FileKind fileKindOf(std::string_view fileName, std::string_view mimeType) {
-    if (endsWithIgnoringCase(fileName, ".pdf") || mimeType == "application/pdf") return FileKind::Pdf;
     if (endsWithIgnoringCase(fileName, ".json") || mimeType == "application/json") return FileKind::Backup;
-    return FileKind::Csv;
+    return FileKind::Statement;
 }
 
 std::vector<ledger::AccountPtr> importTargets(const std::vector<ledger::AccountPtr>& accounts) {

@@ -31,17 +31,15 @@
 
 namespace oxbel::import {
 
-enum class FileKind { Csv, Pdf, Backup };
+enum class FileKind { Statement, Backup };
 
-// A name ending in ".pdf" or the type "application/pdf" is a PDF statement; ".json" or
-// "application/json" a backup; anything else CSV text.
+// A name ending in ".json" or the type "application/json" is a backup; anything else a statement,
+// whose kind its content tells (statement_file.hpp).
 FileKind fileKindOf(std::string_view fileName, std::string_view mimeType);
 
-// What the import dialog says to a PDF statement, and the headless import to anything but CSV.
-inline constexpr std::string_view kPdfNotReadable =
-    "PDF statements cannot be read here yet. Try the CSV from your internet banking instead.";
-inline constexpr std::string_view kOnlyCsvHeadless =
-    "Only CSV statements can be imported here; open PDF statements and backups in the window.";
+// What the headless import says to a backup: backups are restored in the window.
+inline constexpr std::string_view kBackupNotHeadless =
+    "A backup is restored in the window (Settings, Import), not imported here.";
 // What a preview or an import asked before any file was read answers.
 inline constexpr std::string_view kNoFileChosen = "Choose a file first.";
 // What an import whose rows the store refused says: the ledger is as it was.
@@ -66,14 +64,14 @@ struct Preview {
     std::vector<ledger::TxPtr> fresh;  // the rows the import would add, without ids
     std::size_t duplicates = 0;
     std::vector<SkippedRow> skipped;
-    std::size_t unreadable = 0;  // skipped rows (a PDF reports only the count)
+    std::size_t unreadable = 0;  // skipped rows
     std::int64_t inCents = 0;
     std::int64_t outCents = 0;
     std::string firstDate;  // "" when nothing is fresh
     std::string lastDate;
 };
 
-// The preview of rows already read (a CSV's, or a PDF's given the same fields).
+// The preview of rows already read (a CSV's, or those of a statement read whole).
 Preview previewRows(StatementRows read, const ledger::LedgerData& ledger);
 
 // The preview of a CSV file's rows as mapped; the data rows are all rows after the first when
@@ -84,7 +82,7 @@ Preview previewCsv(const csv::Rows& rows, bool hasHeader, const ColumnMap& colum
 using IdSource = std::function<std::string()>;
 
 struct ImportRequest {
-    std::string_view source;                     // "csv" or "pdf"
+    std::string_view source;                     // the statement's format: "csv", "pdf", "ofx", "qif"
     std::string accountId;                       // where the rows go (the reserved id when new)
     std::optional<std::string> newAccountName;  // set when importing into a new account
     std::string_view importedAt = {};            // the ISO time of the import, the rows' updatedAt

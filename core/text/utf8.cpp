@@ -92,4 +92,12 @@ std::string windows1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string_view fileText(std::string_view bytes, std::string& converted) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    if (isValidUtf8(bytes)) return bytes;
+    converted = windows1252ToUtf8(bytes);
+    return converted;
+}
+
 }  // namespace oxbel::text

@@ -28,6 +28,12 @@ void appendUtf8(std::string& out, char32_t c);
 // number, as browsers read them.
 std::string windows1252ToUtf8(std::string_view bytes);
 
+// The text of a file from outside: one leading byte-order mark dropped, then the bytes as they are
+// when all of them are valid UTF-8, else read as Windows-1252 (banks' exports from Windows often
+// are). Decided once for the whole file from its bytes alone, so a file always reads the same.
+// The result views `bytes` or, when converted, `converted`.
+std::string_view fileText(std::string_view bytes, std::string& converted);
+
 // The longest start of `s` holding at most `limit` characters as the page counts them (UTF-16
 // code units: a character beyond U+FFFF counts two), never cutting a character in half. A byte
 // that starts no valid sequence counts as one character.

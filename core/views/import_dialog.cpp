@@ -1,6 +1,7 @@
 #include "core/views/import_dialog.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/dates/date_format.hpp"
 #include "core/import/detection.hpp"
@@ -21,6 +22,10 @@ constexpr std::size_t kRowsForWidth = 20;
 std::string dayFirst(std::string_view date) { return dates::formatDate(date, "slash"); }
 
 std::string centsText(std::int64_t cents) { return money::formatMoney(static_cast<double>(cents) / 100); }
+
+std::string signedCentsText(std::int64_t cents) {
+    return money::formatSignedMoney(static_cast<double>(cents) / 100, true);
+}
 
 PreviewLine lineOf(const ledger::Transaction& tx) {
     const bool in = ledger::isMoneyIn(tx);
@@ -59,9 +64,44 @@ PreviewView previewView(const import::Preview& preview) {
     return view;
 }
 
+std::optional<std::string> guessedNote(std::size_t guessed) {
+    if (guessed == 0) return std::nullopt;
+    return money::formatCount(static_cast<double>(guessed)) +
+           " of these did not say whether money went in or out, so Oxbel guessed. Check them in Transactions after "
+           "importing.";
+}
+
+std::string balanceCheckText(const import::BalanceCheck& check) {
+    const std::int64_t printed = check.closing - check.opening;
+    const std::string balances = "the opening balance (" + centsText(check.opening) + ") and the closing balance (" +
+                                 centsText(check.closing) + ")";
+    if (check.addsUp()) return "The rows read add up to the change between " + balances + ".";
+    return "The rows read come to " + signedCentsText(check.rowsChange) + ", but " + balances + " differ by " +
+           signedCentsText(printed) + ": a gap of " + centsText(std::llabs(printed - check.rowsChange)) +
+           ". Some rows may not have been read.";
+}
+
+std::string readingLabel(int page, int pages) {
+    if (pages <= 0) return "Reading the statement…";
+    return "Reading page " + std::to_string(page) + " of " + std::to_string(pages) + "…";
+}
+
 namespace {
 
 json::Value count(std::size_t n) { return static_cast<double>(n); }
+
+json::Value reportJson(const std::optional<import::ReadReport>& report) {
+    if (!report) return json::Value();
+    return json::Object{
+        {"read", count(report->read)},
+        {"skipped", count(report->skipped)},
+        {"guessed", count(report->guessed)},
+        {"guessedNote", textOrNull(guessedNote(report->guessed))},
+        {"balanceCheck", report->balances ? json::Value(json::Object{{"text", balanceCheckText(*report->balances)},
+                                                                    {"addsUp", report->balances->addsUp()}})
+                                          : json::Value()},
+    };
+}
 
 json::Value columnsJson(const import::ColumnMap& c) {
     return json::Object{{"date", c.date}, {"description", c.description}, {"amount", c.amount},
@@ -113,8 +153,19 @@ json::Value importCsvJson(const import::Detection& detection, std::size_t width,
     };
 }
 
-json::Value importPreviewJson(const import::Preview& preview, const std::optional<std::string>& accountProblem) {
-    return json::Object{{"preview", previewJson(previewView(preview))}, {"accountProblem", textOrNull(accountProblem)}};
+json::Value importReadingJson(int page, int pages) {
+    return json::Object{{"kind", "reading"}, {"label", readingLabel(page, pages)}, {"page", page}, {"pages", pages}};
+}
+
+json::Value importStatementJson(import::StatementFormat format, const ledger::LedgerData& ledger) {
+    return json::Object{{"kind", import::formatName(format)}, {"targets", targetsJson(ledger)}};
+}
+
+json::Value importPreviewJson(const import::Preview& preview, const std::optional<std::string>& accountProblem,
+                              const std::optional<import::ReadReport>& report) {
+    return json::Object{{"preview", previewJson(previewView(preview))},
+                        {"accountProblem", textOrNull(accountProblem)},
+                        {"report", reportJson(report)}};
 }
 
 json::Value importDoneJson(const import::ImportOutcome& outcome) {

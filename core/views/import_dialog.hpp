@@ -15,6 +15,7 @@
 
 #include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
+#include "core/import/statement_file.hpp"
 #include "core/import/statement_import.hpp"
 #include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
@@ -52,12 +53,25 @@ struct PreviewView {
 
 PreviewView previewView(const import::Preview& preview);
 
-// The dialog's answers as the page reads them (ui/src/viewmodels.ts): `ImportFile` for a backup
-// or a statement (its detection, the column choices up to `width`, the accounts and profiles it
-// may go into), `ImportPreview` with the new account's name problem, and `ImportDone`.
+// What the dialog says of a statement read whole: "3 of these did not say whether money went in or
+// out, …" when directions were guessed (none otherwise), and whether the rows read add up to the
+// change between the balances the statement printed, naming the gap when they do not.
+std::optional<std::string> guessedNote(std::size_t guessed);
+std::string balanceCheckText(const import::BalanceCheck& check);
+// "Reading page 3 of 40…", or "Reading the statement…" before the pages are counted.
+std::string readingLabel(int page, int pages);
+
+// The dialog's answers as the page reads them (ui/src/viewmodels.ts): `ImportFile` for a backup,
+// a CSV statement (its detection, the column choices up to `width`, the accounts and profiles it
+// may go into), a statement read whole (its format, the accounts and profiles), or a PDF still
+// being read (the page reached); `ImportPreview` with the new account's name problem and the read report of a
+// statement read whole; and `ImportDone`.
 json::Value importBackupJson();
 json::Value importCsvJson(const import::Detection& detection, std::size_t width, const ledger::LedgerData& ledger);
-json::Value importPreviewJson(const import::Preview& preview, const std::optional<std::string>& accountProblem);
+json::Value importReadingJson(int page, int pages);
+json::Value importStatementJson(import::StatementFormat format, const ledger::LedgerData& ledger);
+json::Value importPreviewJson(const import::Preview& preview, const std::optional<std::string>& accountProblem,
+                              const std::optional<import::ReadReport>& report = std::nullopt);
 json::Value importDoneJson(const import::ImportOutcome& outcome);
 
 }  // namespace oxbel::views

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "core/import/pdf_statement.hpp"
 #include "core/text/base64.hpp"
+#include "host/pdf_text.hpp"
+#include "statement_pdf.hpp"
 #include "tests/api/session_rig.hpp"
+#include "tests/core/import/import_fixtures.hpp"
 
 namespace oxbel::api {
 namespace {
@@ -139,8 +146,6 @@ TEST(ImportCommands, BadInputGetsAClearMessageAndChangesNothing) {
         {"unknown leg", "transfer_link", R"({"pairs":[{"out":"x","in":"old"}]})", "That transaction no longer exists."},
         {"legs no longer pairable", "transfer_link", R"({"pairs":[{"out":"old","in":"old"}]})",
          "Those transactions can no longer be linked."},
-        {"a PDF statement", "import_open", R"({"name":"s.pdf","type":"","bytes":""})",
-         "PDF statements cannot be read here yet. Try the CSV from your internet banking instead."},
         {"not base64", "import_open", R"({"name":"a.csv","type":"","bytes":"%%%"})", nullptr},
         {"empty file", "import_open", R"({"name":"a.csv","type":"","bytes":""})", "File is empty."},
         {"after the open failed", "import_confirm", unknown.c_str(), "Choose a file first."},
@@ -208,6 +213,106 @@ TEST(ImportCommands, ANewAccountIsCheckedAndCreatedWithTheImport) {
     ASSERT_EQ(accounts.size(), before + 1);
     EXPECT_EQ(accounts.back()->name, "CBA Everyday");
     EXPECT_EQ(ledger::items(rig.owner.state()->transactions)[0]->account, accounts.back()->id);
+}
+
+}  // namespace
+}  // namespace oxbel::api
+
+namespace oxbel::api {
+namespace {
+
+// Opens a PDF under a name that does not say so and asks import_progress until it has been read,
+// checking that the page reached only ever grows.
+Reply readPdf(ImportRig& rig, const std::string& pdf) {
+    auto opened = rig.open(pdf, "statement.txt");
+    if (!opened) return opened;
+    EXPECT_EQ((*opened)["kind"].asString(), "reading");
+    double reached = 0;
+    for (int i = 0; i < 1000; ++i) {
+        Reply reply = rig.table.invoke("import_progress", json::Object{});
+        if (!reply || (*reply)["kind"].asString() != "reading") return reply;
+        EXPECT_GE((*reply)["page"].asNumber(), reached);
+        reached = (*reply)["page"].asNumber();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Reply::failure("still reading");
+}
+
+json::Value into(std::string_view account) { return json::Object{{"account", account}, {"profile", "Personal"}}; }
+
+TEST(ImportCommands, APdfStatementIsReadOnAWorkerPreviewedWithItsReportAndImported) {
+    ImportRig rig;
+    const std::string pdf = tools::pdfFile(tools::statementPages(12, 5));
+    auto read = readPdf(rig, pdf);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ((*read)["kind"].asString(), "pdf");
+    EXPECT_EQ((*read)["targets"]["accounts"].asArray().size(), 2u);
+
+    auto preview = rig.table.invoke("import_preview", into("E"));
+    ASSERT_TRUE(preview) << preview.error();
+    EXPECT_EQ((*preview)["preview"]["fresh"].asNumber(), 12);
+    EXPECT_EQ((*preview)["preview"]["first"].asArray()[0]["description"].asString(), "CARD PURCHASE SHOP 0");
+    const json::Value& report = (*preview)["report"];
+    EXPECT_EQ(report["read"].asNumber(), 12);
+    EXPECT_EQ(report["skipped"].asNumber(), 0);
+    EXPECT_EQ(report["guessed"].asNumber(), 0);
+    EXPECT_TRUE(report["guessedNote"].isNull());
+    EXPECT_TRUE(report["balanceCheck"]["addsUp"].asBool());
+    EXPECT_EQ(report["balanceCheck"]["text"].asString(),
+              "The rows read add up to the change between the opening balance (2,500.00) and the closing balance "
+              "(5,009.39).");
+
+    auto done = rig.table.invoke("import_confirm", into("E"));
+    ASSERT_TRUE(done) << done.error();
+    EXPECT_EQ((*done)["toast"].asString(), "Imported 12 transactions");
+    EXPECT_EQ(ledger::items(rig.owner.state()->transactions)[0]->data["importedFrom"].asString(), "pdf");
+
+    ASSERT_TRUE(readPdf(rig, pdf));
+    auto again = rig.table.invoke("import_preview", into("E"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["preview"]["duplicates"].asNumber(), 12);
+}
+
+TEST(ImportCommands, APdfThatCannotBeReadSaysWhyAndClosingStopsTheReading) {
+    ImportRig rig;
+    EXPECT_EQ(readPdf(rig, tools::pdfFile({tools::PdfPage{{}, true}})).error(), import::kPdfNoText);
+    EXPECT_EQ(readPdf(rig, "%PDF-1.7 and nothing more").error(), host::kPdfDamaged);
+    EXPECT_EQ(readPdf(rig, tools::pdfFile({tools::PdfPage{{{40, 700, 9, "Nothing to see"}}, false}})).error(),
+              import::kPdfNoRows);
+    EXPECT_EQ(rig.table.invoke("import_progress", json::Object{}).error(), import::kNoFileChosen);
+
+    ASSERT_TRUE(rig.open(tools::pdfFile(tools::statementPages(400, 40)), "long.pdf"));
+    ASSERT_TRUE(rig.table.invoke("import_close", json::Object{}));
+    EXPECT_EQ(rig.table.invoke("import_progress", json::Object{}).error(), import::kNoFileChosen);
+    EXPECT_EQ(rig.table.invoke("import_preview", into("E")).error(), import::kNoFileChosen);
+    EXPECT_EQ(rig.rows(), 1u);
+}
+
+// OFX, QFX and QIF files are told by their content and read whole, as a PDF is but at once: the
+// dialog offers only where they go, reports what was read, and imports them as themselves.
+TEST(ImportCommands, OfxAndQifStatementsAreReadWholeByTheirContent) {
+    struct Case { const char* fixture; const char* format; };
+    for (const Case c : {Case{"cba_ofx102.ofx", "ofx"}, Case{"anz_savings.qfx", "ofx"}, Case{"nab_bank.qif", "qif"}}) {
+        SCOPED_TRACE(c.fixture);
+        ImportRig rig;
+        auto opened = rig.open(testing::statementFile(c.fixture), "download.csv");
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ((*opened)["kind"].asString(), c.format);
+        auto preview = rig.table.invoke("import_preview", into("S"));
+        ASSERT_TRUE(preview) << preview.error();
+        const json::Value& box = (*preview)["preview"];
+        const json::Value& report = (*preview)["report"];
+        ASSERT_GT(box["fresh"].asNumber(), 0);
+        EXPECT_EQ(report["read"].asNumber(), box["fresh"].asNumber() + box["duplicates"].asNumber());
+        EXPECT_EQ(report["skipped"].asNumber(), box["unreadable"].asNumber());
+        EXPECT_TRUE(report["balanceCheck"].isNull());
+        auto done = rig.table.invoke("import_confirm", into("S"));
+        ASSERT_TRUE(done) << done.error();
+        const auto& rows = ledger::items(rig.owner.state()->transactions);
+        EXPECT_EQ(rows.size(), 1 + static_cast<std::size_t>(box["fresh"].asNumber()));
+        EXPECT_EQ(rows[0]->data["importedFrom"].asString(), c.format);
+        EXPECT_EQ(rows[0]->account, "S");
+    }
 }
 
 }  // namespace

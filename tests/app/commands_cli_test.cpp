@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "api/commands.hpp"
 #include "core/base/result.hpp"
 #include "core/json/value.hpp"
+#include "core/import/pdf_statement.hpp"
+#include "core/import/statement_import.hpp"
+#include "statement_pdf.hpp"
+#include "tests/core/import/import_fixtures.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace oxbel::app {
@@ -156,6 +161,46 @@ TEST_F(Headless, ImportsEachStatementOnceAndStoresNothingOfAFileItCannotRead) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(run({"report", "balances"}).out, balances.out);
+}
+
+// A PDF is told by its content, whatever its name; one that cannot be read is refused with the
+// import dialog's message and stores nothing, and the rest still import.
+TEST_F(Headless, ImportsPdfStatementsAndRefusesScannedAndLockedOnes) {
+    const std::string statement = file("march.statement", tools::pdfFile(tools::statementPages(12, 5)));
+    const std::string scanned = file("scan.pdf", tools::pdfFile({tools::PdfPage{{}, true}}));
+    const std::string locked = (folder_ / "locked.pdf").string();
+    const std::string lock = "qpdf --encrypt secret owner 256 -- '" + statement + "' '" + locked + "'";
+    ASSERT_EQ(std::system(lock.c_str()), 0) << "qpdf (Debian package qpdf) makes the locked file";
+    const std::string backup = file("oxbel.json", "{}");
+
+    const Outcome first = run({"import", "--account", "Everyday", scanned, locked, statement, backup});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.out, "created account Everyday\n" + statement + ": imported 12, skipped 0 already present\n");
+    EXPECT_EQ(first.err, scanned + ": " + std::string(import::kPdfNoText) + "\n" + locked + ": " +
+                             std::string(import::kPdfLocked) + "\n" + backup + ": " +
+                             std::string(import::kBackupNotHeadless) + "\n");
+    EXPECT_NE(run({"report", "balances"}).out.find("\"Everyday\",2509.39\r\n"), std::string::npos);
+
+    const Outcome again = run({"import", "--account", "everyday", statement});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, statement + ": imported 0, skipped 12 already present\n");
+}
+
+// OFX, QFX and QIF statements are told by their content and imported as CSVs are: each once.
+TEST_F(Headless, ImportsOfxQfxAndQifStatementsByTheirContent) {
+    for (const char* fixture : {"cba_ofx102.ofx", "anz_savings.qfx", "nab_bank.qif"}) {
+        SCOPED_TRACE(fixture);
+        const std::string statement = file(std::string(fixture) + ".download", testing::statementFile(fixture));
+        const Outcome first = run({"import", "--account", "Everyday", statement});
+        ASSERT_EQ(first.status, 0) << first.err;
+        const std::string prefix = statement + ": imported ";
+        const std::size_t at = first.out.find(prefix);
+        ASSERT_NE(at, std::string::npos) << first.out;
+        const std::string imported = first.out.substr(at + prefix.size(), first.out.find(',', at) - at - prefix.size());
+        EXPECT_NE(imported, "0");
+        const Outcome again = run({"import", "--account", "Everyday", statement});
+        EXPECT_EQ(again.out, statement + ": imported 0, skipped " + imported + " already present\n");
+    }
 }
 
 // Detection found no amount in two positive number columns, and the terminal was told to map the

@@ -201,6 +201,10 @@ void addImport(Samples& samples, const ledger::LedgerPtr& ledger) {
                                                        {"eve", "Personal"}, *ledger);
     samples.add("importPreview", "ImportPreview", views::importPreviewJson(preview, "That name is taken."));
     samples.add("importPreviewNamed", "ImportPreview", views::importPreviewJson(preview, std::nullopt));
+    samples.add("importReading", "ImportFile", views::importReadingJson(3, 40));
+    samples.add("importPdf", "ImportFile", views::importStatementJson(import::StatementFormat::Pdf, *ledger));
+    samples.add("importPreviewPdf", "ImportPreview",
+                views::importPreviewJson(preview, std::nullopt, import::ReadReport{12, 1, 2, import::BalanceCheck{100, 250, 120}}));
     int next = 0;
     auto outcome = import::importStatement(ledger, preview, {"csv", "eve", std::nullopt},
                                            [&] { return "m8d00000" + std::to_string(10 + next++); });

@@ -9,45 +9,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
-#include "core/dates/dates.hpp"
 #include "core/import/amount_reader.hpp"
 #include "core/import/date_reader.hpp"
 #include "core/import/detection.hpp"
-#include "core/import/statement_import.hpp"
-#include "core/ledger/classify.hpp"
-#include "core/ledger/defaults.hpp"
-#include "core/money/format.hpp"
-#include "core/money/rounding.hpp"
-
-namespace {
+#include "tests/fuzz/statement_checks.hpp"
 
 using namespace oxbel;
-
-void require(bool holds) {
-    if (!holds) std::abort();
-}
-
-ledger::LedgerPtr ledgerHolding(std::vector<ledger::TxPtr> rows) {
-    auto data = std::make_shared<ledger::LedgerData>();
-    data->transactions = ledger::makeCollection(std::move(rows));
-    data->accounts = ledger::makeCollection<ledger::Account>(
-        {ledger::makeAccount(json::Value(json::Object{{"id", "everyday"}, {"name", "Everyday"}, {"type", "bank"}}))});
-    json::Value taught(json::Object{
-        {"coles", json::Value(json::Object{{"category", "Groceries"}, {"name", nullptr}, {"by", "user"}})}});
-    data->settings = json::withMember(ledger::defaultSettings(), "merchantCategories", taught);
-    return data;
-}
-
-void checkRow(const ledger::Transaction& tx) {
-    require(dates::readRealDate(tx.date).has_value());
-    require(tx.amount > 0 && money::isRecordableAmount(tx.amount) && money::isWholeCents(tx.amount));
-    require(ledger::direction(tx) != ledger::Direction::None);
-}
-
-}  // namespace
+using fuzzing::checkRow;
+using fuzzing::ledgerHolding;
+using fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -111,11 +111,15 @@ export interface Commands {
   view_state_set: { args: { key: string; value: string | number | boolean | null }; result: null };
   /** Asked before reading a chosen file: why it is not read (too large for a statement), or null. */
   import_check: { args: { name: string; type: string; size: number }; result: string | null };
-  /** Reads the chosen file (its bytes in base64) once; a file that cannot be read fails with the message. */
+  /** Reads the chosen file (its bytes in base64) once; a file that cannot be read fails with the message. A PDF
+   * answers `reading` at once and is read on the host while the page asks `import_progress`. */
   import_open: { args: { name: string; type: string; bytes: string }; result: ImportFile };
+  /** How far the PDF being read has got, then what was read; a PDF that cannot be read fails with the message. */
+  import_progress: { args: None; result: ImportFile };
   import_preview: { args: ImportChoice; result: ImportPreview };
   /** Adds the fresh rows in one undoable step. */
   import_confirm: { args: ImportChoice; result: ImportDone };
+  /** Forgets the file, and stops a PDF still being read. */
   import_close: { args: None; result: null };
   transfer_review: { args: { window: number; includeTyped: boolean; newIds?: string[] }; result: TransferReviewView };
   /** Links the pairs in one undoable step; answers the toast (null when none were given). */
@@ -185,10 +189,11 @@ export interface Commands {
 /** The account editor's fields as typed. */
 export type AccountFormValues = Pick<AccountEditorView, 'id' | 'bankId' | 'name' | 'note' | 'kind' | 'dueDay' | 'balance' | 'balanceDate'>;
 
-/** What the import dialog sends for its preview and its import: an account id, or a new account's name. */
+/** What the import dialog sends for its preview and its import: an account id, or a new account's name; the
+ * header and columns only for a CSV. */
 export interface ImportChoice {
-  hasHeader: boolean;
-  columns: ImportColumns;
+  hasHeader?: boolean;
+  columns?: ImportColumns;
   account?: string;
   newAccountName?: string;
   profile: string;

@@ -286,8 +286,22 @@ export interface EditorView {
 
 /** What a save answers: the refusal, or the toast and, after "Save and add another", the next form. */
 export type SaveResult = { error: string } | { error?: undefined; toast: string; id: string; next: EditorView | null };
-/** The statement import dialog's view of a chosen file (`import_open`). */
-export type ImportFile = { kind: 'backup' } | ImportCsv;
+/** The statement import dialog's view of a chosen file (`import_open`, `import_progress`). */
+export type ImportFile = { kind: 'backup' } | ImportCsv | ImportWhole | ImportReading;
+
+/** A statement read whole by its own reader (PDF, OFX or QFX, QIF): only where it goes is left to choose. */
+export interface ImportWhole {
+  kind: 'pdf' | 'ofx' | 'qif';
+  targets: { accounts: { id: string; name: string }[]; profiles: string[] };
+}
+
+/** A PDF still being read on the host: "Reading page 3 of 40…"; `pages` is 0 until it is open. */
+export interface ImportReading {
+  kind: 'reading';
+  label: string;
+  page: number;
+  pages: number;
+}
 
 export interface ImportColumns {
   date: number;
@@ -323,6 +337,16 @@ export interface ImportPreview {
     action: string;
   };
   accountProblem: string | null;
+  /** What a statement read whole says of its reading; null for CSV. */
+  report: {
+    read: number;
+    skipped: number;
+    guessed: number;
+    /** "3 of these did not say whether money went in or out, …", null when none was guessed. */
+    guessedNote: string | null;
+    /** Whether the rows read add up to the change between the printed balances; null without both. */
+    balanceCheck: { text: string; addsUp: boolean } | null;
+  } | null;
 }
 
 export interface ImportDone {

@@ -53,6 +53,15 @@ inline import::Preview previewOf(std::string_view csv, const ledger::LedgerData&
                               import::Target{std::move(account)}, ledger);
 }
 
+// Rows as "date type amount description", for comparing with a table.
+inline std::vector<std::string> rowLines(const std::vector<ledger::TxPtr>& rows) {
+    std::vector<std::string> out;
+    for (const auto& tx : rows)
+        out.push_back(std::string(tx->date) + " " + std::string(tx->type) + " " + json::numberToString(tx->amount) +
+                      " " + std::string(tx->description));
+    return out;
+}
+
 // Ids new-1, new-2, … in order.
 inline import::IdSource countingIds() {
     return [n = 0]() mutable { return "new-" + std::to_string(++n); };

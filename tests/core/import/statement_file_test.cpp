@@ -83,7 +83,7 @@ TEST(StatementFile, AsDetectedTheRowsGoIntoANewAccountOnceAndThenAreDuplicates) 
 
     const Preview preview = previewFile(*file, choice, *before);
     ASSERT_EQ(preview.fresh.size(), 2u);
-    auto outcome = importPreviewed(before, preview, choice, countingIds(), "2024-07-03T09:30:00.000Z");
+    auto outcome = importPreviewed(before, preview, StatementFormat::Csv, choice, countingIds(), "2024-07-03T09:30:00.000Z");
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->newIds, (std::vector<std::string>{"new-1", "new-2"}));
     EXPECT_NE(ledger::findAccount(ledger::items(outcome->ledger->accounts), "acct-new"), nullptr);

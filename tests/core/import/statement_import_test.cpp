@@ -12,15 +12,8 @@ namespace {
 using testing::countingIds;
 using testing::ledgerWith;
 using testing::previewOf;
+using testing::rowLines;
 using testing::statementFile;
-
-std::vector<std::string> lines(const std::vector<ledger::TxPtr>& rows) {
-    std::vector<std::string> out;
-    for (const auto& tx : rows)
-        out.push_back(std::string(tx->date) + " " + std::string(tx->type) + " " + json::numberToString(tx->amount) +
-                      " " + std::string(tx->description));
-    return out;
-}
 
 TEST(StatementFiles, BankLayoutsReadAsTheBankMeantThem) {
     struct Row {
@@ -63,7 +56,7 @@ TEST(StatementFiles, BankLayoutsReadAsTheBankMeantThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         Preview p = previewOf(statementFile(row.file), *ledger);
-        EXPECT_EQ(lines(p.fresh), row.fresh);
+        EXPECT_EQ(rowLines(p.fresh), row.fresh);
         EXPECT_EQ(p.unreadable, row.unreadable);
         EXPECT_EQ(p.duplicates, 0u);
         EXPECT_EQ(p.inCents, row.inCents);
@@ -100,7 +93,7 @@ TEST(StatementImport, DuplicatesAreCountedNotMerelyRecognised) {
     auto oneHeld = ledgerWith({testing::txOf(
         R"({"id":"a","date":"2025-04-03","type":"expense","amount":4.5,"description":"coffee cart","account":"everyday","categorySource":"user","category":"Food & Drink"})")});
     Preview rest = previewOf(coffees, *oneHeld);
-    EXPECT_EQ(lines(rest.fresh), (std::vector<std::string>{"2025-04-03 expense 4.5 Coffee Cart", "2025-04-04 expense 6 BAKERY"}));
+    EXPECT_EQ(rowLines(rest.fresh), (std::vector<std::string>{"2025-04-03 expense 4.5 Coffee Cart", "2025-04-04 expense 6 BAKERY"}));
     EXPECT_EQ(rest.duplicates, 1u);
 
     // Overlapping statements: the second adds only what the first did not have.
@@ -109,7 +102,7 @@ TEST(StatementImport, DuplicatesAreCountedNotMerelyRecognised) {
     auto afterMarch = importStatement(empty, previewOf(march, *empty), {"csv", "everyday", std::nullopt}, countingIds());
     ASSERT_TRUE(afterMarch.ok());
     Preview overlap = previewOf(marchToApril, *afterMarch->ledger);
-    EXPECT_EQ(lines(overlap.fresh), (std::vector<std::string>{"2025-04-01 expense 400 RENT"}));
+    EXPECT_EQ(rowLines(overlap.fresh), (std::vector<std::string>{"2025-04-01 expense 400 RENT"}));
     EXPECT_EQ(overlap.duplicates, 2u);
     EXPECT_EQ(importToast(overlap.fresh.size(), overlap.duplicates), "Imported 1 transaction · skipped 2 already present");
 }
@@ -189,12 +182,12 @@ TEST(StatementImport, TwoLegsOfATransferInTwoFilesGiveOneCandidate) {
 }
 
 TEST(StatementImport, FileKindsAndTargets) {
-    EXPECT_EQ(fileKindOf("March.PDF", ""), FileKind::Pdf);
-    EXPECT_EQ(fileKindOf("statement", "application/pdf"), FileKind::Pdf);
+    EXPECT_EQ(fileKindOf("March.PDF", ""), FileKind::Statement);
+    EXPECT_EQ(fileKindOf("statement", "application/pdf"), FileKind::Statement);
     EXPECT_EQ(fileKindOf("oxbel.json", ""), FileKind::Backup);
     EXPECT_EQ(fileKindOf("x.txt", "application/json"), FileKind::Backup);
-    EXPECT_EQ(fileKindOf("March.csv", "text/csv"), FileKind::Csv);
-    EXPECT_EQ(fileKindOf("statement", ""), FileKind::Csv);
+    EXPECT_EQ(fileKindOf("March.csv", "text/csv"), FileKind::Statement);
+    EXPECT_EQ(fileKindOf("statement", ""), FileKind::Statement);
     auto ledger = ledgerWith({});
     std::vector<std::string> ids;
     for (const auto& a : importTargets(ledger::items(ledger->accounts))) ids.push_back(a->id);

@@ -1,11 +1,12 @@
 // The statement import dialog: choose a file, see what the core read of it, map the columns it
 // could not find, choose the account and profile, and import. Every figure and message comes from
-// the core; the dialog keeps only what the user chose.
+// the core; the dialog keeps only what the user chose. A PDF is read on the host while the dialog
+// asks how far it has got; it can be stopped.
 
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import type { ImportChoice } from '../commands';
-import type { ImportColumns, ImportCsv, ImportDone, ImportPreview } from '../viewmodels';
+import type { ImportColumns, ImportCsv, ImportDone, ImportFile, ImportPreview, ImportReading, ImportWhole } from '../viewmodels';
 import { Dialog } from './Dialog';
 import { readAsBase64, readAsText } from './importFile';
 
@@ -13,7 +14,7 @@ const intro =
   'Pick a bank statement, as a PDF or a CSV from your internet banking, or a Oxbel backup. The file is read on this device and nothing is sent anywhere.';
 const backupText =
   'Restoring it adds every transaction, account and record in the backup that this oxbel does not already have. Its settings, such as profiles and categories, replace the ones here. Nothing of yours is deleted.';
-const accept = '.pdf,.csv,.json,application/pdf,text/csv,application/json';
+const accept = '.pdf,.csv,.ofx,.qfx,.qif,.json,application/pdf,text/csv,application/x-ofx,application/qif,application/json';
 const newAccount = '+new';
 const roles: { key: keyof ImportColumns; label: string }[] = [
   { key: 'date', label: 'Date *' },
@@ -30,12 +31,23 @@ interface Props {
   onDone: (done: ImportDone) => void;
 }
 
-type Chosen = { kind: 'none' } | { kind: 'backup'; file: File } | ImportCsv;
+type Chosen = { kind: 'none' } | { kind: 'backup'; file: File } | ImportCsv | ImportWhole;
+
+const isWhole = (chosen: Chosen): chosen is ImportWhole =>
+  chosen.kind === 'pdf' || chosen.kind === 'ofx' || chosen.kind === 'qif';
+
+/** How often the dialog asks how far a PDF has got. */
+const progressEveryMs = 150;
+
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export default function ImportDialog({ onClose, onTransfersFound, onDone }: Props) {
   const [fileName, setFileName] = useState('');
   const [message, setMessage] = useState<string | null>(null);
   const [reading, setReading] = useState<number | null>(null);
+  const [pdfReading, setPdfReading] = useState<ImportReading | null>(null);
+  // Bumped by every new file and every stop, so an older file's progress loop ends.
+  const readingRun = useRef(0);
   const [chosen, setChosen] = useState<Chosen>({ kind: 'none' });
   const [hasHeader, setHasHeader] = useState(false);
   const [columns, setColumns] = useState<ImportColumns | null>(null);
@@ -45,17 +57,22 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
   const [preview, setPreview] = useState<ImportPreview | null>(null);
   const [busy, setBusy] = useState(false);
 
-  useEffect(() => () => void invoke('import_close', {}).catch(() => undefined), []);
+  useEffect(
+    () => () => {
+      readingRun.current += 1;
+      void invoke('import_close', {}).catch(() => undefined);
+    },
+    [],
+  );
 
-  const choice: ImportChoice | null =
-    chosen.kind === 'csv' && columns && account
-      ? {
-          hasHeader,
-          columns,
-          profile,
-          ...(account === newAccount ? { newAccountName: accountName } : { account }),
-        }
-      : null;
+  const into = account === newAccount ? { newAccountName: accountName } : { account };
+  const choice: ImportChoice | null = !account
+    ? null
+    : chosen.kind === 'csv' && columns
+      ? { hasHeader, columns, profile, ...into }
+      : isWhole(chosen)
+        ? { profile, ...into }
+        : null;
   const choiceKey = JSON.stringify(choice);
 
   useEffect(() => {
@@ -70,7 +87,32 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
     };
   }, [choiceKey]);
 
+  /** Asks how far the PDF has got until it is read, stopped, or replaced by another file. */
+  async function followReading(run: number, first: ImportReading): Promise<ImportFile | null> {
+    let read: ImportFile = first;
+    while (read.kind === 'reading') {
+      setPdfReading(read);
+      await pause(progressEveryMs);
+      if (readingRun.current !== run) return null;
+      read = await invoke('import_progress', {});
+      if (readingRun.current !== run) return null;
+    }
+    return read;
+  }
+
+  function show(read: ImportCsv | ImportWhole) {
+    setChosen(read);
+    if (read.kind === 'csv') {
+      setMessage(read.message);
+      setHasHeader(read.hasHeader);
+      setColumns(read.columns);
+    }
+    setAccount(read.targets.accounts[0]?.id ?? newAccount);
+    setProfile(read.targets.profiles[0] ?? 'Personal');
+  }
+
   async function choose(file: File) {
+    const run = ++readingRun.current;
     setFileName(file.name);
     setMessage(null);
     setChosen({ kind: 'none' });
@@ -81,19 +123,27 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
       if (refused) return setMessage(refused);
       setReading(0);
       const bytes = await readAsBase64(file, setReading);
-      const read = await invoke('import_open', { name: file.name, type: file.type, bytes });
-      if (read.kind === 'backup') return setChosen({ kind: 'backup', file });
-      setChosen(read);
-      setMessage(read.message);
-      setHasHeader(read.hasHeader);
-      setColumns(read.columns);
-      setAccount(read.targets.accounts[0]?.id ?? newAccount);
-      setProfile(read.targets.profiles[0] ?? 'Personal');
-    } catch (error) {
-      setMessage(String(error));
-    } finally {
       setReading(null);
+      const opened = await invoke('import_open', { name: file.name, type: file.type, bytes });
+      const read = opened.kind === 'reading' ? await followReading(run, opened) : opened;
+      if (!read || read.kind === 'reading') return;
+      if (read.kind === 'backup') return setChosen({ kind: 'backup', file });
+      show(read);
+    } catch (error) {
+      if (readingRun.current === run) setMessage(String(error));
+    } finally {
+      if (readingRun.current === run) {
+        setReading(null);
+        setPdfReading(null);
+      }
     }
+  }
+
+  async function stopReading() {
+    readingRun.current += 1;
+    setPdfReading(null);
+    setFileName('');
+    await invoke('import_close', {}).catch(() => undefined);
   }
 
   async function restore(file: File) {
@@ -125,7 +175,11 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
   const canImport = !!box && box.fresh > 0 && !preview.accountProblem && !busy && !(account === newAccount && !accountName.trim());
   const actions = (
     <>
-      {chosen.kind === 'backup' ? (
+      {pdfReading ? (
+        <button type="button" class="button" onClick={() => void stopReading()}>
+          Stop reading
+        </button>
+      ) : chosen.kind === 'backup' ? (
         <button type="button" class="button primary" disabled={busy} onClick={() => restore(chosen.file)}>
           Restore backup
         </button>
@@ -144,12 +198,13 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
     <Dialog title="Import" onClose={onClose} width={620} actions={actions}>
       <p>{intro}</p>
       {message && <p class="warn import-message">{message}</p>}
-      <label class="button file-button">
-        {fileName || 'Choose a file…'}
+      <label class={pdfReading ? 'button file-button disabled' : 'button file-button'}>
+        {pdfReading ? 'Reading the statement…' : fileName || 'Choose a file…'}
         <input
           type="file"
           accept={accept}
           hidden
+          disabled={!!pdfReading}
           onChange={(event) => {
             const file = event.currentTarget.files?.[0];
             if (file) void choose(file);
@@ -157,6 +212,17 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
         />
       </label>
       {reading !== null && <progress class="import-progress" max={1} value={reading} aria-label="Reading the file" />}
+      {pdfReading && (
+        <div class="import-reading">
+          <progress
+            class="import-progress"
+            max={Math.max(pdfReading.pages, 1)}
+            value={pdfReading.page}
+            aria-label="Reading the statement"
+          />
+          <span class="import-reading-label">{pdfReading.label}</span>
+        </div>
+      )}
       {chosen.kind === 'backup' && (
         <>
           <p>
@@ -165,7 +231,7 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
           <p>{backupText}</p>
         </>
       )}
-      {chosen.kind === 'csv' && columns && (
+      {(isWhole(chosen) || (chosen.kind === 'csv' && columns)) && (
         <>
           <label>
             Import into account
@@ -197,6 +263,10 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
               ))}
             </select>
           </label>
+        </>
+      )}
+      {chosen.kind === 'csv' && columns && (
+        <>
           <label class="checkbox">
             <input type="checkbox" checked={hasHeader} onChange={(e) => setHasHeader(e.currentTarget.checked)} />
             First row is a header
@@ -222,15 +292,27 @@ export default function ImportDialog({ onClose, onTransfersFound, onDone }: Prop
           </div>
         </>
       )}
-      {box && <PreviewBox box={box} />}
+      {preview?.report?.guessedNote && <p class="warn import-guessed">{preview.report.guessedNote}</p>}
+      {box && <PreviewBox box={box} report={preview.report} />}
       {preview?.accountProblem && <p class="warn">{preview.accountProblem}</p>}
     </Dialog>
   );
 }
 
-function PreviewBox({ box }: { box: ImportPreview['preview'] }) {
+function PreviewBox({ box, report }: { box: ImportPreview['preview']; report: ImportPreview['report'] }) {
   return (
     <div class="import-preview" aria-label="Preview">
+      {report && (
+        <div>
+          Rows read <strong class="read-count">{report.read}</strong>
+          {report.guessed > 0 && (
+            <>
+              {' '}
+              · direction guessed <strong class="guessed-count">{report.guessed}</strong>
+            </>
+          )}
+        </div>
+      )}
       <div>
         To import <strong class="fresh-count">{box.fresh}</strong>
       </div>
@@ -245,6 +327,9 @@ function PreviewBox({ box }: { box: ImportPreview['preview'] }) {
         </div>
       )}
       {box.dateRange && <div>Date range {box.dateRange}</div>}
+      {report?.balanceCheck && (
+        <div class={report.balanceCheck.addsUp ? 'balance-check' : 'balance-check warn'}>{report.balanceCheck.text}</div>
+      )}
       <div>
         In $<span class="money-in">{box.in}</span> Out $<span class="money-out">{box.out}</span>
       </div>
