@@ -37,6 +37,8 @@ const char* const kHeadlessUsage =
     "  oxbel report categories [--data-dir DIR] [--period KEY]\n"
     "  oxbel report balances [--data-dir DIR]\n"
     "  oxbel report flows [--data-dir DIR] [--period KEY]\n"
+    "  oxbel export [--data-dir DIR] --report transactions|categories|matrix|year --format csv|pdf\n"
+    "               [--period KEY | --from dd/mm/yyyy --to dd/mm/yyyy] --out FILE\n"
     "\n"
     "  import          read bank statements (CSV) into the everyday account NAME, made when\n"
     "                  missing, leaving out rows the ledger already holds\n"
@@ -49,6 +51,8 @@ const char* const kHeadlessUsage =
     "                  and remember it for later imports\n"
     "  report          CSV on standard output: spending per category, every account's balance,\n"
     "                  or the money-flow summary\n"
+    "  export          write a report to FILE as the export dialog saves it (all time when no\n"
+    "                  span is given)\n"
     "  KEY             ytd, fytd, fy2024 (FY 2024-25), y2025, 2025-03, or all (the default)\n"
     "\n"
     "  A statement larger than 64 MB is refused unread.\n";
@@ -80,6 +84,7 @@ constexpr CommandSpec kCommands[] = {
     {"report categories", Kind::CategoryReport, false, false, true, 0, 0},
     {"report balances", Kind::BalanceReport, false, false, false, 0, 0},
     {"report flows", Kind::FlowReport, false, false, true, 0, 0},
+    {"export", Kind::Export, false, false, true, 0, 0},
 };
 
 const CommandSpec* findCommand(const std::vector<std::string>& args, std::size_t& used) {
@@ -311,6 +316,7 @@ int runOnLedger(LedgerSession& session, const HeadlessCommand& command, const pe
         case Kind::CategoryReport: return runCategoryReport(session, filter, out);
         case Kind::BalanceReport: return runBalanceReport(session, out);
         case Kind::FlowReport: return runFlowReport(session, filter, out);
+        case Kind::Export: return runExport(session, command.exporting, command.period, out, err);
     }
     return 1;
 }
@@ -341,6 +347,11 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
             value = arg.substr(equals + 1);
             arg.resize(equals);
         }
+        if (spec->kind == Kind::Export && (value || i + 1 < args.size()) &&
+            readExportOption(command.exporting, arg, value ? *value : args[i + 1])) {
+            i += value ? 0 : 1;
+            continue;
+        }
         const bool known = arg == "--data-dir" || (arg == "--account" && spec->takesAccount) ||
                            (arg == "--columns" && spec->kind == Kind::Import) ||
                            (arg == "--days" && spec->takesDays) || (arg == "--period" && spec->takesPeriod);
@@ -367,6 +378,8 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         return R::failure(std::string(spec->words) + (spec->kind == Kind::Import ? " needs a statement file" : " needs a file"));
     if (command.files.size() > spec->maxFiles)
         return R::failure("unexpected argument: " + command.files[spec->maxFiles]);
+    if (spec->kind == Kind::Export)
+        if (auto problem = exportArgsProblem(command.exporting, command.period)) return R::failure(*problem);
     return command;
 }
 

@@ -20,13 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "app/export_cli.hpp"
 #include "core/base/result.hpp"
 #include "core/import/detection.hpp"
 
 namespace oxbel::app {
 
 struct HeadlessCommand {
-    enum class Kind { Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport };
+    enum class Kind { Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport, Export };
     Kind kind = Kind::Import;
     std::optional<std::string> dataDir;
     std::string account;             // import: the everyday account's name
@@ -34,6 +35,7 @@ struct HeadlessCommand {
     std::optional<import::ColumnMap> columns;  // import: --columns, mapping in detection's place
     int days = 3;                    // link-transfers: the matching window
     std::string period;              // category and flow reports: a period key, "" for all time
+    ExportArgs exporting;            // export: the report, format, span and file
 };
 
 extern const char* const kHeadlessUsage;
