@@ -1,6 +1,7 @@
 #include "core/analysis/category_report.hpp"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "core/analysis/flow_summary.hpp"
@@ -16,17 +17,58 @@ namespace {
 
 constexpr std::string_view kNoAccount = "No account";
 
-void add(Flow& flow, const ledger::Transaction& tx) {
-    const int sign = directionSign(tx);
-    const std::int64_t cents = money::toCents(tx.amount);
+void add(Flow& flow, int sign, std::int64_t cents) {
     if (sign > 0) flow.in = money::addCents(flow.in, cents);
     if (sign < 0) flow.out = money::addCents(flow.out, cents);
     ++flow.count;
 }
 
-bool byDateThenId(const ledger::TxPtr& a, const ledger::TxPtr& b) {
-    if (a->date != b->date) return a->date < b->date;
-    return a->id < b->id;
+// YYYYMMDD of a date written YYYY-MM-DD, which orders as its text does; 0 for any other text.
+std::uint32_t packedDate(std::string_view date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return 0;
+    std::uint32_t packed = 0;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (date[i] < '0' || date[i] > '9') return 0;
+        packed = packed * 10 + static_cast<std::uint32_t>(date[i] - '0');
+    }
+    return packed;
+}
+
+// Up to eight bytes of `text` from `from` as a big-endian number, which orders as the bytes do.
+std::uint64_t packedBytes(std::string_view text, std::size_t from) {
+    std::uint64_t packed = 0;
+    for (std::size_t i = from; i < from + 8; ++i)
+        packed = (packed << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return packed;
+}
+
+// A row with its sort key: a plain date and the id's first 24 bytes packed into numbers that
+// order as the texts do, taken while the row is read anyway, so a hundred thousand rows sort
+// comparing numbers. Texts are compared only where the numbers tie or a date is not plain.
+struct KeyedRow {
+    std::array<std::uint64_t, 3> id;
+    std::uint32_t date;  // 0 for a date that is not a plain date
+    ledger::TxPtr tx;
+};
+
+KeyedRow keyedRow(const ledger::TxPtr& tx) {
+    return {{packedBytes(tx->id, 0), packedBytes(tx->id, 8), packedBytes(tx->id, 16)}, packedDate(tx->date), tx};
+}
+
+// By date, then id, both as text.
+std::vector<ledger::TxPtr> sortedRows(std::vector<KeyedRow>& keyed) {
+    std::sort(keyed.begin(), keyed.end(), [](const KeyedRow& a, const KeyedRow& b) {
+        if (a.date && b.date) {
+            if (a.date != b.date) return a.date < b.date;
+            if (a.id != b.id) return a.id < b.id;
+        }
+        if (a.tx->date != b.tx->date) return a.tx->date < b.tx->date;
+        return a.tx->id < b.tx->id;
+    });
+    std::vector<ledger::TxPtr> rows;
+    rows.reserve(keyed.size());
+    for (KeyedRow& k : keyed) rows.push_back(std::move(k.tx));
+    return rows;
 }
 
 // The rank of each name in report order.
@@ -48,7 +90,7 @@ std::unordered_map<std::string_view, std::size_t> reportRanks(std::vector<std::s
 
 struct SectionBuilder {
     std::string_view category;
-    std::vector<ledger::TxPtr> rows;
+    std::vector<KeyedRow> rows;
     Flow flow;
     std::unordered_map<std::string_view, Flow> accounts;
 };
@@ -83,26 +125,30 @@ CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,
     CategoryReport report;
     std::vector<SectionBuilder> builders;
     std::unordered_map<std::string_view, std::size_t> sectionOf;
-    std::unordered_map<std::string_view, bool> accountsSeen;
+    std::vector<KeyedRow> moved;
     for (const ledger::TxPtr& tx : transactions) {
         if (!ledger::counts(*tx)) {
-            report.moved.push_back(tx);
+            moved.push_back(keyedRow(tx));
             continue;
         }
         const std::string_view category = reportCategory(*tx), account = reportAccount(*tx);
         auto [at, added] = sectionOf.try_emplace(category, builders.size());
         if (added) builders.push_back({category, {}, {}, {}});
         SectionBuilder& section = builders[at->second];
-        section.rows.push_back(tx);
-        add(section.flow, *tx);
-        add(section.accounts[account], *tx);
-        add(report.totals, *tx);
-        accountsSeen.try_emplace(account, true);
-        if (isSpending(*tx)) report.spent = money::addCents(report.spent, money::toCents(tx->amount));
+        section.rows.push_back(keyedRow(tx));
+        const int sign = directionSign(*tx);
+        const std::int64_t cents = money::toCents(tx->amount);
+        add(section.flow, sign, cents);
+        add(section.accounts[account], sign, cents);
+        add(report.totals, sign, cents);
+        if (isSpending(*tx)) report.spent = money::addCents(report.spent, cents);
     }
 
+    std::unordered_map<std::string_view, bool> accountsSeen;
     std::vector<std::string_view> accountNames;
-    for (const auto& [name, seen] : accountsSeen) accountNames.push_back(name);
+    for (const SectionBuilder& b : builders)
+        for (const auto& [name, flow] : b.accounts)
+            if (accountsSeen.try_emplace(name, true).second) accountNames.push_back(name);
     const auto accountRank = reportRanks(accountNames, accountOrder);
     report.accounts.resize(accountNames.size());
     for (const auto& [name, rank] : accountRank) report.accounts[rank] = std::string(name);
@@ -114,13 +160,12 @@ CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,
     for (SectionBuilder& b : builders) {
         ReportSection& section = report.sections[categoryRank.at(b.category)];
         section.category = std::string(b.category);
-        std::sort(b.rows.begin(), b.rows.end(), byDateThenId);
-        section.rows = std::move(b.rows);
+        section.rows = sortedRows(b.rows);
         section.flow = b.flow;
         for (const std::string& name : report.accounts)
             if (auto it = b.accounts.find(name); it != b.accounts.end()) section.accounts.push_back({name, it->second});
     }
-    std::sort(report.moved.begin(), report.moved.end(), byDateThenId);
+    report.moved = sortedRows(moved);
     return report;
 }
 
