@@ -22,6 +22,7 @@ CommandTable makeCommandTable(const Context& context) {
     addImportCommands(table, session);
     addReviewCommands(table, session);
     addSettingsCommands(table, session);
+    addExportCommands(table, session);
     return table;
 }
 
