@@ -91,6 +91,8 @@ ExportForm exportFormOf(const json::Value& args) {
     ExportForm form;
     form.from = textMember(args, "from");
     form.to = textMember(args, "to");
+    form.initialFrom = textMember(args, "initialFrom");
+    form.initialTo = textMember(args, "initialTo");
     form.profile = textMember(args, "profile");
     form.account = textMember(args, "account");
     if (const json::Value* list = args.find("categories"); list && list->isArray()) {
@@ -104,8 +106,10 @@ ExportForm exportFormOf(const json::Value& args) {
 }
 
 json::Value exportDialogJson(const ledger::LedgerData& ledger, const ExportForm& form, std::string_view today) {
-    const std::string fromText = form.from.value_or(dates::formatDayFirstDate(earliestDate(ledger, today)));
-    const std::string toText = form.to.value_or(dates::formatDayFirstDate(today));
+    const std::string fromText = form.from ? dates::maskDayFirstDate(*form.from)
+                                           : dates::formatDayFirstDate(form.initialFrom.value_or(earliestDate(ledger, today)));
+    const std::string toText = form.to ? dates::maskDayFirstDate(*form.to)
+                                       : dates::formatDayFirstDate(form.initialTo.value_or(std::string(today)));
     const Result<exporting::ExportSpan> span = exporting::readExportSpan(fromText, toText);
     const bool backup = form.format == "backup";
 

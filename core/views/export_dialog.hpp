@@ -20,6 +20,8 @@ namespace oxbel::views {
 struct ExportForm {
     std::optional<std::string> from;  // as typed; none: the default
     std::optional<std::string> to;
+    std::optional<std::string> initialFrom;  // YYYY-MM-DD: the defaults the dialog was opened with
+    std::optional<std::string> initialTo;
     std::optional<std::string> profile;
     std::optional<std::string> account;                  // an account id
     std::optional<std::vector<std::string>> categories;  // none: "All"

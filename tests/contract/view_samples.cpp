@@ -34,6 +34,7 @@
 #include "core/views/import_dialog.hpp"
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
+#include "core/views/export_dialog.hpp"
 #include "core/views/settings_screen.hpp"
 #include "core/views/shell_state.hpp"
 #include "core/views/transaction_detail.hpp"
@@ -220,6 +221,12 @@ void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("settings", "SettingsView", views::settingsJson(*ledger));
 }
 
+void addExport(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("exportDialog", "ExportView", views::exportDialogJson(*ledger, {}, kToday));
+    views::ExportForm limited{"01/07/2024", "31/02/2025", {}, {}, "Personal", {}, std::vector<std::string>{}, "pdf", "year"};
+    samples.add("exportDialogProblem", "ExportView", views::exportDialogJson(*ledger, limited, kToday));
+}
+
 void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("shell", "ShellState", views::shellStateJson(shell::waitingRows(*ledger), 2, true));
     samples.add("shellQuiet", "ShellState", views::shellStateJson({}, 0, false));
@@ -239,6 +246,7 @@ bool writeSamples(const char* path) {
     addReview(samples, ledger);
     addShell(samples, ledger);
     addSettings(samples, ledger);
+    addExport(samples, ledger);
     std::ofstream file(path, std::ios::binary);
     file << samples.text();
     return static_cast<bool>(file);

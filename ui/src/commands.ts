@@ -1,6 +1,6 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
-import type { SettingsView } from './viewmodels';
+import type { ExportSaved, ExportView, SettingsView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type {
@@ -117,6 +117,24 @@ export interface Commands {
   category_deck_close: { args: None; result: string | null };
   /** The Settings grid's tiles with their counts. */
   settings_view: { args: None; result: SettingsView };
+  /** The export dialog's view of the form as set; absent members take their defaults. */
+  export_dialog: { args: ExportForm; result: ExportView };
+  /** Builds and saves the chosen report. */
+  export_save: { args: ExportForm; result: ExportSaved };
+}
+
+/** The export dialog's form: the dates as typed, the filters (categories null for "All"), format and report. */
+export interface ExportForm {
+  /** YYYY-MM-DD: the span to start with, until the user types dates. */
+  initialFrom?: string;
+  initialTo?: string;
+  from?: string;
+  to?: string;
+  profile?: string;
+  account?: string;
+  categories?: string[] | null;
+  format: string;
+  report: string;
 }
 
 /** What the import dialog sends for its preview and its import: an account id, or a new account's name. */
