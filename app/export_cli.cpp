@@ -14,13 +14,6 @@ namespace oxbel::app {
 
 namespace {
 
-std::string earliestDate(const ledger::LedgerData& ledger, const std::string& today) {
-    std::string earliest = today;
-    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
-        if (!tx->date.empty() && tx->date < earliest) earliest = std::string(tx->date);
-    return earliest;
-}
-
 // The span the options name: --from and --to, a period key, or all time up to today.
 exporting::ExportSelection selectionOf(const ledger::LedgerData& ledger, const ExportArgs& args,
                                        const std::string& period, const std::string& today) {
@@ -29,7 +22,7 @@ exporting::ExportSelection selectionOf(const ledger::LedgerData& ledger, const E
         return {span.from, span.to, {}, {}, {}};
     }
     if (auto range = periods::periodRange(period, today)) return {range->start, range->end, {}, {}, {}};
-    return {earliestDate(ledger, today), today, {}, {}, {}};
+    return {exporting::allTimeStart(ledger, today), today, {}, {}, {}};
 }
 
 }  // namespace

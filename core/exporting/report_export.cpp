@@ -75,6 +75,13 @@ Result<ExportSpan> readExportSpan(std::string_view fromText, std::string_view to
     return ExportSpan{*from, *to};
 }
 
+std::string allTimeStart(const ledger::LedgerData& ledger, std::string_view today) {
+    std::string earliest(today);
+    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
+        if (!tx->date.empty() && tx->date < earliest) earliest = std::string(tx->date);
+    return earliest;
+}
+
 std::vector<ledger::TxPtr> selectedRows(const ledger::LedgerData& ledger, const ExportSelection& selection) {
     analysis::ReportFilter filter{selection.from, selection.to, selection.profile, selection.account, {}};
     std::vector<ledger::TxPtr> rows = analysis::filterForReport(ledger::items(ledger.transactions), filter);

@@ -34,6 +34,9 @@ struct ExportSelection {
     std::optional<std::vector<std::string>> categories;  // none: every category
 };
 
+// The start of "All time": the earliest transaction date, else today.
+std::string allTimeStart(const ledger::LedgerData& ledger, std::string_view today);
+
 // The selection's rows before the display copy (the dialog counts them per keystroke).
 std::vector<ledger::TxPtr> selectedRows(const ledger::LedgerData& ledger, const ExportSelection& selection);
 

@@ -2,15 +2,14 @@
 
 #include <unordered_map>
 
+#include "core/analysis/category_report.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
 
 namespace oxbel::views {
 
-std::string_view profileOf(const ledger::Transaction& tx) {
-    return tx.profile.empty() ? kDefaultProfile : std::string_view(tx.profile);
-}
+std::string_view profileOf(const ledger::Transaction& tx) { return analysis::reportProfile(tx); }
 
 std::string profileColor(std::string_view name, const std::vector<ledger::Profile>& profiles) {
     for (const ledger::Profile& p : profiles)

@@ -27,13 +27,6 @@ std::optional<std::string> textMember(const json::Value& args, std::string_view 
     return std::string(v->asString());
 }
 
-std::string earliestDate(const ledger::LedgerData& ledger, std::string_view today) {
-    std::string earliest(today);
-    for (const ledger::TxPtr& tx : ledger::items(ledger.transactions))
-        if (!tx->date.empty() && tx->date < earliest) earliest = std::string(tx->date);
-    return earliest;
-}
-
 json::Value preset(std::string_view label, const std::string& from, const std::string& to) {
     return json::Value(json::Object{{"label", std::string(label)},
                                     {"from", dates::formatDayFirstDate(from)},
@@ -44,7 +37,7 @@ json::Value presets(const ledger::LedgerData& ledger, std::string_view today) {
     json::Array list;
     if (auto fy = periods::financialYearRange(today)) list.push_back(preset("This financial year", fy->start, fy->end));
     if (auto fy = periods::financialYearRange(today, 1)) list.push_back(preset("Last financial year", fy->start, fy->end));
-    list.push_back(preset("All time", earliestDate(ledger, today), std::string(today)));
+    list.push_back(preset("All time", exporting::allTimeStart(ledger, today), std::string(today)));
     return json::Value(std::move(list));
 }
 
@@ -107,7 +100,7 @@ ExportForm exportFormOf(const json::Value& args) {
 
 json::Value exportDialogJson(const ledger::LedgerData& ledger, const ExportForm& form, std::string_view today) {
     const std::string fromText = form.from ? dates::maskDayFirstDate(*form.from)
-                                           : dates::formatDayFirstDate(form.initialFrom.value_or(earliestDate(ledger, today)));
+                                           : dates::formatDayFirstDate(form.initialFrom.value_or(exporting::allTimeStart(ledger, today)));
     const std::string toText = form.to ? dates::maskDayFirstDate(*form.to)
                                        : dates::formatDayFirstDate(form.initialTo.value_or(std::string(today)));
     const Result<exporting::ExportSpan> span = exporting::readExportSpan(fromText, toText);

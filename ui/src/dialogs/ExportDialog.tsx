@@ -19,6 +19,30 @@ export interface ExportDialogProps {
   report?: string;
 }
 
+interface DateFieldProps {
+  label: string;
+  value: string;
+  invalid: boolean;
+  onInput: (text: string) => void;
+}
+
+function DateField({ label, value, invalid, onInput }: DateFieldProps) {
+  return (
+    <label>
+      {label}
+      <input
+        class="input"
+        inputMode="numeric"
+        placeholder="dd/mm/yyyy"
+        maxLength={10}
+        aria-invalid={invalid}
+        value={value}
+        onInput={(e) => onInput(e.currentTarget.value)}
+      />
+    </label>
+  );
+}
+
 export default function ExportDialog({ onClose, from, to, format, report }: ExportDialogProps) {
   const [form, setForm] = useState<ExportForm>({
     initialFrom: from,
@@ -127,30 +151,8 @@ export default function ExportDialog({ onClose, from, to, format, report }: Expo
           </div>
           <p class="muted">{reportHint}</p>
           <div class="export-dates">
-            <label>
-              From
-              <input
-                class="input"
-                inputMode="numeric"
-                placeholder="dd/mm/yyyy"
-                maxLength={10}
-                aria-invalid={view.fromInvalid}
-                value={view.from}
-                onInput={(e) => set({ from: e.currentTarget.value })}
-              />
-            </label>
-            <label>
-              To
-              <input
-                class="input"
-                inputMode="numeric"
-                placeholder="dd/mm/yyyy"
-                maxLength={10}
-                aria-invalid={view.toInvalid}
-                value={view.to}
-                onInput={(e) => set({ to: e.currentTarget.value })}
-              />
-            </label>
+            <DateField label="From" value={view.from} invalid={view.fromInvalid} onInput={(from) => set({ from })} />
+            <DateField label="To" value={view.to} invalid={view.toInvalid} onInput={(to) => set({ to })} />
           </div>
           <div class="export-presets">
             {view.presets.map((p) => (
