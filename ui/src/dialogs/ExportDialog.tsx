@@ -9,6 +9,7 @@ import { reportError } from '../shell/errors';
 import { toast } from '../shell/toast';
 import type { ExportView } from '../viewmodels';
 import { Dialog } from './Dialog';
+import './export.css';
 
 export interface ExportDialogProps {
   onClose: () => void;
