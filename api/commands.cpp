@@ -26,6 +26,7 @@ CommandTable makeCommandTable(const Context& context) {
     addTaxCommands(table, session);
     addSettingsListCommands(table, session);
     addSettingsAccountsCommands(table, session);
+    addExportCommands(table, session);
     return table;
 }
 

@@ -66,6 +66,9 @@ void addImportCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessi
 // The triage deck and the categorising deck.
 void addReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The export dialog: its view model and saving a report (export_dialog, export_save).
+void addExportCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // The Settings screen's grid (settings_view).
 void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 // The tax screen: its view, report bodies and files, and assigning profiles through its gate.

@@ -45,6 +45,8 @@ const char* const kHeadlessUsage =
     "  oxbel restore [--data-dir DIR] FILE\n"
     "  oxbel report tax [--data-dir DIR] --period fyYYYY [--month YYYY-MM] [--profile NAME]\n"
     "  oxbel tax-report REPORT [--data-dir DIR] --period fyYYYY [--format csv|html] --out FILE\n"
+    "  oxbel export [--data-dir DIR] --report transactions|categories|matrix|year --format csv|pdf\n"
+    "               [--period KEY | --from dd/mm/yyyy --to dd/mm/yyyy] --out FILE\n"
     "\n"
     "  import          read bank statements (CSV, PDF, OFX, QFX or QIF, told by their content)\n"
     "                  into the everyday account NAME, made when missing, leaving out rows the\n"
@@ -59,6 +61,8 @@ const char* const kHeadlessUsage =
     "                  and remember it for later imports\n"
     "  report          CSV on standard output: spending per category, every account's balance,\n"
     "                  or the money-flow summary\n"
+    "  export          write a report to FILE as the export dialog saves it (all time when no\n"
+    "                  span is given)\n"
     "  KEY             ytd, fytd, fy2024 (FY 2024-25), y2025, 2025-03, or all (the default)\n"
     "  backup          write the full backup (the file Settings exports) to FILE\n"
     "  restore         add what the backup FILE holds that the ledger does not; its settings\n"
@@ -101,6 +105,7 @@ constexpr CommandSpec kCommands[] = {
     {"restore", Kind::Restore, false, false, false, 1, 1},
     {"report tax", Kind::TaxEstimate, false, false, true, 0, 0},
     {"tax-report", Kind::TaxFile, false, false, true, 1, 1},
+    {"export", Kind::Export, false, false, true, 0, 0},
 };
 
 const CommandSpec* findCommand(const std::vector<std::string>& args, std::size_t& used) {
@@ -367,6 +372,7 @@ int runOnLedger(LedgerSession& session, const HeadlessCommand& command, const pe
         case Kind::Restore: return runRestore(session, command.files[0], out, err);
         case Kind::TaxEstimate: return runTaxEstimateReport(session, command, out, err);
         case Kind::TaxFile: return runTaxReportFile(session, command, out, err);
+        case Kind::Export: return runExport(session, command.exporting, command.period, out, err);
     }
     return 1;
 }
@@ -396,6 +402,11 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
         if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
             value = arg.substr(equals + 1);
             arg.resize(equals);
+        }
+        if (spec->kind == Kind::Export && (value || i + 1 < args.size()) &&
+            readExportOption(command.exporting, arg, value ? *value : args[i + 1])) {
+            i += value ? 0 : 1;
+            continue;
         }
         const bool known = arg == "--data-dir" || (arg == "--account" && spec->takesAccount) ||
                            (arg == "--columns" && spec->kind == Kind::Import) ||
@@ -430,6 +441,8 @@ Result<HeadlessCommand> parseHeadlessCommand(const std::vector<std::string>& arg
     if (command.files.size() > spec->maxFiles)
         return R::failure("unexpected argument: " + command.files[spec->maxFiles]);
     if (auto problem = taxCommandProblem(command)) return R::failure(*problem);
+    if (spec->kind == Kind::Export)
+        if (auto problem = exportArgsProblem(command.exporting, command.period)) return R::failure(*problem);
     return command;
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/export_cli.hpp"
 #include "core/base/result.hpp"
 #include "core/import/detection.hpp"
 
@@ -28,7 +29,7 @@ namespace oxbel::app {
 struct HeadlessCommand {
     enum class Kind {
         Import, LinkTransfers, Categorise, CategoryReport, BalanceReport, FlowReport, Backup, Restore, TaxEstimate,
-        TaxFile
+        TaxFile, Export
     };
     Kind kind = Kind::Import;
     std::optional<std::string> dataDir;
@@ -42,6 +43,7 @@ struct HeadlessCommand {
     std::optional<import::ColumnMap> columns;  // import: --columns, mapping in detection's place
     int days = 3;                    // link-transfers: the matching window
     std::string period;              // category and flow reports: a period key, "" for all time
+    ExportArgs exporting;            // export: the report, format, span and file
 };
 
 extern const char* const kHeadlessUsage;

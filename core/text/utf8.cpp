@@ -100,4 +100,13 @@ std::string_view fileText(std::string_view bytes, std::string& converted) {
     return converted;
 }
 
+std::optional<unsigned char> windows1252Code(char32_t c) {
+    if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (unsigned char i = 0; i < 32; ++i) {
+        const bool undefined = kWindows1252High[i] == char16_t(0x80 + i);
+        if (!undefined && kWindows1252High[i] == c) return static_cast<unsigned char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 }  // namespace oxbel::text

@@ -27,6 +27,9 @@ void appendUtf8(std::string& out, char32_t c);
 // character: the five the code page leaves undefined become the control characters of the same
 // number, as browsers read them.
 std::string windows1252ToUtf8(std::string_view bytes);
+// The Windows-1252 byte of a character the code page defines (the 27 of 0x80 to 0x9F, and
+// 0x20 to 0x7E and 0xA0 to 0xFF as in Latin-1); none for every other character.
+std::optional<unsigned char> windows1252Code(char32_t c);
 
 // The text of a file from outside: one leading byte-order mark dropped, then the bytes as they are
 // when all of them are valid UTF-8, else read as Windows-1252 (banks' exports from Windows often

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "core/analysis/category_report.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"

@@ -36,6 +36,7 @@
 #include "core/views/quick_view.hpp"
 #include "core/views/settings_lists.hpp"
 #include "core/views/settings_accounts.hpp"
+#include "core/views/export_dialog.hpp"
 #include "core/views/settings_screen.hpp"
 #include "core/views/settings_appearance.hpp"
 #include "core/views/settings_connections.hpp"
@@ -271,6 +272,12 @@ void addTax(Samples& samples, const ledger::LedgerPtr& ledger) {
                     views::taxReportJson(tax::buildReport(card.id, *open, yearOf(*open, "", ""), kFormat)));
 }
 
+void addExport(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("exportDialog", "ExportView", views::exportDialogJson(*ledger, {}, kToday));
+    views::ExportForm limited{"01/07/2024", "31/02/2025", {}, {}, "Personal", {}, std::vector<std::string>{}, "pdf", "year"};
+    samples.add("exportDialogProblem", "ExportView", views::exportDialogJson(*ledger, limited, kToday));
+}
+
 void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("shell", "ShellState", views::shellStateJson(shell::waitingRows(*ledger), 2, true));
     samples.add("shellQuiet", "ShellState", views::shellStateJson({}, 0, false));
@@ -291,6 +298,7 @@ bool writeSamples(const char* path) {
     addShell(samples, ledger);
     addSettings(samples, ledger);
     addTax(samples, ledger);
+    addExport(samples, ledger);
     std::ofstream file(path, std::ios::binary);
     file << samples.text();
     return static_cast<bool>(file);

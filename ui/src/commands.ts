@@ -4,6 +4,7 @@ import type { SettingsView } from './viewmodels';
 import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
 import type { CategoriesSectionView, MerchantsSectionView, ProfilesSectionView } from './viewmodels';
 import type { AccountEditorView, AccountsSectionView, DeletionPromptView, ManualAccountsView } from './viewmodels';
+import type { ExportSaved, ExportView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
@@ -184,6 +185,24 @@ export interface Commands {
   manual_accounts_delete: { args: None; result: { toast: string } };
   /** Empties every synced collection and removes the device's receipt images and backups. */
   device_data_clear: { args: None; result: { toast: string } };
+  /** The export dialog's view of the form as set; absent members take their defaults. */
+  export_dialog: { args: ExportForm; result: ExportView };
+  /** Builds and saves the chosen report. */
+  export_save: { args: ExportForm; result: ExportSaved };
+}
+
+/** The export dialog's form: the dates as typed, the filters (categories null for "All"), format and report. */
+export interface ExportForm {
+  /** YYYY-MM-DD: the span to start with, until the user types dates. */
+  initialFrom?: string;
+  initialTo?: string;
+  from?: string;
+  to?: string;
+  profile?: string;
+  account?: string;
+  categories?: string[] | null;
+  format: string;
+  report: string;
 }
 
 /** The account editor's fields as typed. */

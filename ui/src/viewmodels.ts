@@ -633,3 +633,43 @@ export interface ManualAccountsView {
   confirmMessage?: string;
   gateSummary?: string;
 }
+
+/** A choice of the export dialog: a format ("What to export") or a report. */
+export interface ExportChoice {
+  id: string;
+  label: string;
+  hint: string;
+}
+
+/** The export dialog (`export_dialog`): the choices, the span and filters as set, and the count line. */
+export interface ExportView {
+  choices: {
+    formats: (ExportChoice & { extension: string })[];
+    reports: ExportChoice[];
+    profiles: string[];
+    accounts: { id: string; name: string }[];
+  };
+  format: 'csv' | 'pdf' | 'backup';
+  report: 'transactions' | 'categories' | 'matrix' | 'year';
+  /** The dates as shown, DD/MM/YYYY (the defaults until the user types). */
+  from: string;
+  to: string;
+  fromInvalid: boolean;
+  toInvalid: boolean;
+  presets: { label: string; from: string; to: string }[];
+  /** The ledger's categories, then other names found in the span; count is the rows in the span. */
+  categories: { name: string; emoji: string; count: number }[];
+  categoryToggle: string;
+  countLine: string;
+  /** The date problem or the empty message, for the error banner; null when there is none. */
+  problem: string | null;
+  rows: number;
+  primary: string;
+  canExport: boolean;
+}
+
+/** What saving an export answers: the toast, or the message and the error log's source. */
+export interface ExportSaved {
+  toast: string | null;
+  error: { source: string; message: string } | null;
+}

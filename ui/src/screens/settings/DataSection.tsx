@@ -3,6 +3,7 @@
 
 import { useRef, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
+import { ExportButton } from '../../dialogs/ExportButton';
 import { readAsText } from '../../dialogs/importFile';
 import { announceLedgerChange, useLedgerView } from '../../shell/ledgerChanges';
 import { toast } from '../../shell/toast';
@@ -40,6 +41,7 @@ export default function DataSection({ onImportCsv, navCount }: SectionProps) {
     <div class="settings-section">
       <div class="card settings-card">
         <div class="settings-actions">
+          <ExportButton />
           <button type="button" class="button" onClick={onImportCsv}>
             Import
           </button>

@@ -1,0 +1,78 @@
+#include "core/analysis/merchant_rankings.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/analysis/flow_summary.hpp"
+#include "core/categorise/aliases.hpp"
+#include "core/categorise/merchant_key.hpp"
+#include "core/money/rounding.hpp"
+#include "core/text/text.hpp"
+
+namespace oxbel::analysis {
+
+namespace {
+
+struct Tally {
+    MerchantRank rank;
+    std::vector<std::pair<std::string_view, std::size_t>> accounts;  // in order of first use
+};
+
+void countAccount(Tally& tally, std::string_view account) {
+    for (auto& [name, count] : tally.accounts)
+        if (name == account) {
+            ++count;
+            return;
+        }
+    tally.accounts.emplace_back(account, 1);
+}
+
+std::string_view mostFrequent(const Tally& tally) {
+    std::string_view best;
+    std::size_t bestCount = 0;
+    for (const auto& [name, count] : tally.accounts)
+        if (count > bestCount) best = name, bestCount = count;
+    return best;
+}
+
+}  // namespace
+
+std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactions, std::size_t limit,
+                                       const json::Value& aliases) {
+    std::vector<Tally> tallies;
+    std::unordered_map<std::string, std::size_t> index;
+    for (const ledger::TxPtr& tx : transactions) {
+        if (!isSpending(*tx)) continue;
+        std::string key = categorise::merchantKey(tx->description);
+        if (key.empty()) continue;
+        auto [at, added] = index.try_emplace(key, tallies.size());
+        if (added) {
+            tallies.emplace_back();
+            tallies.back().rank.key = std::move(key);
+        }
+        Tally& tally = tallies[at->second];
+        tally.rank.total = money::addCents(tally.rank.total, money::toCents(tx->amount));
+        ++tally.rank.count;
+        if (tally.rank.count == 1 || tx->date >= tally.rank.latestDate) {
+            tally.rank.latestDate = std::string(tx->date);
+            tally.rank.label = std::string(tx->description);
+        }
+        countAccount(tally, tx->account);
+    }
+    std::vector<MerchantRank> ranks;
+    ranks.reserve(tallies.size());
+    for (Tally& tally : tallies) {
+        if (auto alias = categorise::aliasByKey(tally.rank.key, aliases)) tally.rank.label = std::string(*alias);
+        tally.rank.account = std::string(mostFrequent(tally));
+        tally.rank.accountMixed = tally.accounts.size() > 1;
+        ranks.push_back(std::move(tally.rank));
+    }
+    std::stable_sort(ranks.begin(), ranks.end(), [](const MerchantRank& a, const MerchantRank& b) {
+        if (a.total != b.total) return a.total > b.total;
+        return text::compareInLocale(a.label, b.label) < 0;
+    });
+    if (ranks.size() > limit) ranks.resize(limit);
+    return ranks;
+}
+
+}  // namespace oxbel::analysis

@@ -1,0 +1,37 @@
+#pragma once
+// The merchants the user paid most: spending grouped by merchant key, largest total first.
+//
+// Invariants:
+// - Only spending counts (the flow summary's rule); a row whose description reduces to an empty
+//   key has no merchant and is left out.
+// - A merchant's label is the description of its latest row (a later or equal date replaces it),
+//   unless the user gave the key an alias. Ties on the total go by label in locale order.
+// - Its account is the one met most often, the first met on a tie; `accountMixed` says more than
+//   one occurred.
+// - Sums are whole cents.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
+
+namespace oxbel::analysis {
+
+struct MerchantRank {
+    std::string key;
+    std::string label;
+    std::int64_t total = 0;  // cents
+    std::size_t count = 0;
+    std::string latestDate;
+    std::string account;
+    bool accountMixed = false;
+};
+
+// `aliases` is the settings' `merchants` object (null for none).
+std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactions, std::size_t limit,
+                                       const json::Value& aliases);
+
+}  // namespace oxbel::analysis
