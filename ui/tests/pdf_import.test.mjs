@@ -6,7 +6,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { artifactPath, invokeIn, openWithLedger } from './support.mjs';
+import { artifactPath, invokeIn, openSettingsSection, openWithLedger } from './support.mjs';
 
 /**
  * A PDF of A4 pages in Helvetica. Each page is a list of [x, y, text] (PDF units from the bottom
@@ -93,7 +93,7 @@ async function choosePdf(page, name, buffer) {
 
 test('PDF statements through the import dialog', { timeout: 150000 }, async (t) => {
   const { page, violations } = await openWithLedger(t, backup);
-  await page.locator('.sidebar').getByText('Settings').click();
+  await openSettingsSection(page, 'Data');
 
   await t.test('a statement is read, previewed with its report and imported', async () => {
     const dialog = await openDialog(page);
