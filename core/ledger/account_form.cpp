@@ -88,7 +88,8 @@ Result<SavedAccount> saveAccountForm(const LedgerPtr& ledger, const AccountForm&
     account = with(account, "balance", start.balance);
     account = with(account, "balanceDate", nullWhenEmpty(start.balanceDate));
     LedgerPtr next = withAccountRecord(ledger, account);
-    const BankGroup* current = groupOfAccount(bankGroups(*next), account->id);
+    const std::vector<BankGroup> groupsAfter = bankGroups(*next);  // held: `current` points into it
+    const BankGroup* current = groupOfAccount(groupsAfter, account->id);
     if (!current || current->id != bank->id) next = moveAccountToBank(next, account->id, bank->id);
     return SavedAccount{next, account->id, bank->id};
 }
