@@ -6,28 +6,21 @@
 #include <sstream>
 
 #include "app/commands_cli.hpp"
+#include "tests/app/headless_run.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace oxbel::app {
 namespace {
 
 using testing::readText;
+using testing::Outcome;
 using testing::TempFolder;
 using testing::writeText;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 class HeadlessBackup : public ::testing::Test {
 protected:
     Outcome run(std::vector<std::string> args, const std::string& dataDir) {
-        args.push_back("--data-dir=" + (folder_ / dataDir).string());
-        std::ostringstream out, err;
-        const int status = runHeadless(args, out, err);
-        return {status, out.str(), err.str()};
+        return testing::runIn(folder_ / dataDir, std::move(args));
     }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 

@@ -13,29 +13,19 @@
 #include "core/import/statement_import.hpp"
 #include "statement_pdf.hpp"
 #include "tests/core/import/import_fixtures.hpp"
+#include "tests/app/headless_run.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace oxbel::app {
 namespace {
 
+using testing::Outcome;
 using testing::TempFolder;
 using testing::writeText;
 
-// One run of a headless command on a temporary data directory.
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class Headless : public ::testing::Test {
 protected:
-    Outcome run(std::vector<std::string> args) {
-        args.push_back("--data-dir=" + (folder_ / "data").string());
-        std::ostringstream out, err;
-        const int status = runHeadless(args, out, err);
-        return {status, out.str(), err.str()};
-    }
+    Outcome run(std::vector<std::string> args) { return testing::runIn(folder_ / "data", std::move(args)); }
     std::string file(const std::string& name, const std::string& text) {
         writeText(folder_ / name, text);
         return (folder_ / name).string();

@@ -5,26 +5,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/app/headless_run.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace oxbel::app {
 namespace {
 
+using testing::Outcome;
 using testing::TempFolder;
 
 class HeadlessExport : public ::testing::Test {
 protected:
-    struct Outcome {
-        int status;
-        std::string out;
-        std::string err;
-    };
-    Outcome run(std::vector<std::string> args) {
-        args.push_back("--data-dir=" + (folder_ / "data").string());
-        std::ostringstream out, err;
-        const int status = runHeadless(args, out, err);
-        return {status, out.str(), err.str()};
-    }
+    Outcome run(std::vector<std::string> args) { return testing::runIn(folder_ / "data", std::move(args)); }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
     std::string read(const std::string& name) const {
         std::ifstream in(path(name), std::ios::binary);
