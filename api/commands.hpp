@@ -15,6 +15,8 @@
 
 namespace oxbel::api {
 
+class UpdateService;
+
 // The host's services every command shares: one record-store connection and one set of device
 // preferences, used one command at a time under `lock`, so the ledger owner and the host
 // commands never see two versions of either.
@@ -23,6 +25,8 @@ struct HostServices {
     std::mutex lock;
     host::RecordStore store;
     host::DevicePrefs preferences;
+    // Made by the update commands when the table has them; null in headless runs.
+    std::shared_ptr<UpdateService> updates;
 };
 
 struct Context {
@@ -89,6 +93,10 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
 // the daily backups and the store's figures, the date formats and widget layout, the documents,
 // and the connections.
 void addSettingsDataCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
+
+// Updates and what's new: installation_check, whats_new, update_check/state/install, app_restart
+// and the reinstall question.
+void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
 
 CommandTable makeCommandTable(const Context& context);
 

@@ -2,6 +2,7 @@
 
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
+#include "api/update_service.hpp"
 #include "core/categorise/pending.hpp"
 #include "core/records/versions.hpp"
 #include "core/shell/error_entry.hpp"
@@ -24,23 +25,24 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
 
     add("app_version", [](const json::Value&) -> Reply { return json::Value(settings::kVersion); });
 
-    // Rows and merchants waiting come from the ledger once it has loaded. The inbox's unread
-    // notices and the update check count into this as their rules arrive; until then they count
-    // nothing. The page asks every two seconds; a ledger never changes once made, so its rows are
+    // Rows and merchants waiting come from the ledger once it has loaded. An offered update
+    // lights the Settings dot. The inbox's unread notices count into this once the inbox has its
+    // rules; until then they count nothing. The page asks every two seconds; a ledger never changes once made, so its rows are
     // counted once, and again only when the owner holds another ledger.
     struct Counted {
         ledger::LedgerPtr ledger;
         shell::Waiting waiting;
     };
     auto counted = std::make_shared<Counted>();
-    add("shell_state", [owner, counted](const json::Value&) -> Reply {
-        if (!owner || !owner->hydrated()) return views::shellStateJson(shell::Waiting{}, 0, false);
+    add("shell_state", [owner, counted, services](const json::Value&) -> Reply {
+        const bool updateAvailable = services->updates && services->updates->state().offer.has_value();
+        if (!owner || !owner->hydrated()) return views::shellStateJson(shell::Waiting{}, 0, updateAvailable);
         if (counted->ledger != owner->state()) {
             counted->ledger = owner->state();
             counted->waiting = shell::waitingRows(*counted->ledger);
             counted->waiting.merchants = categorise::countPending(ledger::items(counted->ledger->transactions)).merchants;
         }
-        return views::shellStateJson(counted->waiting, 0, false);
+        return views::shellStateJson(counted->waiting, 0, updateAvailable);
     });
 
     // report_error {source, message?, stack?}: one entry in the error log. It never fails for a

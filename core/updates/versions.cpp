@@ -82,6 +82,10 @@ int compareVersions(std::string_view a, std::string_view b) {
     return 0;
 }
 
+bool checkDue(std::optional<long long> lastCheckMs, long long nowMs, bool onFocus) {
+    return !onFocus || !lastCheckMs || nowMs - *lastCheckMs >= kCheckEveryMs;
+}
+
 std::span<const ReleaseNotes> changeLog() { return kChangeLog; }
 
 std::vector<ReleaseNotes> notesToShow(std::optional<std::string_view> seen, std::string_view current,

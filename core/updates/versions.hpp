@@ -31,6 +31,11 @@ std::span<const ReleaseNotes> changeLog();
 // when the user is onboarded (an existing user meeting the notes for the first time), else none.
 std::vector<ReleaseNotes> notesToShow(std::optional<std::string_view> seen, std::string_view current,
                                       bool onboarded);
+// The update check runs at start, every 30 minutes, and when the window regains the focus only if
+// 30 minutes have passed since the last one.
+inline constexpr long long kCheckEveryMs = 30LL * 60 * 1000;
+bool checkDue(std::optional<long long> lastCheckMs, long long nowMs, bool onFocus);
+
 // Entries at or below `version`, newest first, at most `limit` of them.
 std::vector<ReleaseNotes> notesUpTo(std::string_view version, std::size_t limit);
 

@@ -49,6 +49,7 @@
 #include "core/views/transactions_list.hpp"
 #include "core/views/transfer_review.hpp"
 #include "core/views/triage_deck.hpp"
+#include "core/views/updates_view.hpp"
 #include "tests/core/owner/fakes.hpp"
 #include "tests/core/support/fixtures.hpp"
 
@@ -286,6 +287,9 @@ void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("ownerBeforeLoad", "OwnerState", views::ownerStateJson(rig.owner));
     samples.add("ownerUndone", "OwnerStep", views::ownerStepJson(rig.owner, "Undone: ", "Delete “Coffee”"));
     samples.add("ownerNothingToRedo", "OwnerStep", views::ownerStepJson(rig.owner, "Redone: ", std::nullopt));
+    samples.add("updateOffer", "UpdateOffer", views::updateOfferJson("0.8.0", "0.7.4"));
+    samples.add("releaseNotes", "ReleaseNotesEntry", views::releaseNotesJson(updates::notesUpTo("0.7.4", 3)).asArray()[0]);
+    samples.add("reinstallQuestion", "ReinstallQuestion", views::reinstallQuestionJson(*ledger, true));
 }
 
 bool writeSamples(const char* path) {

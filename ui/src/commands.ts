@@ -8,6 +8,7 @@ import type { ExportSaved, ExportView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
+import type { ReinstallQuestion, UpdateState, WhatsNew } from './viewmodels';
 import type {
   CategoryDeckView,
   ImportColumns,
@@ -189,6 +190,20 @@ export interface Commands {
   export_dialog: { args: ExportForm; result: ExportView };
   /** Builds and saves the chosen report. */
   export_save: { args: ExportForm; result: ExportSaved };
+  /** At start: "same", "updated", "reinstalled", "first" or "unknown"; a reinstall leaves its question pending. */
+  installation_check: { args: None; result: { status: string } };
+  /** The release notes to show now (marks the running version seen) and the three newest. */
+  whats_new: { args: None; result: WhatsNew };
+  /** The question pending after a reinstall; null when none (or the ledger is empty). */
+  reinstall_question: { args: None; result: ReinstallQuestion | null };
+  reinstall_keep: { args: None; result: null };
+  /** Starts a check when one is due (on focus: only 30 minutes after the last). */
+  update_check: { args: { onFocus?: boolean }; result: null };
+  update_state: { args: None; result: UpdateState };
+  /** Marks the version being installed and starts the download, check and install. */
+  update_install: { args: None; result: null };
+  /** Runs the app again; answers only when it could not. */
+  app_restart: { args: None; result: never };
 }
 
 /** The export dialog's form: the dates as typed, the filters (categories null for "All"), format and report. */

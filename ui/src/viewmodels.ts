@@ -673,3 +673,55 @@ export interface ExportSaved {
   toast: string | null;
   error: { source: string; message: string } | null;
 }
+
+/** The pill, the Settings dot and the update dialog for an offered version. */
+export interface UpdateOffer {
+  version: string;
+  pill: string;
+  pillTitle: string;
+  settingsTitle: string;
+  title: string;
+  before: string;
+  after: string;
+  /** " (you have 0.7.4)" when the running version is known and older; else "". */
+  have: string;
+  tail: string;
+  install: string;
+  installing: string;
+  later: string;
+}
+
+export interface UpdateState {
+  configured: boolean;
+  checking: boolean;
+  installing: boolean;
+  offer: UpdateOffer | null;
+  /** "Update failed: …" after an install failed. */
+  error: string | null;
+  /** After an install: replaced (restart to finish), or where the verified file waits. */
+  installed: { replaced: boolean; message: string } | null;
+}
+
+export interface ReleaseNotesEntry {
+  version: string;
+  heading: string;
+  items: string[];
+}
+
+export interface WhatsNew {
+  /** The dialog opens with these when not empty. */
+  show: ReleaseNotesEntry[];
+  /** The three newest entries at or below the running version. */
+  recent: ReleaseNotesEntry[];
+}
+
+export interface ReinstallQuestion {
+  title: string;
+  asking: string;
+  keep: string;
+  remove: string;
+  removing: string;
+  slide: string;
+  sliding: string;
+  back: string;
+}

@@ -19,6 +19,10 @@ import { installTooltips } from './tooltips';
 import { LazyDialog } from './LazyDialog';
 import { toast } from './toast';
 import { type Theme, useNavigation, useShellState, useTheme, useVersion } from './useShell';
+import { useUpdates } from './useUpdates';
+import { invoke } from '../bridge';
+import { ReinstallDialog, UpdateDialog, UpdatePill, WhatsNewDialog } from '../dialogs/Updates';
+import type { ReinstallQuestion, ReleaseNotesEntry } from '../viewmodels';
 
 const newTransactionSections = new Set(['dashboard', 'transactions']);
 const loadImport = () => import('../dialogs/ImportDialog');
@@ -43,11 +47,38 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   const [deck, setDeck] = useState<DeckRequest | null>(null);
   const [importing, setImporting] = useState(false);
   const [review, setReview] = useState<Review>(null);
+  const updates = useUpdates();
+  const [updateOpen, setUpdateOpen] = useState(false);
+  const [reinstall, setReinstall] = useState<ReinstallQuestion | null>(null);
+  const [whatsNew, setWhatsNew] = useState<ReleaseNotesEntry[] | null>(null);
+  const recentNotes = useRef<ReleaseNotesEntry[]>([]);
   const main = useRef<HTMLElement>(null);
   const section = useRef(nav.section);
   section.current = nav.section;
 
   useEffect(() => installTooltips(), []);
+  // At start: tell an update from a reinstall, ask the reinstall question when one is pending, and
+  // otherwise show what changed since the version last seen.
+  useEffect(() => {
+    void (async () => {
+      await invoke('installation_check', {}).catch(() => undefined);
+      const question = await invoke('reinstall_question', {}).catch(() => null);
+      if (question) setReinstall(question);
+      else await showWhatsNew();
+    })();
+  }, []);
+  const showWhatsNew = async () => {
+    const notes = await invoke('whats_new', {}).catch(() => null);
+    if (!notes) return;
+    recentNotes.current = notes.recent;
+    if (notes.show.length > 0) setWhatsNew(notes.show);
+  };
+  const afterReinstall = useCallback(() => {
+    setReinstall(null);
+    void announceLedgerChange();
+    void showWhatsNew();
+  }, []);
+  const openWhatsNew = useCallback(() => setWhatsNew(recentNotes.current), []);
   useEffect(() => preloadScreens(preloadOrder), []);
   useEffect(() => (main.current ? installReveal(main.current) : undefined), [nav.section]);
 
@@ -98,7 +129,17 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
     onTransfersFound: (newIds: string[]) => setReview({ newIds }),
   };
 
-  const frame = { navigate, theme, onToggleTheme: toggleTheme, version, state, onUnassigned };
+  const offer = updates?.offer ?? null;
+  const frame = {
+    navigate,
+    theme,
+    onToggleTheme: toggleTheme,
+    version,
+    state,
+    onUnassigned,
+    onWhatsNew: openWhatsNew,
+    updateTitle: offer?.settingsTitle,
+  };
   return (
     <div class="app">
       <a class="skip-link" href="#main">
@@ -119,6 +160,10 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
       {deck && <DeckHost request={deck} onClose={closeDeck} navigate={navigate} />}
       {importing && <LazyDialog load={loadImport} props={importProps} />}
       {review && <LazyDialog load={loadReview} props={{ onClose: closeReview, newIds: review.newIds }} />}
+      {offer && !updateOpen && <UpdatePill offer={offer} onOpen={() => setUpdateOpen(true)} />}
+      {offer && updateOpen && <UpdateDialog offer={offer} onClose={() => setUpdateOpen(false)} />}
+      {reinstall && <ReinstallDialog question={reinstall} onDone={afterReinstall} />}
+      {whatsNew && !reinstall && <WhatsNewDialog entries={whatsNew} onClose={() => setWhatsNew(null)} />}
     </div>
   );
 }

@@ -18,6 +18,10 @@ interface Props {
   version: string;
   state: ShellState | null;
   onUnassigned: (press: UnassignedPress) => void;
+  /** Opens the "What's new" dialog with the newest release notes. */
+  onWhatsNew: () => void;
+  /** "Update 0.8.0 available" while an update waits. */
+  updateTitle?: string;
 }
 
 export function Logo() {
@@ -28,7 +32,7 @@ export function Logo() {
   );
 }
 
-export function Sidebar({ section, navigate, theme, onToggleTheme, version, state, onUnassigned }: Props) {
+export function Sidebar({ section, navigate, theme, onToggleTheme, version, state, onUnassigned, onWhatsNew, updateTitle }: Props) {
   const entry = (id: string, label: string, extra?: ComponentChildren) => (
     <button
       type="button"
@@ -59,8 +63,8 @@ export function Sidebar({ section, navigate, theme, onToggleTheme, version, stat
           active={section === 'inbox'}
           onOpen={() => navigate('inbox')}
         />
-        {entry('settings', 'Settings', state?.updateAvailable ? <span class="update-dot" aria-hidden="true" /> : null)}
-        <VersionEntry version={version} onOpen={() => navigate('inbox', { open: 'whatsnew' })} />
+        {entry('settings', 'Settings', state?.updateAvailable ? <span class="update-dot" title={updateTitle} /> : null)}
+        <VersionEntry version={version} onOpen={onWhatsNew} />
       </div>
     </aside>
   );
