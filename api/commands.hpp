@@ -94,6 +94,9 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
 // and the connections.
 void addSettingsDataCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
 
+// The Inbox screen: inbox_view, notice_open, notice_remove, inbox_mark_all_read.
+void addInboxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // Updates and what's new: installation_check, whats_new, update_check/state/install, app_restart
 // and the reinstall question.
 void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);

@@ -2,6 +2,7 @@
 
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
+#include "api/inbox_store.hpp"
 #include "api/update_service.hpp"
 #include "core/categorise/pending.hpp"
 #include "core/records/versions.hpp"
@@ -25,30 +26,34 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
 
     add("app_version", [](const json::Value&) -> Reply { return json::Value(settings::kVersion); });
 
-    // Rows and merchants waiting come from the ledger once it has loaded. An offered update
-    // lights the Settings dot. The inbox's unread notices count into this once the inbox has its
-    // rules; until then they count nothing. The page asks every two seconds; a ledger never changes once made, so its rows are
-    // counted once, and again only when the owner holds another ledger.
+    // Rows and merchants waiting come from the ledger once it has loaded; the inbox's unread
+    // notices from the device's notices, with the cards due soon brought up to date whenever the
+    // ledger changed; an offered update lights the Settings dot. The page asks every two seconds;
+    // a ledger never changes once made, so its rows are counted once, and again only when the
+    // owner holds another ledger.
     struct Counted {
         ledger::LedgerPtr ledger;
         shell::Waiting waiting;
     };
     auto counted = std::make_shared<Counted>();
-    add("shell_state", [owner, counted, services](const json::Value&) -> Reply {
+    auto clock = std::make_shared<host::SystemClock>();
+    auto preferences = std::make_shared<host::PreferencesPort>(services->preferences);
+    add("shell_state", [owner, counted, services, clock, preferences](const json::Value&) -> Reply {
         const bool updateAvailable = services->updates && services->updates->state().offer.has_value();
         if (!owner || !owner->hydrated()) return views::shellStateJson(shell::Waiting{}, 0, updateAvailable);
         if (counted->ledger != owner->state()) {
             counted->ledger = owner->state();
             counted->waiting = shell::waitingRows(*counted->ledger);
             counted->waiting.merchants = categorise::countPending(ledger::items(counted->ledger->transactions)).merchants;
+            (void)refreshCardsDue(*preferences, *clock, *counted->ledger);
         }
-        return views::shellStateJson(counted->waiting, 0, updateAvailable);
+        const std::size_t unread = inbox::unreadCount(loadNotices(*preferences));
+        return views::shellStateJson(counted->waiting, unread, updateAvailable);
     });
 
     // report_error {source, message?, stack?}: one entry in the error log. It never fails for a
     // message or stack of the wrong kind: those read as missing, so a report cannot be lost to them.
     const std::filesystem::path dataDir = context.dataDir;
-    auto clock = std::make_shared<host::SystemClock>();
     add("report_error", [dataDir, clock](const json::Value& args) -> Reply {
         auto source = textArg(args, "source");
         if (!source) return Reply::failure(source.error());

@@ -14,6 +14,7 @@
 
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
+#include "api/inbox_store.hpp"
 #include "api/ledger_session.hpp"
 #include "api/update_service.hpp"
 #include "core/json/value.hpp"
@@ -46,6 +47,8 @@ Reply checkInstallation(LedgerSession& s) {
     return json::Value(json::Object{{"status", updates::installationName(status)}});
 }
 
+// The notes to show now, marking the running version seen, and the "whatsnew" notice with the
+// three newest entries: posted as read when there is nothing new to show.
 Reply whatsNew(LedgerSession& s) {
     s.ensureLoaded();
     const auto ledger = loadedLedger(s.owner);
@@ -55,8 +58,23 @@ Reply whatsNew(LedgerSession& s) {
     const auto show = updates::notesToShow(seen ? std::optional<std::string_view>(*seen) : std::nullopt,
                                            settings::kVersion, onboarded);
     (void)s.preferences.set(kSeenVersion, settings::kVersion);
-    return json::Value(json::Object{{"show", views::releaseNotesJson(show)},
-                                    {"recent", views::releaseNotesJson(updates::notesUpTo(settings::kVersion, 3))}});
+    const auto recent = updates::notesUpTo(settings::kVersion, 3);
+    if (!recent.empty()) {
+        json::Array notes;
+        for (const auto& entry : recent) {
+            json::Array items;
+            for (const auto item : entry.items) items.emplace_back(item);
+            notes.emplace_back(json::Object{{"version", entry.version}, {"items", std::move(items)}});
+        }
+        (void)postNotice(s.preferences, s.clock, s.random, "whatsnew",
+                         json::Object{{"key", "whatsnew"},
+                                      {"summary", "What's new in Oxbel " + std::string(recent.front().version)},
+                                      {"detail", recent.front().items.front()},
+                                      {"icon", "gift"},
+                                      {"notes", std::move(notes)}},
+                         show.empty());
+    }
+    return json::Value(json::Object{{"show", views::releaseNotesJson(show)}});
 }
 
 Reply reinstallQuestion(LedgerSession& s) {

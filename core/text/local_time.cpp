@@ -2,6 +2,7 @@
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 #include <charconv>
@@ -37,19 +38,27 @@ std::optional<double> utcMs(std::string_view iso) {
     return ((static_cast<double>(*day) * 24 + *hour) * 60 + *minute) * 60000.0 + second * 1000.0;
 }
 
-}  // namespace
-
-std::string localDateTime(std::string_view isoTime) {
+std::string shownIn(std::string_view isoTime, std::unique_ptr<icu::DateFormat> format) {
     auto ms = utcMs(isoTime);
-    if (!ms) return std::string(isoTime);
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale("en", "AU")));
-    if (!format) return std::string(isoTime);
+    if (!ms || !format) return std::string(isoTime);
     icu::UnicodeString shown;
     format->format(*ms, shown);
     std::string out;
     shown.toUTF8String(out);
     return out;
+}
+
+}  // namespace
+
+std::string localDateTime(std::string_view isoTime) {
+    return shownIn(isoTime, std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+                                icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale("en", "AU"))));
+}
+
+std::string localDayTime(std::string_view isoTime) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString("d MMM, h:mm a"), icu::Locale("en", "AU"), status);
+    return shownIn(isoTime, U_SUCCESS(status) ? std::move(format) : nullptr);
 }
 
 }  // namespace oxbel::text

@@ -12,5 +12,7 @@
 namespace oxbel::text {
 
 std::string localDateTime(std::string_view isoTime);
+// Day, short month, hour and minute, without the year ("4 Mar, 4:06 pm").
+std::string localDayTime(std::string_view isoTime);
 
 }  // namespace oxbel::text

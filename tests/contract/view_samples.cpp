@@ -50,6 +50,7 @@
 #include "core/views/transfer_review.hpp"
 #include "core/views/triage_deck.hpp"
 #include "core/views/updates_view.hpp"
+#include "core/views/inbox_view.hpp"
 #include "tests/core/owner/fakes.hpp"
 #include "tests/core/support/fixtures.hpp"
 
@@ -290,6 +291,16 @@ void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("updateOffer", "UpdateOffer", views::updateOfferJson("0.8.0", "0.7.4"));
     samples.add("releaseNotes", "ReleaseNotesEntry", views::releaseNotesJson(updates::notesUpTo("0.7.4", 3)).asArray()[0]);
     samples.add("reinstallQuestion", "ReinstallQuestion", views::reinstallQuestionJson(*ledger, true));
+    inbox::Notices notices = inbox::postNotice({}, "generic", json::Object{{"summary", "Hi"}, {"detail", "d"}}, false,
+                                               "2025-03-04T05:06:00.000Z", "abc123");
+    notices = inbox::postNotice(notices, "whatsnew",
+                                json::Object{{"key", "whatsnew"}, {"summary", "What's new in Oxbel 0.7.4"},
+                                             {"notes", json::Array{json::Object{{"version", "0.7.4"}, {"items", json::Array{"A"}}}}}},
+                                true, "2025-03-04T05:06:00.000Z", "");
+    samples.add("inbox", "InboxView", views::inboxJson(notices));
+    samples.add("inboxEmpty", "InboxView", views::inboxJson({}));
+    samples.add("noticeGeneric", "NoticeView", views::noticeJson(notices, "generic-abc123"));
+    samples.add("noticeWhatsNew", "NoticeView", views::noticeJson(notices, "whatsnew-whatsnew"));
 }
 
 bool writeSamples(const char* path) {

@@ -9,6 +9,7 @@ import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickV
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
 import type { ReinstallQuestion, UpdateState, WhatsNew } from './viewmodels';
+import type { InboxView, NoticeView } from './viewmodels';
 import type {
   CategoryDeckView,
   ImportColumns,
@@ -190,9 +191,14 @@ export interface Commands {
   export_dialog: { args: ExportForm; result: ExportView };
   /** Builds and saves the chosen report. */
   export_save: { args: ExportForm; result: ExportSaved };
+  inbox_view: { args: None; result: InboxView };
+  /** Marks the notice read and answers it as it opens; null when there is no such notice. */
+  notice_open: { args: { id: string } | { key: string }; result: NoticeView | null };
+  notice_remove: { args: { id: string }; result: InboxView };
+  inbox_mark_all_read: { args: None; result: InboxView };
   /** At start: "same", "updated", "reinstalled", "first" or "unknown"; a reinstall leaves its question pending. */
   installation_check: { args: None; result: { status: string } };
-  /** The release notes to show now (marks the running version seen) and the three newest. */
+  /** The release notes to show now; marks the running version seen and posts the "whatsnew" notice. */
   whats_new: { args: None; result: WhatsNew };
   /** The question pending after a reinstall; null when none (or the ledger is empty). */
   reinstall_question: { args: None; result: ReinstallQuestion | null };

@@ -711,8 +711,6 @@ export interface ReleaseNotesEntry {
 export interface WhatsNew {
   /** The dialog opens with these when not empty. */
   show: ReleaseNotesEntry[];
-  /** The three newest entries at or below the running version. */
-  recent: ReleaseNotesEntry[];
 }
 
 export interface ReinstallQuestion {
@@ -724,4 +722,39 @@ export interface ReinstallQuestion {
   slide: string;
   sliding: string;
   back: string;
+}
+
+export interface InboxRow {
+  id: string;
+  key: string;
+  icon: string;
+  title: string;
+  preview: string;
+  time: string;
+  unread: boolean;
+}
+
+export interface InboxView {
+  title: string;
+  /** "Nothing needs your attention", "<n> unread" or "All read". */
+  line: string;
+  /** "Mark all read" while any are unread; else null. */
+  markAllRead: string | null;
+  rows: InboxRow[];
+  empty: { title: string; text: string };
+}
+
+export interface NoticeView {
+  id: string;
+  back: string;
+  /** "What's new" for a notice with release notes; else "Inbox". */
+  title: string;
+  icon: string;
+  summary: string;
+  time: string;
+  /** Release notes: the first section without a heading. */
+  sections: { heading: string | null; items: string[] }[] | null;
+  detail: string | null;
+  /** "Remove from Inbox" for notices without notes; else null. */
+  remove: string | null;
 }

@@ -121,11 +121,14 @@ test("what's new after a version change, then the reinstall question", { timeout
   await notes.getByRole('button', { name: 'Got it' }).click();
   await notes.waitFor({ state: 'detached' });
 
-  // The sidebar's version opens the newest notes again.
+  // The sidebar's version opens the inbox on the "whatsnew" notice, read since "Got it".
   await page.getByRole('button', { name: 'v0.7.4' }).click();
-  await notes.waitFor();
-  assert.equal(await notes.locator('h3').count(), 3);
-  await notes.getByRole('button', { name: 'Got it' }).click();
+  const inbox = page.locator('main .screen.inbox');
+  await inbox.getByRole('heading', { name: "What's new", level: 1 }).waitFor();
+  await inbox.getByRole('heading', { name: "What's new in Oxbel 0.7.4" }).waitFor();
+  assert.deepEqual(await inbox.locator('h3').allTextContents(), ['Version 0.7.3', 'Version 0.7.2']);
+  await inbox.getByRole('button', { name: '‹ Inbox' }).click();
+  await inbox.getByText('All read', { exact: true }).waitFor();
 
   // Another installation stamp without an update in progress: a reinstall.
   await invokeIn(page, 'pref_set', { key: 'oxbel_install_stamp', value: '1' });

@@ -22,13 +22,12 @@ interface Props {
   version: string;
   state: ShellState | null;
   onUnassigned: (press: UnassignedPress) => void;
-  onWhatsNew: () => void;
   updateTitle?: string;
 }
 
 const sectionEntries = ['insights', 'investments', 'loans', 'reports'];
 
-export function Drawer({ section, navCount, navigate, theme, onToggleTheme, version, state, onUnassigned, onWhatsNew }: Props) {
+export function Drawer({ section, navCount, navigate, theme, onToggleTheme, version, state, onUnassigned }: Props) {
   const [open, setOpen] = useState(false);
   const [drag, setDrag] = useState<number | null>(null);
   const handle = useRef<HTMLButtonElement>(null);
@@ -121,7 +120,7 @@ export function Drawer({ section, navCount, navigate, theme, onToggleTheme, vers
             <DrawerThemeSwitch theme={theme} onToggle={onToggleTheme} />
           </div>
           <div class="drawer-foot">
-            <VersionEntry version={version} onOpen={choose(onWhatsNew)} />
+            <VersionEntry version={version} onOpen={choose(() => navigate('inbox', { open: 'whatsnew' }))} />
           </div>
         </div>
       </div>

@@ -51,7 +51,6 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   const [updateOpen, setUpdateOpen] = useState(false);
   const [reinstall, setReinstall] = useState<ReinstallQuestion | null>(null);
   const [whatsNew, setWhatsNew] = useState<ReleaseNotesEntry[] | null>(null);
-  const recentNotes = useRef<ReleaseNotesEntry[]>([]);
   const main = useRef<HTMLElement>(null);
   const section = useRef(nav.section);
   section.current = nav.section;
@@ -69,16 +68,18 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   }, []);
   const showWhatsNew = async () => {
     const notes = await invoke('whats_new', {}).catch(() => null);
-    if (!notes) return;
-    recentNotes.current = notes.recent;
-    if (notes.show.length > 0) setWhatsNew(notes.show);
+    if (notes && notes.show.length > 0) setWhatsNew(notes.show);
   };
+  const closeWhatsNew = useCallback(() => {
+    setWhatsNew(null);
+    void invoke('notice_open', { key: 'whatsnew' }).catch(() => undefined);
+  }, []);
   const afterReinstall = useCallback(() => {
     setReinstall(null);
     void announceLedgerChange();
     void showWhatsNew();
   }, []);
-  const openWhatsNew = useCallback(() => setWhatsNew(recentNotes.current), []);
+
   useEffect(() => preloadScreens(preloadOrder), []);
   useEffect(() => (main.current ? installReveal(main.current) : undefined), [nav.section]);
 
@@ -137,7 +138,6 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
     version,
     state,
     onUnassigned,
-    onWhatsNew: openWhatsNew,
     updateTitle: offer?.settingsTitle,
   };
   return (
@@ -163,7 +163,7 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
       {offer && !updateOpen && <UpdatePill offer={offer} onOpen={() => setUpdateOpen(true)} />}
       {offer && updateOpen && <UpdateDialog offer={offer} onClose={() => setUpdateOpen(false)} />}
       {reinstall && <ReinstallDialog question={reinstall} onDone={afterReinstall} />}
-      {whatsNew && !reinstall && <WhatsNewDialog entries={whatsNew} onClose={() => setWhatsNew(null)} />}
+      {whatsNew && !reinstall && <WhatsNewDialog entries={whatsNew} onClose={closeWhatsNew} />}
     </div>
   );
 }

@@ -18,8 +18,6 @@ interface Props {
   version: string;
   state: ShellState | null;
   onUnassigned: (press: UnassignedPress) => void;
-  /** Opens the "What's new" dialog with the newest release notes. */
-  onWhatsNew: () => void;
   /** "Update 0.8.0 available" while an update waits. */
   updateTitle?: string;
 }
@@ -32,7 +30,7 @@ export function Logo() {
   );
 }
 
-export function Sidebar({ section, navigate, theme, onToggleTheme, version, state, onUnassigned, onWhatsNew, updateTitle }: Props) {
+export function Sidebar({ section, navigate, theme, onToggleTheme, version, state, onUnassigned, updateTitle }: Props) {
   const entry = (id: string, label: string, extra?: ComponentChildren) => (
     <button
       type="button"
@@ -64,7 +62,7 @@ export function Sidebar({ section, navigate, theme, onToggleTheme, version, stat
           onOpen={() => navigate('inbox')}
         />
         {entry('settings', 'Settings', state?.updateAvailable ? <span class="update-dot" title={updateTitle} /> : null)}
-        <VersionEntry version={version} onOpen={onWhatsNew} />
+        <VersionEntry version={version} onOpen={() => navigate('inbox', { open: 'whatsnew' })} />
       </div>
     </aside>
   );

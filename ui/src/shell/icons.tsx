@@ -141,6 +141,29 @@ const paths: Record<string, JSX.Element> = {
     </>
   ),
   close: <path d="M6 6l12 12M18 6L6 18" />,
+  // The inbox's notice icons.
+  compare: <path d="M7 4v16M17 4v16M4 8h6M14 16h6M4 8l3-3M20 16l-3 3" />,
+  sync: <path d="M19.5 9A7.5 7.5 0 0 0 5.6 7.2M4.5 15a7.5 7.5 0 0 0 13.9 1.8M19.5 4.5V9H15M4.5 19.5V15H9" />,
+  warn: (
+    <>
+      <path d="M12 3.8l9 15.7H3z" />
+      <path d="M12 10v4.2M12 17v.1" />
+    </>
+  ),
+  check: <path d="M5 12.5l4.5 4.5L19 7.5" />,
+  bag: (
+    <>
+      <path d="M5 8h14l-1 12H6z" />
+      <path d="M9 8V6.5a3 3 0 0 1 6 0V8" />
+    </>
+  ),
+  download: <path d="M12 4v11M7.5 10.5L12 15l4.5-4.5M5 19.5h14" />,
+  gift: (
+    <>
+      <path d="M4.5 9.5h15v3h-15zM6 12.5h12v8H6zM12 9.5v11" />
+      <path d="M12 9.5c-1.5-3.5-5.5-3.5-5-1 .3 1 2.5 1 5 1zM12 9.5c1.5-3.5 5.5-3.5 5-1-.3 1-2.5 1-5 1z" />
+    </>
+  ),
 };
 
 export function Icon({ name }: { name: string }) {
