@@ -12,6 +12,7 @@
 #include "core/ledger/categories.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
+#include "core/views/safe_to_spend_card.hpp"
 #include "core/views/view_json.hpp"
 
 namespace oxbel::views {
@@ -64,8 +65,16 @@ json::Value sortCard(std::span<const RecurringItem> items, std::string_view date
     std::size_t more = waiting.size() > kSortShown ? waiting.size() - kSortShown : 0;
     std::size_t total = waiting.size();
     waiting.resize(std::min(waiting.size(), kSortShown));
+    std::vector<Segment> intro{
+        {"These come back on a schedule. Oxbel can guess what they are; only you know. A "},
+        {"bill", true},
+        {" is owed to someone on a date; "},
+        {"regular spending", true},
+        {" is just a habit with a rhythm, like the weekly shop."},
+    };
     return json::Object{
         {"side", std::to_string(total) + " to sort"},
+        {"intro", segmentsJson(intro)},
         {"items", arrayOf(waiting, [&](const RecurringItem& item) {
              std::string line = lower(item.cadenceLabel) + " · " + std::to_string(item.occurrences) + " times since " +
                                 dates::formatDate(item.firstSeen, dateFormat) + " · " +
