@@ -29,19 +29,10 @@ std::string counted(std::size_t n, std::string_view one, std::string_view many) 
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string safeAmount(const InsightContext& c) {
     return dollars(perPeriod(c.outlook.safe.safePerDay, c.spendPeriod)) + " " +
            std::string(spendPeriod(c.spendPeriod).word);
 }
-
-bool confirmed(const RecurringItem& item) { return !item.needsConfirmation && !item.retired; }
 
 std::optional<DailyInsight> committedExceedBalance(const InsightContext& c) {
     const SafeToSpend& s = c.outlook.safe;
@@ -74,7 +65,7 @@ std::optional<DailyInsight> safeAmountToSpend(const InsightContext& c) {
 std::optional<DailyInsight> dueTomorrow(const InsightContext& c) {
     std::vector<const RecurringItem*> due;
     for (const RecurringItem& item : c.items)
-        if (confirmed(item) && item.daysUntilNext == 1) due.push_back(&item);
+        if (isConfirmed(item) && item.daysUntilNext == 1) due.push_back(&item);
     if (due.empty()) return std::nullopt;
     const RecurringItem* largest = due.front();
     for (const RecurringItem* item : due)
@@ -83,13 +74,13 @@ std::optional<DailyInsight> dueTomorrow(const InsightContext& c) {
         due.size() > 1
             ? dollars(largest->lastAmount) + ", and " + counted(due.size() - 1, "other charge", "other charges") + " the same day."
             : dollars(largest->lastAmount) + ", on its usual " +
-                  (largest->cadenceLabel.empty() ? std::string() : lower(largest->cadenceLabel) + " ") + "schedule.";
+                  (largest->cadenceLabel.empty() ? std::string() : text::lower(largest->cadenceLabel) + " ") + "schedule.";
     return DailyInsight{"due-tomorrow", 70, "warn", largest->label + " is due tomorrow", detail, false};
 }
 
 std::optional<DailyInsight> notComeOut(const InsightContext& c) {
     for (const RecurringItem& item : c.items) {
-        if (!confirmed(item) || !item.daysUntilNext) continue;
+        if (!isConfirmed(item) || !item.daysUntilNext) continue;
         int days = *item.daysUntilNext;
         if (days >= -2 || days <= -40) continue;
         return DailyInsight{"not-come-out", 65, "warn", item.label + " has not come out",

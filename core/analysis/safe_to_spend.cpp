@@ -46,7 +46,7 @@ std::vector<Commitment> commitmentsAhead(std::span<const RecurringItem> items, s
     auto now = dates::dayNumberOf(today);
     if (!now) return ahead;
     for (const RecurringItem& item : items) {
-        if (item.direction != "out" || item.needsConfirmation || item.retired) continue;
+        if (item.direction != "out" || !isConfirmed(item)) continue;
         if (item.kind != "subscription" && item.kind != "bill") continue;
         auto due = dates::dayNumberOf(item.nextExpected);
         if (!due || *due < *now || *due > *now + days) continue;

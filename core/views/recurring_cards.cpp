@@ -12,6 +12,7 @@
 #include "core/ledger/categories.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
+#include "core/text/text.hpp"
 #include "core/views/safe_to_spend_card.hpp"
 #include "core/views/view_json.hpp"
 
@@ -26,11 +27,6 @@ constexpr std::size_t kSortShown = 6;
 std::string cents(double v) { return "$" + money::formatMoney(v); }
 std::string plural(std::size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + std::string(n == 1 ? one : many);
-}
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 struct KindButton {
@@ -76,7 +72,7 @@ json::Value sortCard(std::span<const RecurringItem> items, std::string_view date
         {"side", std::to_string(total) + " to sort"},
         {"intro", segmentsJson(intro)},
         {"items", arrayOf(waiting, [&](const RecurringItem& item) {
-             std::string line = lower(item.cadenceLabel) + " · " + std::to_string(item.occurrences) + " times since " +
+             std::string line = text::lower(item.cadenceLabel) + " · " + std::to_string(item.occurrences) + " times since " +
                                 dates::formatDate(item.firstSeen, dateFormat) + " · " +
                                 (item.fixed ? "same amount each time" : "amount changes");
              return json::Value(json::Object{{"key", item.key}, {"label", item.label}, {"amount", cents(item.typicalAmount)},
@@ -143,7 +139,7 @@ json::Value rowsJson(const std::vector<RecurringItem>& items, std::string_view d
 std::vector<RecurringItem> confirmedOfKind(std::span<const RecurringItem> items, std::string_view kind) {
     std::vector<RecurringItem> found;
     for (const RecurringItem& item : items)
-        if (!item.needsConfirmation && !item.retired && item.kind == kind) found.push_back(item);
+        if (analysis::isConfirmed(item) && item.kind == kind) found.push_back(item);
     return found;
 }
 

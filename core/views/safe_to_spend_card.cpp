@@ -38,7 +38,7 @@ const StatusLook& lookOf(std::string_view status) {
 // The label of a confirmed item expected on exactly `date`, if any.
 std::optional<std::string> dueOn(std::span<const analysis::RecurringItem> items, std::string_view date) {
     for (const analysis::RecurringItem& item : items)
-        if (!item.needsConfirmation && !item.retired && item.nextExpected == date) return item.label;
+        if (analysis::isConfirmed(item) && item.nextExpected == date) return item.label;
     return std::nullopt;
 }
 
