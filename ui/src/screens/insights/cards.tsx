@@ -262,7 +262,7 @@ export function MerchantsCard({ merchants, show }: {
             <div class="grow">
               <Clipped text={m.label} />
               <div class="muted small">
-                <span class="badge" style={m.accountColor ? { background: m.accountColor } : undefined}>
+                <span class="badge" style={m.accountColor ? { background: `color-mix(in srgb, ${m.accountColor} 28%, transparent)` } : undefined}>
                   {m.account}
                 </span>{' '}
                 {m.profile && <span class="pill">{m.profile}</span>} {m.others && '+ others '}
