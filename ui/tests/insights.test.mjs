@@ -97,5 +97,26 @@ test('price rises and a stopped payment on the Insights screen', { timeout: 1200
     assert.equal(await card.locator('h3').textContent(), first);
   });
 
+  await t.test('a touch swipe steps, a mouse drag or a mostly vertical swipe does not', async () => {
+    const card = page.locator('.daily-insight');
+    const counter = card.locator('.insight-nav .muted');
+    const swipe = async (pointerType, dx, dy) => {
+      const body = card.locator('.insight-body');
+      await body.dispatchEvent('pointerdown', { pointerType, clientX: 200, clientY: 100, isPrimary: true });
+      await body.dispatchEvent('pointerup', { pointerType, clientX: 200 + dx, clientY: 100 + dy, isPrimary: true });
+    };
+    assert.match(await counter.textContent(), /^1 of /);
+    await swipe('mouse', -120, 0);
+    assert.match(await counter.textContent(), /^1 of /, 'a mouse drag is not a swipe');
+    await swipe('touch', -60, 50);
+    assert.match(await counter.textContent(), /^1 of /, 'not 1.5 times the vertical travel');
+    await swipe('touch', -40, 0);
+    assert.match(await counter.textContent(), /^1 of /, 'not more than 40 pixels');
+    await swipe('touch', -80, 20);
+    assert.match(await counter.textContent(), /^2 of /, 'leftwards goes to the next');
+    await swipe('pen', 80, 0);
+    assert.match(await counter.textContent(), /^1 of /, 'rightwards goes back');
+  });
+
   assert.deepEqual(violations, []);
 });
