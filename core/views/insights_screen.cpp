@@ -46,10 +46,7 @@ struct Window {
     analysis::FlowSummary flows;
 };
 
-json::Value pickerJson(const ledger::LedgerData& ledger, const Window& w, std::string_view today) {
-    std::vector<std::string_view> dates;
-    dates.reserve(ledger.transactions->size());
-    for (const ledger::TxPtr& tx : *ledger.transactions) dates.push_back(tx->date);
+json::Value pickerJson(std::span<const std::string_view> dates, const Window& w, std::string_view today) {
     periods::PeriodOptions options = periods::periodOptions(dates, today, w.key);
     periods::SplitKey split = periods::splitPeriodKey(w.key);
     auto optionList = [](const std::vector<periods::PeriodOption>& list) {
@@ -234,7 +231,13 @@ Result<json::Value> insightsView(const ledger::LedgerData& ledger, const Insight
     if (!dates::readRealDate(today)) return Result<json::Value>::failure("Today's date could not be read.");
     Window w{request.periodKey, periods::periodLabel(request.periodKey, today),
              std::string(periods::periodPhrase(request.periodKey)), periods::periodFilter(request.periodKey, today), {}, {}};
-    w.rows = analysis::windowRows(*ledger.transactions, w.filter);
+    // One walk gathers the window's rows and every date the picker offers.
+    std::vector<std::string_view> dates;
+    dates.reserve(ledger.transactions->size());
+    for (const ledger::TxPtr& tx : *ledger.transactions) {
+        dates.push_back(tx->date);
+        if (w.filter(tx->date)) w.rows.push_back(tx);
+    }
     w.flows = analysis::flowSummary(w.rows);
 
     std::vector<analysis::RecurringItem> items = analysis::detectRecurring(*ledger.transactions, detectOptions(ledger, today));
@@ -246,7 +249,7 @@ Result<json::Value> insightsView(const ledger::LedgerData& ledger, const Insight
                             : json::Value(json::Object{{"title", "Nothing to read yet"},
                                                        {"text", "Import a statement or connect a bank and this fills in. Nothing here is sent anywhere."}});
     return json::Value(json::Object{
-        {"period", pickerJson(ledger, w, today)},
+        {"period", pickerJson(dates, w, today)},
         {"spendPeriod", spendPeriodJson(request.spendPeriod)},
         {"tax", taxCard(w, today)},
         {"safe", safe},
