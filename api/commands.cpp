@@ -18,6 +18,7 @@ CommandTable makeCommandTable(const Context& context) {
     addOwnerCommands(table, session);
     addShellCommands(table, shared, std::shared_ptr<const owner::LedgerOwner>(session, &session->owner));
     addDashboardCommands(table, session);
+    addInsightsCommands(table, session);
     addTransactionCommands(table, session);
     addImportCommands(table, session);
     addReviewCommands(table, session);

@@ -59,6 +59,9 @@ void addOwnerCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessio
 
 // The Overview's and the Budget caps screen's view models, and the changes they make.
 void addDashboardCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+// The insights screen, its window and Day/Week choice, the answers about recurring payments, and
+// the Overview's daily insight.
+void addInsightsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
 // The transactions screen's and the editor's view models and actions, with a view-state store of
 // their own (see transaction_commands.cpp).

@@ -1,5 +1,6 @@
 // The dashboard view model, recurring detection and the tax screen's view model over 100,000
-// generated transactions. Targets: dashboard ≤ 30 ms, detection ≤ 100 ms, tax view ≤ 30 ms.
+// generated transactions. Targets: dashboard ≤ 30 ms, detection ≤ 100 ms, tax view ≤ 30 ms,
+// insights view ≤ 60 ms.
 // Each benchmark checks its answer once first.
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,10 @@
 #include "core/analysis/recurring_detection.hpp"
 #include "core/dates/dates.hpp"
 #include "core/periods/periods.hpp"
+#include "core/views/insights_screen.hpp"
 #include "core/views/tax_screen.hpp"
+#include "core/money/format.hpp"
+#include "core/money/rounding.hpp"
 #include "tools/generate_ledger/ledger_records.hpp"
 
 namespace oxbel::bench {
@@ -120,6 +124,28 @@ void BM_TaxView(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(year.working.size());
 }
 BENCHMARK(BM_TaxView)->Unit(benchmark::kMillisecond);
+
+// The whole insights screen for today's month: detection, safe to spend, the window's cards, the
+// tax estimate and the picker's options.
+json::Value insightsView(const GeneratedLedger& g) {
+    auto view = views::insightsView(g.data, {g.today, "dmy", g.today.substr(0, 7), "day"});
+    if (!view) wrongAnswer(view.error().c_str());
+    return *view;
+}
+
+void BM_InsightsView(benchmark::State& state) {
+    const GeneratedLedger& g = ledgerOnce();
+    json::Value check = insightsView(g);
+    const std::string income = "$" + money::formatWholeMoney(money::centsToDollars(g.thisMonthIncomeCents)) + " that month";
+    if (check["income"]["side"].asString() != income) wrongAnswer("this month's income");
+    bool netflix = false;
+    for (const json::Value& row : check["recurring"]["subscriptions"]["rows"].asArray()) netflix |= row["key"].asString() == "netflix com";
+    if (!netflix) wrongAnswer("the confirmed subscription");
+    if (check["safe"].isNull() || check["merchants"]["rows"].asArray().empty()) wrongAnswer("cards");
+    for (auto _ : state) benchmark::DoNotOptimize(insightsView(g));
+    state.counters["transactions"] = static_cast<double>(g.data.transactions->size());
+}
+BENCHMARK(BM_InsightsView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace oxbel::bench

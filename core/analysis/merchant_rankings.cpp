@@ -6,6 +6,7 @@
 #include "core/analysis/flow_summary.hpp"
 #include "core/categorise/aliases.hpp"
 #include "core/categorise/merchant_key.hpp"
+#include "core/ledger/categories.hpp"
 #include "core/money/rounding.hpp"
 #include "core/text/text.hpp"
 
@@ -13,24 +14,27 @@ namespace oxbel::analysis {
 
 namespace {
 
+using Counts = std::vector<std::pair<std::string_view, std::size_t>>;  // in order of first use
+
 struct Tally {
     MerchantRank rank;
-    std::vector<std::pair<std::string_view, std::size_t>> accounts;  // in order of first use
+    Counts accounts;
+    Counts profiles;
 };
 
-void countAccount(Tally& tally, std::string_view account) {
-    for (auto& [name, count] : tally.accounts)
-        if (name == account) {
+void countOne(Counts& counts, std::string_view name) {
+    for (auto& [seen, count] : counts)
+        if (seen == name) {
             ++count;
             return;
         }
-    tally.accounts.emplace_back(account, 1);
+    counts.emplace_back(name, 1);
 }
 
-std::string_view mostFrequent(const Tally& tally) {
+std::string_view mostFrequent(const Counts& counts) {
     std::string_view best;
     std::size_t bestCount = 0;
-    for (const auto& [name, count] : tally.accounts)
+    for (const auto& [name, count] : counts)
         if (count > bestCount) best = name, bestCount = count;
     return best;
 }
@@ -41,14 +45,17 @@ std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactio
                                        const json::Value& aliases) {
     std::vector<Tally> tallies;
     std::unordered_map<std::string, std::size_t> index;
+    std::int64_t spent = 0;
     for (const ledger::TxPtr& tx : transactions) {
         if (!isSpending(*tx)) continue;
+        spent = money::addCents(spent, money::toCents(tx->amount));
         std::string key = categorise::merchantKey(tx->description);
         if (key.empty()) continue;
         auto [at, added] = index.try_emplace(key, tallies.size());
         if (added) {
             tallies.emplace_back();
             tallies.back().rank.key = std::move(key);
+            tallies.back().rank.firstDescription = std::string(tx->description);
         }
         Tally& tally = tallies[at->second];
         tally.rank.total = money::addCents(tally.rank.total, money::toCents(tx->amount));
@@ -57,14 +64,19 @@ std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactio
             tally.rank.latestDate = std::string(tx->date);
             tally.rank.label = std::string(tx->description);
         }
-        countAccount(tally, tx->account);
+        countOne(tally.accounts, tx->account);
+        countOne(tally.profiles, ledger::profileOf(*tx));
     }
     std::vector<MerchantRank> ranks;
     ranks.reserve(tallies.size());
     for (Tally& tally : tallies) {
         if (auto alias = categorise::aliasByKey(tally.rank.key, aliases)) tally.rank.label = std::string(*alias);
-        tally.rank.account = std::string(mostFrequent(tally));
+        tally.rank.account = std::string(mostFrequent(tally.accounts));
         tally.rank.accountMixed = tally.accounts.size() > 1;
+        tally.rank.profile = std::string(mostFrequent(tally.profiles));
+        tally.rank.profileMixed = tally.profiles.size() > 1;
+        tally.rank.avg = money::centsToDollars(tally.rank.total) / static_cast<double>(tally.rank.count);
+        tally.rank.share = spent > 0 ? static_cast<double>(tally.rank.total) / static_cast<double>(spent) * 100 : 0;
         ranks.push_back(std::move(tally.rank));
     }
     std::stable_sort(ranks.begin(), ranks.end(), [](const MerchantRank& a, const MerchantRank& b) {

@@ -51,4 +51,8 @@ struct RecurringItem {
     bool retired = false;
 };
 
+// The user sorted it and has not retired it: what the commitments, the reminders and the lists of
+// confirmed payments read.
+inline bool isConfirmed(const RecurringItem& item) { return !item.needsConfirmation && !item.retired; }
+
 }  // namespace oxbel::analysis

@@ -6,18 +6,9 @@
 #include "core/analysis/recurring_upcoming.hpp"
 #include "core/dates/date_format.hpp"
 #include "core/money/format.hpp"
+#include "core/text/text.hpp"
 
 namespace oxbel::analysis {
-
-namespace {
-
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-}  // namespace
 
 std::vector<RecurringItem> stoppedItems(std::span<const RecurringItem> items) {
     std::vector<RecurringItem> stopped;
@@ -33,7 +24,7 @@ std::vector<RecurringItem> stoppedItems(std::span<const RecurringItem> items) {
 
 StoppedQuestion stoppedQuestion(const RecurringItem& item, std::string_view dateFormat) {
     bool bill = item.kind == "bill";
-    std::string rhythm = item.cadenceLabel.empty() ? "regularly" : lowerAscii(item.cadenceLabel);
+    std::string rhythm = item.cadenceLabel.empty() ? "regularly" : text::lower(item.cadenceLabel);
     StoppedQuestion q;
     q.key = item.key;
     q.title = item.label + " has stopped";

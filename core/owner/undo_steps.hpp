@@ -21,6 +21,8 @@ inline constexpr std::string_view kCategoriseStep = "Categorise by merchant";
 inline constexpr std::string_view kFileStep = "File into accounts";
 inline constexpr std::string_view kAssignStep = "Assign profiles";
 inline constexpr std::string_view kRemoveConnectionStep = "Remove connection";
+inline constexpr std::string_view kSortRecurringStep = "Sort a recurring payment";
+inline constexpr std::string_view kAnswerStoppedStep = "Answer about a stopped payment";
 
 // "Add “Coffee”", or "Edit “Coffee”" for a change to a row that existed; "transaction" without a
 // description.

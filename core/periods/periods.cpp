@@ -219,11 +219,16 @@ PeriodOptions periodOptions(std::span<const std::string_view> dateList, std::str
     CivilDate t = todayOf(today);
     std::set<int, std::greater<>> years;
     std::set<int, std::greater<>> financialYears;
-    std::vector<std::string_view> dated;
+    // The months that hold a date, as year × 100 + month: a ledger's dates come in long runs of
+    // one month, so each run is read once.
+    std::set<int> dated;
+    std::string_view run;
     for (std::string_view d : dateList) {
+        if (!run.empty() && d.starts_with(run)) continue;
         auto ym = dates::yearMonthOf(d);
         if (!ym) continue;
-        dated.push_back(d);
+        run = d.substr(0, 7);
+        dated.insert(ym->year * 100 + ym->month);
         years.insert(ym->year);
         financialYears.insert(financialYearOfDate(*ym));
     }
@@ -250,8 +255,7 @@ PeriodOptions periodOptions(std::span<const std::string_view> dateList, std::str
     int prefixYear = yearKey ? current.year : t.year;
     for (int m = 1; m <= 12; ++m) {
         std::string prefix = dates::monthKey(prefixYear, m);
-        bool hasData = std::any_of(dated.begin(), dated.end(),
-                                   [&](std::string_view d) { return d.starts_with(prefix); });
+        bool hasData = dated.contains(prefixYear * 100 + m);
         options.months.push_back(
             {prefix.substr(5), std::string(dates::monthNames()[m - 1]), hasData});
     }

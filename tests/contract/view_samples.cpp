@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/categorise/merchant_key.hpp"
 #include "core/csv/reader.hpp"
 #include "core/import/detection.hpp"
 #include "core/import/statement_import.hpp"
@@ -32,6 +33,7 @@
 #include "core/views/category_deck.hpp"
 #include "core/views/dashboard.hpp"
 #include "core/views/import_dialog.hpp"
+#include "core/views/insights_screen.hpp"
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
 #include "core/views/settings_lists.hpp"
@@ -53,6 +55,7 @@
 #include "core/views/inbox_view.hpp"
 #include "tests/core/owner/fakes.hpp"
 #include "tests/core/support/fixtures.hpp"
+#include "tests/core/support/ledger_lines.hpp"
 
 namespace oxbel::contract {
 namespace {
@@ -303,6 +306,50 @@ void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("noticeWhatsNew", "NoticeView", views::noticeJson(notices, "whatsnew-whatsnew"));
 }
 
+// Recurring payments of every kind and state: sorted and unsorted, a price rise, a bill due soon,
+// a subscription that stopped, a weekly habit; a goal, a deduction without a receipt and income
+// without a profile.
+void addInsights(Samples& samples) {
+    const std::string stream = categorise::merchantKey("Streamflix"), gym = categorise::merchantKey("Iron Gym"),
+                      power = categorise::merchantKey("Power Co"), market = categorise::merchantKey("Market");
+    const ledger::LedgerPtr ledger = testing::ledgerFrom(
+        "account A {\"name\":\"Everyday\",\"short\":\"EVD\",\"color\":\"#123456\",\"balance\":3000}\n"
+        "settings {\"recurringDecisions\":{\"" + stream + "\":{\"kind\":\"subscription\"},\"" + gym +
+        "\":{\"kind\":\"subscription\"},\"" + power + "\":{\"kind\":\"bill\"},\"" + market +
+        "\":{\"kind\":\"spending\"}}}\n"
+        "record savingsAccounts s1 {\"name\":\"Holiday\",\"balance\":300,\"target\":1000,\"targetDate\":\"2025-09-01\"}\n" + R"(
+        s1 2024-11-05 expense 15.99 A {"description":"Streamflix","category":"Entertainment"}
+        s2 2024-12-05 expense 15.99 A {"description":"Streamflix","category":"Entertainment"}
+        s3 2025-01-05 expense 15.99 A {"description":"Streamflix","category":"Entertainment"}
+        s4 2025-02-05 expense 18.99 A {"description":"Streamflix","category":"Entertainment"}
+        s5 2025-03-05 expense 18.99 A {"description":"Streamflix","category":"Entertainment"}
+        g1 2024-09-10 expense 60 A {"description":"Iron Gym","category":"Health"}
+        g2 2024-10-10 expense 60 A {"description":"Iron Gym","category":"Health"}
+        g3 2024-11-10 expense 60 A {"description":"Iron Gym","category":"Health"}
+        p1 2024-12-12 expense 120 A {"description":"Power Co","category":"Utilities"}
+        p2 2025-01-12 expense 120 A {"description":"Power Co","category":"Utilities"}
+        p3 2025-02-12 expense 120 A {"description":"Power Co","category":"Utilities"}
+        m1 2025-02-10 expense 80 A {"description":"Market","category":"Groceries"}
+        m2 2025-02-17 expense 95 A {"description":"Market","category":"Groceries"}
+        m3 2025-02-24 expense 70 A {"description":"Market","category":"Groceries"}
+        m4 2025-03-03 expense 88 A {"description":"Market","category":"Groceries","profile":"Personal"}
+        t1 2024-12-20 expense 50 A {"description":"Phone Plan","category":"Phone"}
+        t2 2025-01-20 expense 50 A {"description":"Phone Plan","category":"Phone"}
+        t3 2025-02-20 expense 50 A {"description":"Phone Plan","category":"Phone"}
+        i1 2025-03-01 income 4000 A {"description":"Salary","profile":"Unassigned"}
+        i2 2025-03-02 received 40 A {"description":"Friend"}
+        d1 2025-03-04 expense 100 A {"description":"Office Depot","category":"Office","deductible":true}
+        c1 2025-03-02 expense 20 A {"description":"Cafe Uno","category":"Food & Drink"}
+        c2 2025-02-03 expense 15 A {"description":"Cafe Uno","category":"Food & Drink"}
+    )");
+    const std::string today(kToday);
+    samples.add("insights", "InsightsView",
+                orFail(views::insightsView(*ledger, {today, std::string(kFormat), "2025-03", "week"}), "insights"));
+    samples.add("insightsEmpty", "InsightsView",
+                orFail(views::insightsView(*testing::ledgerFrom(""), {today, std::string(kFormat), "", "day"}), "insights"));
+    samples.add("dailyInsights", "DailyInsightsView", orFail(views::dailyInsightsView(*ledger, today, "day"), "daily"));
+}
+
 bool writeSamples(const char* path) {
     const ledger::LedgerPtr ledger = testing::ledgerOf(kLedger);
     Samples samples;
@@ -314,6 +361,7 @@ bool writeSamples(const char* path) {
     addSettings(samples, ledger);
     addTax(samples, ledger);
     addExport(samples, ledger);
+    addInsights(samples);
     std::ofstream file(path, std::ios::binary);
     file << samples.text();
     return static_cast<bool>(file);

@@ -10,6 +10,7 @@ import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetail
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
 import type { ReinstallQuestion, UpdateState, WhatsNew } from './viewmodels';
 import type { InboxView, NoticeView } from './viewmodels';
+import type { DailyInsightsView, InsightsView } from './viewmodels';
 import type {
   CategoryDeckView,
   ImportColumns,
@@ -79,6 +80,14 @@ export interface Commands {
   set_accent_hue: { args: { hue: number }; result: Appearance };
   /** The Overview for today (the host's day); opening a later month carries last month's goal shortfall. */
   dashboard_view: { args: None; result: DashboardView };
+  insights_view: { args: None; result: InsightsView };
+  /** A quick entry's key, or the year or month select's new value; stores the window. */
+  insights_period: { args: { choice: 'key' | 'year' | 'month'; value: string }; result: InsightsView };
+  /** Sorts a recurring movement; one undo step. */
+  recurring_decide: { args: { key: string; kind: string }; result: InsightsView };
+  /** Answers whether a stopped payment still runs; one undo step. */
+  recurring_answer: { args: { key: string; lapse: string }; result: InsightsView };
+  daily_insights: { args: None; result: DailyInsightsView };
   dashboard_quick_view: { args: { kind: 'profile' | 'account'; key: string; year?: number }; result: QuickView };
   budget_caps_view: { args: None; result: CapsView };
   /** `limit` as typed; fails with the reason when it is refused. */

@@ -758,3 +758,139 @@ export interface NoticeView {
   /** "Remove from Inbox" for notices without notes; else null. */
   remove: string | null;
 }
+
+/** A text of plain and bold pieces. */
+export interface Segment {
+  text: string;
+  strong: boolean;
+}
+
+/** The Day/Week choice the safe amount is shown per. */
+export interface SpendPeriodView {
+  id: string;
+  options: { id: string; label: string }[];
+}
+
+/** A row of the recurring lists ("Coming up", "Subscriptions", "Bills", "Regular spending"). */
+export interface RecurringRow {
+  key: string;
+  emoji: string;
+  label: string;
+  line: string;
+  due: string | null;
+  overdue: boolean;
+  amount: string;
+  change: { text: string; up: boolean } | null;
+}
+
+export interface RecurringKindCard {
+  side: string | null;
+  figure: string;
+  rows: RecurringRow[];
+  empty: string | null;
+}
+
+/** The insights screen (`insights_view`): one window read as sentences; null cards are left out. */
+export interface InsightsView {
+  period: {
+    key: string;
+    label: string;
+    title: string;
+    quick: { key: string; label: string }[];
+    year: string;
+    month: string;
+    calendarYears: { value: string; label: string }[];
+    financialYears: { value: string; label: string }[];
+    months: { value: string; label: string }[];
+  };
+  spendPeriod: SpendPeriodView;
+  tax: {
+    side: string | null;
+    total: string;
+    parts: string;
+    explain: string;
+    saving: string | null;
+    unassigned: { count: string; text: string } | null;
+  } | null;
+  safe: {
+    status: string;
+    title: string;
+    tone: string;
+    tint: string | null;
+    side: string;
+    showSwitch: boolean;
+    figure: string;
+    word: string;
+    extras: string;
+    text: Segment[];
+    notes: string[];
+    goals: { name: string; figures: string; progress: number; complete: boolean; by: string | null }[];
+  } | null;
+  empty: { title: string; text: string } | null;
+  recurring: {
+    sort: {
+      side: string;
+      /** Its strong pieces are emphasised. */
+      intro: Segment[];
+      items: {
+        key: string;
+        label: string;
+        amount: string;
+        line: string;
+        buttons: { kind: string; label: string; suggested: boolean }[];
+      }[];
+      more: string | null;
+    } | null;
+    question: {
+      key: string;
+      title: string;
+      body: string;
+      side: string | null;
+      answers: { lapse: string; text: string; line: string }[];
+    } | null;
+    comingUp: { side: string; rows: RecurringRow[] } | null;
+    subscriptions: RecurringKindCard;
+    bills: RecurringKindCard;
+    regular: { side: string; figure: string; rows: RecurringRow[]; note: string } | null;
+    rises: { side: string; figure: string; rows: { key: string; label: string; change: string; perYear: string }[] } | null;
+  };
+  income: {
+    side: string;
+    empty: string | null;
+    rows: { label: string; amount: string; bar: number; share: string }[];
+    closing: string | null;
+  };
+  merchants: {
+    side: string | null;
+    empty: string | null;
+    rows: {
+      key: string;
+      label: string;
+      title: string;
+      month: string;
+      account: string;
+      accountColor: string;
+      profile: string | null;
+      others: boolean;
+      meta: string;
+      bar: number;
+      total: string;
+      share: string;
+    }[];
+  };
+  unreceipted: { side: string; text: Segment[] } | null;
+  eatingOut: {
+    empty: string | null;
+    count: string | null;
+    times: string;
+    comparison: { text: string; tone: string } | null;
+    detail: string;
+  };
+  footer: string;
+}
+
+/** The Overview's "Today" card (`daily_insights`): today's insight first. */
+export interface DailyInsightsView {
+  insights: { id: string; tone: string; headline: string; detail: string; period: boolean; strong: boolean }[];
+  spendPeriod: SpendPeriodView;
+}

@@ -64,6 +64,7 @@ export const screens = [
   { id: 'settings-appearance', entry: 'Settings', section: 'Appearance', ready: '.hue-wheel', keys: ['.style-choice', '.accent-swatch', '.hue-wheel', '.date-format-choices .button'] },
   { id: 'settings-privacy', entry: 'Settings', section: 'Privacy & legal', ready: '.settings-card a', keys: ['.settings-actions .button'] },
   { id: 'settings-connections', entry: 'Settings', section: 'Connections', ready: '.settings-card', keys: ['.settings-back'] },
+  { id: 'insights', entry: 'Insights', ready: '.insight-grid', keys: ['.period-quick', '.screen-head .actions [role=combobox] >> nth=0'] },
   { id: 'tax', entry: 'Tax', ready: '.tax-estimate', keys: ['.tax-filters [role=combobox] >> nth=0', '.tax-report-buttons .button >> nth=0'] },
   { id: 'settings-accounts', entry: 'Settings', section: 'Accounts', ready: '.bank-groups', keys: ['.section-actions .button', '.bank-toggle >> nth=0'] },
 ];

@@ -19,6 +19,7 @@ import {
   RecentCard,
   type Open,
 } from './overview/cards';
+import { DailyInsightCard } from './overview/DailyInsight';
 import { usePref, writePref } from './overview/prefs';
 import { QuickView, type QuickTarget } from './overview/QuickView';
 import { Reorderable } from './overview/Reorderable';
@@ -132,6 +133,7 @@ export default function Overview({ navigate, navCount, params }: ScreenProps) {
         </div>
       </header>
       <FlowCard flow={view.flow} />
+      <DailyInsightCard navCount={navCount} more={() => navigate('insights')} />
       {view.rows.map(row)}
       <RecentCard rows={view.recent} seeAll={() => navigate('transactions')} />
       {quick && <QuickView target={quick} onClose={() => setQuick(null)} />}

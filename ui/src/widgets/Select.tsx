@@ -11,8 +11,9 @@ export interface SelectChange {
 
 interface Props {
   value: string;
-  /** A disabled entry is shown but cannot be chosen (a prompt such as "Choose…"). */
-  options: (Choice & { disabled?: boolean })[];
+  /** A disabled entry is shown but cannot be chosen (a prompt such as "Choose…"). Entries with a
+   * `group` are listed under its heading, each heading once where its run of entries begins. */
+  options: (Choice & { disabled?: boolean; group?: string })[];
   onChange: (event: SelectChange) => void;
   name?: string;
   id?: string;
@@ -207,7 +208,12 @@ export function Select({ value, options, onChange, name = '', id, disabled, labe
               : { visibility: 'hidden' }
           }
         >
-          {options.map((o, i) => (
+          {options.map((o, i) => [
+            o.group && o.group !== options[i - 1]?.group && (
+              <li key={`group-${o.group}`} role="presentation" class="select-group">
+                {o.group}
+              </li>
+            ),
             <li
               key={`${o.value}-${i}`}
               role="option"
@@ -222,8 +228,8 @@ export function Select({ value, options, onChange, name = '', id, disabled, labe
                 {i === selected ? '✓' : ''}
               </span>
               {clean(o.label)}
-            </li>
-          ))}
+            </li>,
+          ])}
         </ul>
       )}
     </>
