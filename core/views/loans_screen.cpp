@@ -41,11 +41,13 @@ std::string counted(std::size_t n, std::string_view noun) {
 
 Value run(std::string text, bool bold = false) { return Object{{"text", std::move(text)}, {"bold", bold}}; }
 
-Value figure(std::string_view label, std::string value, std::string_view note = {}, std::string_view tooltip = {}) {
+Value figure(std::string_view label, std::string value, std::string_view note = {}, std::string_view tooltip = {},
+             std::string_view tone = {}) {
     return Object{{"label", std::string(label)},
                   {"value", std::move(value)},
                   {"note", std::string(note)},
-                  {"tooltip", std::string(tooltip)}};
+                  {"tooltip", std::string(tooltip)},
+                  {"tone", std::string(tone)}};
 }
 
 std::string kindAndFrequency(const loans::LoanFigures& f) {
@@ -107,7 +109,7 @@ Value cardJson(const loans::LoanFigures& f, std::string_view dateFormat) {
 Value headerFigures(const loans::LoanTotals& totals, std::size_t count) {
     return Array{figure("Still owing", dollars(totals.stillOwing), "Across " + counted(count, "loan")),
                  figure("Repayments", dollars(totals.repaymentsAMonth), "A month, all frequencies"),
-                 figure("Interest", dollars(totals.interest), "Over the life of them"),
+                 figure("Interest", dollars(totals.interest), "Over the life of them", {}, "red"),
                  figure("Total cost", dollars(totals.totalCost), "Borrowed plus interest")};
 }
 
