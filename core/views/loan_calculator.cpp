@@ -4,8 +4,7 @@
 #include <string>
 
 #include "core/loans/calculator.hpp"
-#include "core/money/format.hpp"
-#include "core/periods/frequencies.hpp"
+#include "core/views/loan_texts.hpp"
 #include "core/views/loans_screen.hpp"
 
 namespace oxbel::views {
@@ -33,10 +32,10 @@ constexpr std::array<TabText, 5> kTabs{{
 
 constexpr std::string_view kNeedsTerm = "Needs a term";
 
-std::string plain(double v) { return json::numberToString(v); }
-std::string dollars(double v) { return money::formatSignedMoney(v, false, money::formatWholeMoney); }
-std::string cents(double v) { return money::formatSignedMoney(v); }
-Value run(std::string text, bool bold = false) { return Object{{"text", std::move(text)}, {"bold", bold}}; }
+using loan_texts::cents;
+using loan_texts::dollars;
+using loan_texts::plain;
+using loan_texts::run;
 
 double numberOr(const Value& v, double fallback) {
     if (v.isNull()) return fallback;
@@ -135,15 +134,12 @@ json::Value calculatorJson(const loans::CalculatorInput& in) {
     }
     const loans::CalculatorInput defaults;
     Answer answer = answerOf(in);
-    Array frequencies;
-    for (const periods::Frequency& f : periods::kFrequencies)
-        frequencies.push_back(Object{{"value", std::string(f.id)}, {"label", std::string(f.label)}});
     return Object{
         {"title", "Work it out"},
         {"tabs", std::move(tabs)},
         {"tab", std::string(current)},
         {"fields", fieldsOf(in.tab)},
-        {"frequencies", std::move(frequencies)},
+        {"frequencies", frequencyChoices()},
         {"defaults", Object{{"amount", plain(defaults.amount)},
                             {"rate", plain(defaults.rate)},
                             {"years", plain(defaults.years)},

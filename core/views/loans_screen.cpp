@@ -11,7 +11,7 @@
 #include "core/money/format.hpp"
 #include "core/money/number_format.hpp"
 #include "core/money/rounding.hpp"
-#include "core/views/view_json.hpp"
+#include "core/views/loan_texts.hpp"
 
 namespace oxbel::views {
 
@@ -31,15 +31,15 @@ constexpr std::string_view kAprTip =
     "The nominal rate once fees are counted as part of the cost of borrowing. Not a regulated comparison rate, "
     "which is worked out on a prescribed loan size and term, not on yours.";
 
-std::string dollars(double v) { return money::formatSignedMoney(v, false, money::formatWholeMoney); }
-std::string cents(double v) { return money::formatSignedMoney(v); }
-std::string plain(double v) { return json::numberToString(v); }
+using loan_texts::cents;
+using loan_texts::dollars;
+using loan_texts::plain;
+using loan_texts::run;
+
 std::string percent(double v, int decimals) { return money::formatNumber(v, decimals, decimals) + "%"; }
 std::string counted(std::size_t n, std::string_view noun) {
     return money::formatCount(static_cast<double>(n)) + " " + std::string(noun) + (n == 1 ? "" : "s");
 }
-
-Value run(std::string text, bool bold = false) { return Object{{"text", std::move(text)}, {"bold", bold}}; }
 
 Value figure(std::string_view label, std::string value, std::string_view note = {}, std::string_view tooltip = {},
              std::string_view tone = {}) {
@@ -158,6 +158,8 @@ json::Value loansScreenJson(const ledger::LedgerData& ledger, std::string_view t
     };
 }
 
+json::Value frequencyChoices() { return choices(periods::kFrequencies); }
+
 json::Value loanScheduleJson(const loans::Schedule& schedule) {
     const auto& rows = schedule.rows;
     const bool cut = rows.size() > kListedWhole;
@@ -208,7 +210,7 @@ json::Value loanFormJson(const json::Value& values, bool stored) {
                          field("periodicFees", "Fee each payment (optional)", "number",
                                "Monthly or annual account-keeping fees.")}},
         {"kinds", choices(loans::kLoanKinds)},
-        {"frequencies", choices(periods::kFrequencies)},
+        {"frequencies", frequencyChoices()},
         {"save", "Save"},
         {"cancel", "Cancel"},
         {"preview", loanPreviewJson(values)},

@@ -31,6 +31,9 @@ json::Value loanFormJson(const json::Value& values, bool stored);
 // The preview line of a working form as text runs; null until it has a principal and a term.
 json::Value loanPreviewJson(const json::Value& form);
 
+// The repayment frequencies as {value, label} choices, for the form and the calculator.
+json::Value frequencyChoices();
+
 // The calculator's input from the page's typed texts; defaults for what is missing.
 loans::CalculatorInput calculatorInputOf(const json::Value& args);
 // `CalculatorView`.

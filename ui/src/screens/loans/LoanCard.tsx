@@ -1,6 +1,7 @@
 // One loan's card: what is owed, how far along it is, its figures, what paying extra saves, and
 // its schedule on demand (with the whole schedule as a CSV file).
 
+import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import { toast } from '../../shell/toast';
@@ -46,16 +47,20 @@ export function LoanCard({ loan, labels, onEdit, onDelete }: Props) {
     </div>
   );
 
+  const head = (amount: ComponentChildren) => (
+    <div class="loan-head">
+      <div>
+        <h2 id={titleId}>{loan.title}</h2>
+        <p class="muted">{loan.subtitle}</p>
+      </div>
+      {amount}
+    </div>
+  );
+
   if (!loan.clears)
     return (
       <section class="card loan-card" aria-labelledby={titleId} data-loan={loan.id}>
-        <div class="loan-head">
-          <div>
-            <h2 id={titleId}>{loan.title}</h2>
-            <p class="muted">{loan.subtitle}</p>
-          </div>
-          <div class="figure red">{loan.principal}</div>
-        </div>
+        {head(<div class="figure red">{loan.principal}</div>)}
         <p class="loan-note">{loan.reason}</p>
         {actions}
       </section>
@@ -64,16 +69,12 @@ export function LoanCard({ loan, labels, onEdit, onDelete }: Props) {
   const progress = loan.progress ?? 0;
   return (
     <section class="card loan-card" aria-labelledby={titleId} data-loan={loan.id}>
-      <div class="loan-head">
-        <div>
-          <h2 id={titleId}>{loan.title}</h2>
-          <p class="muted">{loan.subtitle}</p>
-        </div>
+      {head(
         <div class="loan-owing">
           <div class="figure">{loan.balance}</div>
           <div class="muted">{labels.stillOwing}</div>
-        </div>
-      </div>
+        </div>,
+      )}
       <div class="track" role="progressbar" aria-label={loan.repaid} aria-valuemin={0} aria-valuemax={100} aria-valuenow={Math.round(progress * 100)}>
         <span class="fill" style={{ width: `${progress * 100}%` }} />
       </div>
