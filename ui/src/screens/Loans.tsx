@@ -12,6 +12,7 @@ import { LoanCard } from './loans/LoanCard';
 import { LoanForm } from './loans/LoanForm';
 import { useFitText } from './loans/fitText';
 import './overview/overview.css';
+import './transactions/transactions.css';
 import './loans/loans.css';
 
 const readLoans = () => invoke('loans_view', {});

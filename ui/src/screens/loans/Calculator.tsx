@@ -5,6 +5,7 @@ import { useRef, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import { toast } from '../../shell/toast';
 import { Field } from '../../widgets/Field';
+import { Select } from '../../widgets/Select';
 import type { CalculatorValues, CalculatorView } from '../../viewmodels';
 import { Runs } from './Runs';
 
@@ -35,13 +36,7 @@ export function Calculator({ first }: { first: CalculatorView }) {
         {view.fields.map((f) => (
           <Field key={f.key} label={f.label} hint={f.hint || undefined}>
             {f.kind === 'freq' ? (
-              <select value={values[f.key]} onChange={(e) => ask(view.tab, { ...values, [f.key]: e.currentTarget.value })}>
-                {view.frequencies.map((c) => (
-                  <option key={c.value} value={c.value}>
-                    {c.label}
-                  </option>
-                ))}
-              </select>
+              <Select value={values[f.key]} options={view.frequencies} name={f.key} onChange={(e) => ask(view.tab, { ...values, [f.key]: e.target.value })} />
             ) : (
               <input
                 type="number"

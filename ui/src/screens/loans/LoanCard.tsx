@@ -5,6 +5,7 @@ import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import { toast } from '../../shell/toast';
+import { Clipped } from '../../widgets/Clipped';
 import type { LoanCard as Card, LoanScheduleRow, LoanScheduleView, LoansView } from '../../viewmodels';
 import { Runs } from './Runs';
 
@@ -49,8 +50,10 @@ export function LoanCard({ loan, labels, onEdit, onDelete }: Props) {
 
   const head = (amount: ComponentChildren) => (
     <div class="loan-head">
-      <div>
-        <h2 id={titleId}>{loan.title}</h2>
+      <div class="loan-name">
+        <h2 id={titleId}>
+          <Clipped text={loan.title} />
+        </h2>
         <p class="muted">{loan.subtitle}</p>
       </div>
       {amount}

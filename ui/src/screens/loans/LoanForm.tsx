@@ -6,6 +6,7 @@ import { Dialog } from '../../dialogs/Dialog';
 import { invoke } from '../../bridge';
 import { toast } from '../../shell/toast';
 import { Field } from '../../widgets/Field';
+import { Select } from '../../widgets/Select';
 import type { Choice, LoanFormField, LoanFormValues, LoanFormView, TextRun } from '../../viewmodels';
 import { Runs } from './Runs';
 
@@ -75,13 +76,7 @@ export function LoanForm({ id, onSave, onClose }: Props) {
           return (
             <Field key={field.key} label={field.label} hint={field.hint || undefined}>
               {choices ? (
-                <select value={form[field.key]} onChange={(e) => set(e.currentTarget.value)}>
-                  {choices.map((c) => (
-                    <option key={c.value} value={c.value}>
-                      {c.label}
-                    </option>
-                  ))}
-                </select>
+                <Select value={form[field.key]} options={choices} name={field.key} onChange={(e) => set(e.target.value)} />
               ) : (
                 <input
                   name={field.key}
