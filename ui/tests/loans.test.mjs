@@ -1,6 +1,7 @@
 // The loans screen in Debian's chromium against browser mode: a loan added through its form shows
 // its payoff date and figures, its schedule cut after 24 rows, and its whole schedule saved as a
-// CSV where the host puts downloads. Screenshots in test-artifacts/loans/.
+// CSV where the host puts downloads; the calculator answers as its fields change, and a deleted
+// loan leaves the empty card. Screenshots in test-artifacts/loans/.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -54,5 +55,15 @@ test('a loan added, its schedule shown and downloaded', { timeout: 120000 }, asy
   assert.equal(lines[0], '"#","Payment","Interest","Principal","Balance"');
   assert.equal(lines.length, 361);
   assert.equal(lines[1], '1,2997.75,2500.00,497.75,499502.25');
+
+  // The calculator keeps its fields across tabs; growth at the discount rate has no finite value.
+  const calculator = screen.locator('.calculator');
+  await calculator.getByRole('tab', { name: 'Perpetuity' }).click();
+  await calculator.getByRole('spinbutton', { name: 'Growth (% a year)' }).fill('6');
+  await calculator.getByText('No finite value', { exact: true }).waitFor();
+  await calculator.getByText('Growth of 6% is not below the 6% discount rate, so this has no finite value.', { exact: true }).waitFor();
+
+  await card.getByRole('button', { name: 'Delete' }).click();
+  await screen.getByText('No loans tracked yet.', { exact: true }).waitFor();
   assert.deepEqual(violations, []);
 });
