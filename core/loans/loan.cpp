@@ -86,7 +86,6 @@ Amortisation amortise(const LoanTerms& terms) {
         balance -= principalPart;
         s.rows.push_back({n, payment, interest, principalPart, std::max(balance, terms.fv)});
         s.interestPaid += interest;
-        s.totalPaid += payment;
     }
     return result;
 }

@@ -12,6 +12,7 @@
 //   beside its reason, and nothing that needs the last row (payoff, interest to come, totals)
 //   is taken from them.
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,6 @@ struct ScheduleRow {
 struct Schedule {
     std::vector<ScheduleRow> rows;
     double interestPaid = 0;
-    double totalPaid = 0;
 };
 
 enum class Outcome { Clears, CannotClear, BeyondLimit };

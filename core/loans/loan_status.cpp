@@ -1,14 +1,13 @@
 #include "core/loans/loan_status.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/dates/dates.hpp"
 
 namespace oxbel::loans {
 
 namespace {
-
-constexpr double kHalfCent = 0.005;
 
 int wholeMonthsBetween(const dates::CivilDate& start, const dates::CivilDate& today) {
     int months = (today.year - start.year) * 12 + (today.month - start.month);
@@ -44,7 +43,6 @@ LoanStatus statusOf(const LoanTerms& terms, const Amortisation& plan, std::strin
     s.periodsDone = std::clamp(paymentsMade(startDate, today, *terms.frequency), 0, static_cast<int>(rows.size()));
     if (s.periodsDone > 0) s.balance = rows[s.periodsDone - 1].balance;
     for (int i = 0; i < s.periodsDone; ++i) s.interestSoFar += rows[i].interest;
-    s.paidOff = s.balance <= terms.fv + kHalfCent;
     s.progress = terms.principal == 0 ? 0 : 1 - s.balance / terms.principal;
     if (!plan.clears()) return s;
     s.interestToCome = plan.schedule.interestPaid - s.interestSoFar;

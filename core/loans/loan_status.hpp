@@ -26,7 +26,6 @@ std::optional<std::string> dateAfter(std::string_view start, const periods::Freq
 
 struct LoanStatus {
     double balance = 0;
-    bool paidOff = false;
     int periodsDone = 0;
     std::optional<int> periodsLeft;  // none beyond the limit
     double interestSoFar = 0;

@@ -30,7 +30,6 @@ TEST(LoanArithmetic, ThirtyYearMortgageAmortisesInto360Payments) {
     ASSERT_TRUE(plan.clears());
     ASSERT_EQ(plan.schedule.rows.size(), 360u);
     EXPECT_NEAR(plan.schedule.interestPaid, 579190.945, 0.001);
-    EXPECT_NEAR(plan.schedule.totalPaid, 500000 + plan.schedule.interestPaid, 1e-6);
     EXPECT_EQ(plan.schedule.rows.front().n, 1);
     EXPECT_DOUBLE_EQ(plan.schedule.rows.front().interest, 2500);
     EXPECT_LT(plan.schedule.rows.back().balance, 0.005);
@@ -110,7 +109,6 @@ TEST(LoanArithmetic, ScheduleLongerThanTheLimitHasNoPayoff) {
     EXPECT_FALSE(f.status.payoffDate);
     EXPECT_FALSE(f.status.interestToCome);
     EXPECT_FALSE(f.status.periodsLeft);
-    EXPECT_FALSE(f.status.paidOff);
     EXPECT_EQ(f.status.periodsDone, 261);
     EXPECT_DOUBLE_EQ(f.status.balance, f.plan.schedule.rows[260].balance);
     EXPECT_FALSE(extraSaving(f.terms, f.plan));
@@ -208,11 +206,10 @@ TEST(LoanStatus, TodayDividesInterestIntoPaidAndToCome) {
     EXPECT_NEAR(*f.status.interestToCome + f.status.interestSoFar, f.plan.schedule.interestPaid, 1e-6);
     EXPECT_NEAR(f.status.progress, 1 - f.status.balance / 500000, 1e-12);
     EXPECT_EQ(f.status.payoffDate, "2055-01-15");
-    EXPECT_FALSE(f.status.paidOff);
 
     const LoanFigures done = loanFigures(loanJson(kMortgage), "2060-01-01");
     EXPECT_EQ(done.status.periodsDone, 360);
-    EXPECT_TRUE(done.status.paidOff);
+    EXPECT_LT(done.status.balance, 0.005);
     EXPECT_EQ(done.status.periodsLeft, 0);
 
     const LoanFigures stuck = loanFigures(loanJson(R"({"principal": "9000", "startDate": "2020-01-01"})"), "2026-01-15");
