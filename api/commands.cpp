@@ -30,6 +30,7 @@ CommandTable makeCommandTable(const Context& context) {
     addExportCommands(table, session);
     addInboxCommands(table, session);
     addUpdateCommands(table, shared, session);
+    addLoanCommands(table, session);
     return table;
 }
 

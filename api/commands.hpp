@@ -80,6 +80,8 @@ void addExportCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessi
 void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 // The tax screen: its view, report bodies and files, and assigning profiles through its gate.
 void addTaxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+// The loans screen: its view, schedules and their files, the loan form, the calculator.
+void addLoanCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
 // The Settings sections that edit the ledger's lists: profiles, hospital cover, categories, aliases.
 void addSettingsListCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);

@@ -98,16 +98,20 @@ bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {
 
 bool LedgerSession::applyUndoable(std::string step, const owner::LedgerOwner::Update& update,
                                   std::initializer_list<std::string_view> settingsKept) {
-    return remember(std::move(step), update, settingsKept, false);
+    return remember(std::move(step), update, settingsKept, Kept::Transactions);
 }
 
 bool LedgerSession::applyUndoableWithAccounts(std::string step, const owner::LedgerOwner::Update& update,
                                               std::initializer_list<std::string_view> settingsKept) {
-    return remember(std::move(step), update, settingsKept, true);
+    return remember(std::move(step), update, settingsKept, Kept::Accounts);
+}
+
+bool LedgerSession::applyUndoableWithLoans(std::string step, const owner::LedgerOwner::Update& update) {
+    return remember(std::move(step), update, {}, Kept::Loans);
 }
 
 bool LedgerSession::remember(std::string step, const owner::LedgerOwner::Update& update,
-                             std::initializer_list<std::string_view> settingsKept, bool accounts) {
+                             std::initializer_list<std::string_view> settingsKept, Kept records) {
     const ledger::LedgerPtr& state = owner.state();
     std::optional<json::Value> settings;
     if (settingsKept.size() > 0) {
@@ -116,7 +120,8 @@ bool LedgerSession::remember(std::string step, const owner::LedgerOwner::Update&
         settings = json::Value(std::move(kept));
     }
     owner.pushUndo(std::move(step), state->transactions, std::move(settings),
-                   accounts ? std::optional(state->accounts) : std::nullopt);
+                   records == Kept::Accounts ? std::optional(state->accounts) : std::nullopt,
+                   records == Kept::Loans ? std::optional(state->loans) : std::nullopt);
     return apply(update);
 }
 

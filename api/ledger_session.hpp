@@ -66,9 +66,13 @@ public:
     bool applyUndoableWithAccounts(std::string step, const owner::LedgerOwner::Update& update,
                                    std::initializer_list<std::string_view> settingsKept = {});
 
+    // As applyUndoable, remembering the loans too (a change to the loan records).
+    bool applyUndoableWithLoans(std::string step, const owner::LedgerOwner::Update& update);
+
 private:
+    enum class Kept { Transactions, Accounts, Loans };
     bool remember(std::string step, const owner::LedgerOwner::Update& update,
-                  std::initializer_list<std::string_view> settingsKept, bool accounts);
+                  std::initializer_list<std::string_view> settingsKept, Kept records);
     bool loaded_ = false;
 };
 

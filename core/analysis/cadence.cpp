@@ -7,11 +7,11 @@ namespace oxbel::analysis {
 namespace {
 
 constexpr std::array<Cadence, 5> kCadences{{
-    {"weekly", "Weekly", 7, 6, 8, 0, 52},
-    {"fortnightly", "Fortnightly", 14, 12, 16, 0, 26},
-    {"monthly", "Monthly", 30, 26, 35, 1, 12},
-    {"quarterly", "Quarterly", 91, 84, 97, 3, 4},
-    {"yearly", "Yearly", 365, 350, 380, 12, 1},
+    {"weekly", "Weekly", 7, 6, 8, &periods::kFrequencies[0]},
+    {"fortnightly", "Fortnightly", 14, 12, 16, &periods::kFrequencies[1]},
+    {"monthly", "Monthly", 30, 26, 35, &periods::kFrequencies[2]},
+    {"quarterly", "Quarterly", 91, 84, 97, &periods::kFrequencies[3]},
+    {"yearly", "Yearly", 365, 350, 380, &periods::kFrequencies[4]},
 }};
 
 }  // namespace

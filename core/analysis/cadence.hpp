@@ -5,9 +5,12 @@
 // - Gap ranges do not overlap and leave holes (9 to 11 days, 17 to 25, ...): a rhythm in a hole
 //   is no cadence at all, so a charge every 9 days is never called weekly or fortnightly.
 // - Month-based cadences predict by calendar months, the others by the median gap in days.
-// - Charges per year are shared with loan repayment frequencies, where "yearly" reads "annually".
+// - Each cadence steps and counts its charges per year as its frequency (periods/frequencies), the
+//   table loan repayments use; the yearly one keeps its own id and label ("yearly", "Yearly").
 
 #include <string_view>
+
+#include "core/periods/frequencies.hpp"
 
 namespace oxbel::analysis {
 
@@ -17,8 +20,7 @@ struct Cadence {
     int nominalDays;
     int minGap;
     int maxGap;
-    int months;  // 0: the next date is the latest plus the median gap
-    int perYear;
+    const periods::Frequency* frequency;  // monthsApart 0: the next date is the latest plus the median gap
 };
 
 // The first cadence whose gap range holds `medianGap`, or null.

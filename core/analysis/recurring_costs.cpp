@@ -9,7 +9,7 @@
 namespace oxbel::analysis {
 
 double chargesPerYear(const RecurringItem& item) {
-    if (const Cadence* c = findCadence(item.cadence)) return c->perYear;
+    if (const Cadence* c = findCadence(item.cadence)) return c->frequency->perYear;
     return item.intervalDays > 0 ? 365.0 / item.intervalDays : 0.0;
 }
 

@@ -55,18 +55,9 @@ std::optional<PriceChange> priceChangeOf(const std::vector<Charge>& charges) {
                        money::centsToDollars(diffCents), std::string(charges[charges.size() - 2].tx->date)};
 }
 
-// The date `months` calendar months after `date`, the day held to the target month's length
-// (31 January plus one month is 28 or 29 February).
-std::string addMonthsClamped(std::string_view date, int months) {
-    auto d = dates::parseIsoDate(date);
-    int index = d->year * 12 + (d->month - 1) + months;
-    dates::CivilDate next{index / 12, index % 12 + 1, 0};
-    next.day = std::min(d->day, dates::daysInMonth(next.year, next.month));
-    return dates::isoText(next);
-}
-
 std::string nextExpectedDate(const Cadence& cadence, const Charge& latest, double medianGap) {
-    if (cadence.months > 0) return addMonthsClamped(latest.tx->date, cadence.months);
+    if (const int months = cadence.frequency->monthsApart; months > 0)
+        return dates::isoText(dates::addMonthsClamped(*dates::parseIsoDate(latest.tx->date), months));
     return dates::dateOfDayNumber(latest.day + static_cast<std::int64_t>(money::mathRound(medianGap)));
 }
 

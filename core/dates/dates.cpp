@@ -1,5 +1,6 @@
 #include "core/dates/dates.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -76,6 +77,14 @@ std::string monthKey(int year, int month) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%04d-%02d", year, month);
     return buf;
+}
+
+CivilDate addMonthsClamped(const CivilDate& d, int months) {
+    const int index = d.year * 12 + (d.month - 1) + months;
+    const int year = index >= 0 ? index / 12 : (index - 11) / 12;
+    CivilDate next{year, index - year * 12 + 1, 0};
+    next.day = std::min(d.day, daysInMonth(next.year, next.month));
+    return next;
 }
 
 // Howard Hinnant's days_from_civil / civil_from_days.

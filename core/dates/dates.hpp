@@ -37,6 +37,10 @@ std::string isoText(const CivilDate& d);
 // "YYYY-MM" of a year and month.
 std::string monthKey(int year, int month);
 
+// The date `months` calendar months after `d` (before it when negative), the day held to the
+// target month's length: 31 January plus one month is 28 or 29 February.
+CivilDate addMonthsClamped(const CivilDate& d, int months);
+
 // Days since 1970-01-01 of a real date (proleptic Gregorian), and back.
 std::int64_t dayNumber(const CivilDate& d);
 CivilDate fromDayNumber(std::int64_t days);

@@ -58,6 +58,10 @@ LedgerPtr deleteHoldings(const LedgerPtr& ledger, const IdSet& ids, std::string_
     return deleteFrom(ledger, &LedgerData::holdings, kHoldings, ids, now);
 }
 
+LedgerPtr deleteLoans(const LedgerPtr& ledger, const IdSet& ids, std::string_view now) {
+    return deleteFrom(ledger, &LedgerData::loans, kLoans, ids, now);
+}
+
 LedgerPtr withSetting(const LedgerPtr& ledger, std::string_view key, json::Value value) {
     json::Value settings = ledger->settings.isObject() ? ledger->settings : json::Value(json::Object{});
     json::Value next = json::withMember(settings, key, std::move(value));

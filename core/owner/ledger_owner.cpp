@@ -172,8 +172,10 @@ void LedgerOwner::dailyBackup(bool saveFailed) {
 
 void LedgerOwner::pushUndo(std::string step, ledger::Collection<ledger::Transaction> transactions,
                            std::optional<json::Value> settings,
-                           std::optional<ledger::Collection<ledger::Account>> accounts) {
-    undo_.push_back(UndoEntry{std::move(step), std::move(transactions), std::move(settings), std::move(accounts)});
+                           std::optional<ledger::Collection<ledger::Account>> accounts,
+                           std::optional<ledger::Collection<ledger::Record>> loans) {
+    undo_.push_back(UndoEntry{std::move(step), std::move(transactions), std::move(settings), std::move(accounts),
+                              std::move(loans)});
     if (undo_.size() > kUndoDepth) undo_.pop_front();
     redo_.clear();
 }
@@ -185,7 +187,8 @@ void LedgerOwner::clearUndo() {
 
 LedgerOwner::UndoEntry LedgerOwner::currentEntryLike(const UndoEntry& entry) const {
     UndoEntry current{entry.step, state_->transactions, std::nullopt,
-                      entry.accounts ? std::optional(state_->accounts) : std::nullopt};
+                      entry.accounts ? std::optional(state_->accounts) : std::nullopt,
+                      entry.loans ? std::optional(state_->loans) : std::nullopt};
     if (entry.settings) {
         json::Object values;
         for (const auto& [key, value] : entry.settings->asObject())
@@ -252,6 +255,8 @@ void LedgerOwner::restore(const UndoEntry& entry) {
     if (entry.accounts)
         next->accounts = restoreCollection(state_->accounts, *entry.accounts, records::kCollectionNames[1],
                                            tombstones, stamp);
+    if (entry.loans)
+        next->loans = restoreCollection(state_->loans, *entry.loans, records::kCollectionNames[4], tombstones, stamp);
     next->deleted = records::makeTombstones(std::move(tombstones));
     if (entry.settings) {
         json::Value settings = state_->settings;

@@ -97,11 +97,12 @@ public:
     bool setState(const Update& update);
 
     // Remembers the transactions (and, when given, the settings members named in `settings` with
-    // their values, and the accounts) to go back to, before the change named `step` (see
+    // their values, the accounts and the loans) to go back to, before the change named `step` (see
     // undo_steps.hpp).
     void pushUndo(std::string step, ledger::Collection<ledger::Transaction> transactions,
                   std::optional<json::Value> settings = std::nullopt,
-                  std::optional<ledger::Collection<ledger::Account>> accounts = std::nullopt);
+                  std::optional<ledger::Collection<ledger::Account>> accounts = std::nullopt,
+                  std::optional<ledger::Collection<ledger::Record>> loans = std::nullopt);
     // Each answers the name of the step it took back or did again; nothing when there was none.
     std::optional<std::string> undo();
     std::optional<std::string> redo();
@@ -140,6 +141,7 @@ private:
         ledger::Collection<ledger::Transaction> transactions;
         std::optional<json::Value> settings;
         std::optional<ledger::Collection<ledger::Account>> accounts;
+        std::optional<ledger::Collection<ledger::Record>> loans;
     };
 
     void loadFromStore();

@@ -48,11 +48,13 @@
 #include "core/views/tax_screen.hpp"
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
+#include "core/views/loans_screen.hpp"
 #include "core/views/transactions_list.hpp"
 #include "core/views/transfer_review.hpp"
 #include "core/views/triage_deck.hpp"
 #include "core/views/updates_view.hpp"
 #include "core/views/inbox_view.hpp"
+#include "core/loans/loan_edits.hpp"
 #include "tests/core/owner/fakes.hpp"
 #include "tests/core/support/fixtures.hpp"
 #include "tests/core/support/ledger_lines.hpp"
@@ -350,6 +352,29 @@ void addInsights(Samples& samples) {
     samples.add("dailyInsights", "DailyInsightsView", orFail(views::dailyInsightsView(*ledger, today, "day"), "daily"));
 }
 
+void addLoans(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("loansEmpty", "LoansView", views::loansScreenJson(*ledger, kToday, kFormat));
+    ledger::LedgerPtr withLoans = ledger;
+    const std::string_view forms[] = {
+        R"({"name": "Home", "principal": "500000", "annualRate": "6", "termYears": "30", "startDate": "2024-07-01", "extra": "200", "upfrontFees": "3000", "periodicFees": "10"})",
+        R"({"kind": "car", "principal": "20000", "annualRate": "9", "freq": "weekly"})",
+        R"({"kind": "other", "principal": "500000", "annualRate": "6", "freq": "weekly", "termYears": "50", "startDate": "2024-07-01"})",
+    };
+    int id = 0;
+    for (std::string_view form : forms)
+        withLoans = orFail(loans::saveLoan(withLoans, *json::parse(form).value, "loan" + std::to_string(++id)), "loan").ledger;
+    samples.add("loans", "LoansView", views::loansScreenJson(*withLoans, kToday, kFormat));
+    const json::Value& home = (*withLoans->loans)[0]->data;
+    samples.add("loanSchedule", "LoanScheduleView", views::loanScheduleJson(loans::amortise(loans::termsOf(home)).schedule));
+    samples.add("loanFormNew", "LoanFormView", views::loanFormJson(loans::newLoanForm(kToday), false));
+    samples.add("loanFormStored", "LoanFormView", views::loanFormJson(home, true));
+    for (std::string_view tab : {"annuity", "perpetuity"}) {
+        json::Object args{{"tab", std::string(tab)}, {"years", "0"}, {"growth", "7"}};
+        samples.add(std::string("calculator_") + std::string(tab), "CalculatorView",
+                    views::calculatorJson(views::calculatorInputOf(json::Value(std::move(args)))));
+    }
+}
+
 bool writeSamples(const char* path) {
     const ledger::LedgerPtr ledger = testing::ledgerOf(kLedger);
     Samples samples;
@@ -362,6 +387,7 @@ bool writeSamples(const char* path) {
     addTax(samples, ledger);
     addExport(samples, ledger);
     addInsights(samples);
+    addLoans(samples, ledger);
     std::ofstream file(path, std::ios::binary);
     file << samples.text();
     return static_cast<bool>(file);

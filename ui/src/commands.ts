@@ -11,6 +11,7 @@ import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
 import type { ReinstallQuestion, UpdateState, WhatsNew } from './viewmodels';
 import type { InboxView, NoticeView } from './viewmodels';
 import type { DailyInsightsView, InsightsView } from './viewmodels';
+import type { CalculatorValues, CalculatorView, LoanFormValues, LoanFormView, LoanScheduleView, LoansView, TextRun } from './viewmodels';
 import type {
   CategoryDeckView,
   ImportColumns,
@@ -97,6 +98,16 @@ export interface Commands {
   /** Refused with the gate's title while the year is locked. */
   tax_report: { args: TaxFilterArgs & { id: TaxReportId }; result: TaxReportView };
   /** Saves the report's CSV or printable page; answers the saved message, or fails with "Export failed: …". */
+  /** `calculator`: the calculator's typed fields and tab, kept while the screen is open. */
+  loans_view: { args: { calculator?: Partial<CalculatorValues> & { tab?: string } }; result: LoansView };
+  loan_schedule: { args: { id: string }; result: LoanScheduleView };
+  /** The whole schedule as CSV, saved for the user; answers the toast. */
+  loan_schedule_save: { args: { id: string }; result: string };
+  loan_form: { args: { id?: string }; result: LoanFormView };
+  loan_preview: { args: { form: LoanFormValues }; result: TextRun[] | null };
+  loan_save: { args: { form: LoanFormValues }; result: LoansView };
+  loan_delete: { args: { id: string }; result: LoansView };
+  loan_calculator: { args: Partial<CalculatorValues> & { tab: string }; result: CalculatorView };
   tax_report_save: { args: TaxFilterArgs & { id: TaxReportId; format: 'csv' | 'html' }; result: string };
   /** One row (`id`) or every row of the year still without a profile, as one undo step. */
   tax_assign: { args: TaxFilterArgs & { profile: string; id?: string }; result: TaxView };

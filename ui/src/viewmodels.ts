@@ -894,3 +894,122 @@ export interface DailyInsightsView {
   insights: { id: string; tone: string; headline: string; detail: string; period: boolean; strong: boolean }[];
   spendPeriod: SpendPeriodView;
 }
+
+/** A piece of a sentence; bold ones are figures. */
+export interface TextRun {
+  text: string;
+  bold: boolean;
+}
+
+/** One figure of the loans screen: the header's four, or a loan card's. */
+export interface LoanFigure {
+  label: string;
+  value: string;
+  note: string;
+  tooltip: string;
+  /** "red" for a cost, else "". */
+  tone: string;
+}
+
+/** A loan's card (`loans_view`). A loan that cannot clear has `clears` false and only its
+ * principal and reason; the others have every figure, and a reason when they do not clear within
+ * the payment limit. */
+export interface LoanCard {
+  id: string;
+  title: string;
+  subtitle: string;
+  clears: boolean;
+  reason: string | null;
+  principal?: string;
+  balance?: string;
+  progress?: number;
+  repaid?: string;
+  toGo?: string;
+  figures?: LoanFigure[];
+  saving?: TextRun[] | null;
+}
+
+/** A field of the calculator; `kind` "freq" is the frequency list. */
+export interface CalculatorField {
+  key: 'amount' | 'rate' | 'years' | 'compounding' | 'payment' | 'growth';
+  label: string;
+  hint: string;
+  kind: 'number' | 'freq';
+  min: string;
+  step: string;
+}
+
+export type CalculatorValues = Record<CalculatorField['key'], string>;
+
+export interface CalculatorView {
+  title: string;
+  tabs: Choice[];
+  tab: string;
+  fields: CalculatorField[];
+  frequencies: Choice[];
+  defaults: CalculatorValues;
+  value: string;
+  note: string;
+  second: TextRun[] | null;
+}
+
+export interface LoansView {
+  title: string;
+  subtitle: string;
+  addLabel: string;
+  labels: { stillOwing: string; schedule: string; hideSchedule: string; csv: string; edit: string; delete: string };
+  figures: LoanFigure[];
+  empty: { title: string; text: string } | null;
+  loans: LoanCard[];
+  calculator: CalculatorView;
+}
+
+export interface LoanScheduleRow {
+  n: string;
+  payment: string;
+  interest: string;
+  principal: string;
+  balance: string;
+}
+
+export interface LoanScheduleView {
+  columns: string[];
+  head: LoanScheduleRow[];
+  gap: string | null;
+  tail: LoanScheduleRow[];
+}
+
+/** The loan form's values: every field as typed. */
+export interface LoanFormValues {
+  id: string;
+  name: string;
+  kind: string;
+  principal: string;
+  annualRate: string;
+  freq: string;
+  termYears: string;
+  startDate: string;
+  extra: string;
+  upfrontFees: string;
+  periodicFees: string;
+}
+
+export interface LoanFormField {
+  key: Exclude<keyof LoanFormValues, 'id'>;
+  label: string;
+  kind: 'text' | 'number' | 'date' | 'kind' | 'freq';
+  hint: string;
+  placeholder: string;
+  step: string;
+}
+
+export interface LoanFormView {
+  title: string;
+  values: LoanFormValues;
+  fields: LoanFormField[];
+  kinds: Choice[];
+  frequencies: Choice[];
+  save: string;
+  cancel: string;
+  preview: TextRun[] | null;
+}

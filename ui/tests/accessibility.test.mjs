@@ -37,7 +37,7 @@ async function importFile(page, name, csv, account) {
   return dialog;
 }
 
-test('axe finds nothing serious on the screens and dialogs', { timeout: 220000 }, async (t) => {
+test('axe finds nothing serious on the screens and dialogs', { timeout: 330000 }, async (t) => {
   const { page, violations } = await openWithLedger(t, layoutBackup());
   // Cards fade in as they scroll into view; axe judges them as they end up, not half faded.
   await page.emulateMedia({ reducedMotion: 'reduce' });

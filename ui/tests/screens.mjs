@@ -37,6 +37,10 @@ export function layoutBackup() {
       tx('unbroken', today, 'expense', 11, 'Groceries', unbroken),
       tx('nowhere', today, 'expense', 9, 'Groceries', unbroken, { account: 'Unassigned' }),
     ],
+    loans: [
+      { id: 'loan1', name: unbroken, kind: 'mortgage', principal: '500000', annualRate: '6', freq: 'weekly', termYears: '30', startDate: `${month}-01`, extra: '50', upfrontFees: '3000' },
+      { id: 'loan2', name: spaced, kind: 'car', principal: '20000', annualRate: '9', freq: 'monthly', termYears: '', startDate: `${month}-01` },
+    ],
     // an alias far longer than a name may now be, as older data may hold; it matches no row
     merchants: { [`Q${unbroken.slice(0, 300)}`]: `W${unbroken.slice(0, 300)}` },
   });
@@ -66,6 +70,12 @@ export const screens = [
   { id: 'settings-connections', entry: 'Settings', section: 'Connections', ready: '.settings-card', keys: ['.settings-back'] },
   { id: 'insights', entry: 'Insights', ready: '.insight-grid', keys: ['.period-quick', '.screen-head .actions [role=combobox] >> nth=0'] },
   { id: 'tax', entry: 'Tax', ready: '.tax-estimate', keys: ['.tax-filters [role=combobox] >> nth=0', '.tax-report-buttons .button >> nth=0'] },
+  {
+    id: 'loans',
+    entry: 'Loans',
+    ready: '.loan-card',
+    keys: ['.screen-head .button', '.loan-actions .button', '.loan-stats dd', '.calculator-tabs .button', '.calculator input'],
+  },
   { id: 'settings-accounts', entry: 'Settings', section: 'Accounts', ready: '.bank-groups', keys: ['.section-actions .button', '.bank-toggle >> nth=0'] },
 ];
 

@@ -36,6 +36,21 @@ TEST(Calendar, DayNumbersCountRealDays) {
     EXPECT_EQ(isoText({987, 1, 5}), "0987-01-05");
 }
 
+TEST(Calendar, MonthStepsHoldTheDayToShorterMonths) {
+    struct Case {
+        std::string_view from;
+        int months;
+        std::string_view to;
+    };
+    const Case cases[] = {
+        {"2024-01-31", 1, "2024-02-29"}, {"2023-01-31", 1, "2023-02-28"}, {"2024-01-31", 2, "2024-03-31"},
+        {"2024-11-30", 3, "2025-02-28"}, {"2024-03-31", -1, "2024-02-29"}, {"2024-01-15", -13, "2022-12-15"},
+        {"2024-05-10", 0, "2024-05-10"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isoText(addMonthsClamped(*parseIsoDate(c.from), c.months)), c.to) << c.from << " " << c.months;
+}
+
 TEST(DateFormat, WritesEachFormatAndLeavesOtherTextAlone) {
     struct Row { const char* text; const char* format; const char* full; const char* shortText; const char* month; };
     const Row rows[] = {
