@@ -11,11 +11,16 @@ namespace {
 
 using nlohmann::json;
 
+constexpr int kMaxPasswordFailures = 10;
+
 Reply badEmail() { return errorReply(400, "validation_failed", "Unable to validate email address: invalid format"); }
 Reply rejectedCode() { return errorReply(403, "otp_expired", "Token has expired or is invalid"); }
 Reply badCredentials() { return errorReply(400, "invalid_credentials", "Invalid login credentials"); }
 Reply badRefreshToken() {
     return errorReply(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+}
+Reply tooManyFailures() {
+    return errorReply(429, "over_request_rate_limit", "Too many sign-in attempts for this address. Try again in 15 minutes.");
 }
 Reply notSignedIn() { return errorReply(401, "no_authorization", "Not signed in: this request needs a valid session"); }
 
@@ -130,6 +135,22 @@ Reply Auth::verify(const json& body) {
     });
 }
 
+Result<PasswordCheck> Auth::checkPassword(Transaction& tx, const std::string& email, std::string_view password,
+                                          const std::optional<std::string>& storedHash) {
+    auto failures = tx.run(
+        "SELECT count(*) FROM oxbel_auth.sign_in_failures WHERE email = $1 AND failed_at > now() - interval '15 minutes'",
+        {text(email)});
+    if (!failures) return Result<PasswordCheck>::failure(failures.error());
+    if (std::stoi(failures->scalar()) >= kMaxPasswordFailures) return PasswordCheck::tooManyFailures;
+    if (storedHash && !password.empty() && passwordMatches(password, *storedHash)) return PasswordCheck::matches;
+    for (auto [sql, params] : std::initializer_list<std::pair<const char*, std::vector<Param>>>{
+             {"DELETE FROM oxbel_auth.sign_in_failures WHERE failed_at < now() - interval '15 minutes'", {}},
+             {"INSERT INTO oxbel_auth.sign_in_failures (email) VALUES ($1)", {text(email)}}}) {
+        if (auto r = tx.run(sql, params); !r) return Result<PasswordCheck>::failure(r.error());
+    }
+    return PasswordCheck::wrong;
+}
+
 Reply Auth::passwordGrant(const json& body) {
     auto email = normalisedEmail(textMember(body, "email"));
     std::string password = textMember(body, "password");
@@ -137,7 +158,10 @@ Reply Auth::passwordGrant(const json& body) {
     return replyFrom(db_, [&](Transaction& tx) -> Result<Reply> {
         auto user = tx.run("SELECT id::text, password_hash FROM oxbel_auth.users WHERE email = $1", {text(*email)});
         if (!user) return Result<Reply>::failure(user.error());
-        if (user->empty() || !user->at(0, 1) || !passwordMatches(password, *user->at(0, 1))) return badCredentials();
+        auto checked = checkPassword(tx, *email, password, user->empty() ? std::nullopt : user->at(0, 1));
+        if (!checked) return Result<Reply>::failure(checked.error());
+        if (*checked == PasswordCheck::tooManyFailures) return tooManyFailures();
+        if (*checked == PasswordCheck::wrong) return badCredentials();
         auto session = openSession(tx, *user->at(0, 0), "password", "aal1");
         if (!session) return Result<Reply>::failure(session.error());
         return jsonReply(200, *session);
@@ -253,12 +277,12 @@ Reply Auth::logout(const Caller& caller, std::string_view scope) {
     });
 }
 
-Result<bool> Auth::passwordIs(const Caller& caller, std::string_view password) {
-    auto stored = db_.transact<Rows>([&](Transaction& tx) {
-        return tx.run("SELECT password_hash FROM oxbel_auth.users WHERE id = $1", {text(caller.userId)});
+Result<PasswordCheck> Auth::passwordIs(const Caller& caller, std::string_view password) {
+    return db_.transact<PasswordCheck>([&](Transaction& tx) -> Result<PasswordCheck> {
+        auto stored = tx.run("SELECT password_hash FROM oxbel_auth.users WHERE id = $1", {text(caller.userId)});
+        if (!stored) return Result<PasswordCheck>::failure(stored.error());
+        return checkPassword(tx, caller.email, password, stored->empty() ? std::nullopt : stored->at(0, 0));
     });
-    if (!stored) return Result<bool>::failure(stored.error());
-    return !stored->empty() && stored->at(0, 0) && !password.empty() && passwordMatches(password, *stored->at(0, 0));
 }
 
 Reply Auth::factors(const Caller& caller) {
@@ -288,7 +312,7 @@ Reply Auth::enrolFactor(const Caller& caller, const json& body) {
         if (!cleared) return Result<Reply>::failure(cleared.error());
         auto added = tx.run(
             "INSERT INTO oxbel_auth.factors (id, user_id, friendly_name, secret, status) VALUES ($1, $2, $3, $4, 'unverified')",
-            {text(id), text(caller.userId), text(friendlyName), text(encodeBase32(secret))});
+            {text(id), text(caller.userId), text(friendlyName), text(sealSecret(config_.factorKey, secret))});
         if (!added) return Result<Reply>::failure(added.error());
         std::string uri = totpUri(issuer, caller.email, encodeBase32(secret));
         return jsonReply(200, {{"id", id},
@@ -323,7 +347,7 @@ Reply Auth::verifyFactor(const Caller& caller, const std::string& factorId, cons
             {text(challengeId), text(factorId), text(caller.userId)});
         if (!found) return Result<Reply>::failure(found.error());
         if (found->empty()) return errorReply(422, "mfa_challenge_expired", "Challenge expired");
-        auto secret = decodeBase32(*found->at(0, 0));
+        auto secret = openSecret(config_.factorKey, *found->at(0, 0));
         auto step = matchingTotpStep(secret.value_or(""), code, config_.now(), std::stoll(*found->at(0, 1)));
         if (!step) return errorReply(422, "mfa_verification_failed", "Invalid TOTP code entered");
         for (auto [sql, params] : std::initializer_list<std::pair<const char*, std::vector<Param>>>{

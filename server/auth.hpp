@@ -3,7 +3,10 @@
 // sign-out and authenticator factors.
 //
 // Invariants:
-// - Passwords are stored only as salted PBKDF2 hashes; refresh tokens only as SHA-256 hashes.
+// - Passwords are stored only as salted PBKDF2 hashes; refresh tokens only as SHA-256 hashes;
+//   authenticator seeds only sealed under the factor key.
+// - At most 10 failed password checks per address in 15 minutes; then sign-in and the deletion
+//   gate refuse that address until the window passes.
 // - A session remembers how it was opened (`password`, `code` or `recovery`); refreshing keeps
 //   it. A session opened by a sign-in code may set a password only while the user has none, so a
 //   sign-up flow with an address that already has an account never replaces its password.
@@ -24,6 +27,8 @@
 
 namespace oxbel::sync {
 
+enum class PasswordCheck { matches, wrong, tooManyFailures };
+
 struct Caller {
     std::string userId;
     std::string email;
@@ -34,6 +39,7 @@ struct Caller {
 
 struct AuthConfig {
     std::string signingKey;
+    std::string factorKey;  // 32 bytes sealing authenticator seeds at rest
     std::string issuer = "Oxbel";
     std::function<std::int64_t()> now;  // Unix seconds
 };
@@ -62,10 +68,13 @@ public:
     Reply verifyFactor(const Caller& caller, const std::string& factorId, const nlohmann::json& body);
     Reply removeFactor(const Caller& caller, const std::string& factorId);
 
-    // Whether `password` is the caller's password (the deletion gate's check).
-    Result<bool> passwordIs(const Caller& caller, std::string_view password);
+    // Whether `password` is the caller's password (the deletion gate's check); failures count
+    // towards the address's limit as a failed sign-in does.
+    Result<PasswordCheck> passwordIs(const Caller& caller, std::string_view password);
 
 private:
+    Result<PasswordCheck> checkPassword(Transaction& tx, const std::string& email, std::string_view password,
+                                        const std::optional<std::string>& storedHash);
     Result<nlohmann::json> openSession(Transaction& tx, const std::string& userId, const std::string& method,
                                        const std::string& aal);
     Result<nlohmann::json> tokensFor(Transaction& tx, const std::string& userId, const std::string& sessionId,

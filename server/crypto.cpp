@@ -94,6 +94,47 @@ bool sameSecret(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+std::string sealSecret(std::string_view key, std::string_view plain) {
+    std::string iv = randomBytes(12);
+    std::string out(plain.size(), '\0');
+    unsigned char tag[16];
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int length = 0;
+    bool ok = key.size() == 32 &&
+              EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                 reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
+              EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &length,
+                                reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) == 1 &&
+              EVP_EncryptFinal_ex(ctx, nullptr, &length) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, sizeof tag, tag) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) {
+        std::fputs("oxbel-sync: sealing a secret failed\n", stderr);
+        std::abort();
+    }
+    return encodeBase64Url(iv + out + std::string(reinterpret_cast<char*>(tag), sizeof tag));
+}
+
+std::optional<std::string> openSecret(std::string_view key, std::string_view sealed) {
+    auto bytes = decodeBase64Url(sealed);
+    if (!bytes || bytes->size() < 28 || key.size() != 32) return std::nullopt;
+    std::string iv = bytes->substr(0, 12);
+    std::string tag = bytes->substr(bytes->size() - 16);
+    std::string cipher = bytes->substr(12, bytes->size() - 28);
+    std::string out(cipher.size(), '\0');
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int length = 0;
+    bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                 reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
+              EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &length,
+                                reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size())) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, tag.data()) == 1 &&
+              EVP_DecryptFinal_ex(ctx, nullptr, &length) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
 std::string hashPassword(std::string_view password) {
     std::string salt = randomBytes(16);
     return "pbkdf2-sha256$" + std::to_string(kPasswordIterations) + "$" + text::encodeBase64(salt) + "$" +

@@ -26,6 +26,11 @@ std::string hmacSha256(std::string_view key, std::string_view message);
 std::string hmacSha1(std::string_view key, std::string_view message);
 bool sameSecret(std::string_view a, std::string_view b);
 
+// AES-256-GCM under a 32-byte key, for secrets the server must read back (authenticator seeds):
+// base64url of a fresh 12-byte IV, the ciphertext and the 16-byte tag.
+std::string sealSecret(std::string_view key, std::string_view plain);
+std::optional<std::string> openSecret(std::string_view key, std::string_view sealed);
+
 std::string hashPassword(std::string_view password);
 bool passwordMatches(std::string_view password, std::string_view stored);
 

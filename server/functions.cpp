@@ -37,7 +37,10 @@ Reply Functions::deleteAccount(const Caller& caller, const json& request) {
     if (!email || *email != caller.email) return functionError(403, "Enter the email address shown on your Oxbel account.");
     auto matches = auth_.passwordIs(caller, textMember(request, "authSecret"));
     if (!matches) return databaseFailure(matches.error());
-    if (!matches.value()) return functionError(403, "That password does not match this account.");
+    if (*matches == PasswordCheck::tooManyFailures) {
+        return functionError(429, "Too many attempts. Wait a few minutes, then try again.");
+    }
+    if (*matches == PasswordCheck::wrong) return functionError(403, "That password does not match this account.");
     if (action == "request") {
         if (auto failed = codes_.send(*email, CodePurpose::deletion)) return *failed;
         return jsonReply(200, {{"ok", true}, {"sent", true}});

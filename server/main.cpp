@@ -8,6 +8,7 @@
 
 #include "server/auth.hpp"
 #include "server/codes.hpp"
+#include "server/crypto.hpp"
 #include "server/functions.hpp"
 #include "server/mailer.hpp"
 #include "server/options.hpp"
@@ -44,7 +45,10 @@ int main(int argc, char** argv) {
     auto signingKey = serverSecret(**db, "token_signing_key", 32);
     auto codeKey = serverSecret(**db, "code_key", 32);
     auto storedAnonKey = serverSecret(**db, "anon_key", 24);
-    if (!signingKey || !codeKey || !storedAnonKey) return fail("could not read the server's keys from the database");
+    auto factorKey = serverSecret(**db, "factor_key", 32);
+    if (!signingKey || !codeKey || !storedAnonKey || !factorKey) {
+        return fail("could not read the server's keys from the database");
+    }
     std::string anonKey = options->anonKey.empty() ? storedAnonKey.value() : options->anonKey;
 
     Mailer mailer = options->outbox.empty() ? commandMailer(options->mailCommand) : outboxMailer(options->outbox);
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     };
-    Auth auth(**db, codes, AuthConfig{signingKey.value(), "Oxbel", now});
+    Auth auth(**db, codes, AuthConfig{signingKey.value(), decodeBase64Url(factorKey.value()).value_or(""), "Oxbel", now});
     Rest rest(**db);
     Storage storage(**db);
     Functions functions(**db, auth, codes, options->bankFeedProvider);

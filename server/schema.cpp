@@ -29,6 +29,9 @@ constexpr const char* kStatements[] = {
     "CREATE TABLE IF NOT EXISTS oxbel_auth.code_sends ("
     " email text NOT NULL, sent_at timestamptz NOT NULL DEFAULT now())",
     "CREATE INDEX IF NOT EXISTS code_sends_by_email ON oxbel_auth.code_sends (email, sent_at)",
+    "CREATE TABLE IF NOT EXISTS oxbel_auth.sign_in_failures ("
+    " email text NOT NULL, failed_at timestamptz NOT NULL DEFAULT now())",
+    "CREATE INDEX IF NOT EXISTS sign_in_failures_by_email ON oxbel_auth.sign_in_failures (email, failed_at)",
     // `method` is how the session was opened: password, code or recovery.
     "CREATE TABLE IF NOT EXISTS oxbel_auth.sessions ("
     " id uuid PRIMARY KEY, user_id uuid NOT NULL REFERENCES oxbel_auth.users ON DELETE CASCADE,"

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "server/crypto.hpp"
+#include "server/database.hpp"
 #include "server/totp.hpp"
 #include "tests/server/support/sync_stack.hpp"
 
@@ -207,6 +208,20 @@ TEST(Auth, SignUpCodeForAnExistingAccountCannotReplaceItsPassword) {
     EXPECT_EQ(signIn(a.email, "Changed-secret-3").status, 200);
 }
 
+TEST(Auth, RepeatedWrongPasswordsLockOnlyThatAddressForAWhile) {
+    Account a = createAccount("guessed");
+    Account b = createAccount("untouched");
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(signIn(a.email, "Guess-" + std::to_string(i)).status, 400);
+    Response locked = signIn(a.email, a.password);
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_EQ(locked.json()["message"], "Too many sign-in attempts for this address. Try again in 15 minutes.");
+    EXPECT_EQ(signIn(b.email, b.password).status, 200);
+    // The deletion gate's password check counts and honours the same limit.
+    Response gate = a.client().post("/functions/v1/delete-account",
+                                     {{"action", "request"}, {"email", a.email}, {"authSecret", a.password}});
+    EXPECT_EQ(gate.status, 429);
+}
+
 TEST(Auth, RequestsWithoutTheAnonKeyOrAValidTokenAreRefused) {
     Account a = createAccount("keys");
     httplib::Client raw("127.0.0.1", stack().port());
@@ -247,6 +262,16 @@ TEST(Auth, AuthenticatorFactorEnrolsVerifiesAndRefusesReplays) {
     ASSERT_EQ(verified.status, 200) << verified.body;
     json claims = claimsOf(verified.json()["access_token"]);
     EXPECT_EQ(claims["aal"], "aal2");
+
+    // The seed is kept sealed, never as the text the app showed.
+    auto db = Database::open(stack().databaseUrl(), 1);
+    ASSERT_TRUE(db);
+    auto stored = (*db)->transact<Rows>([&](Transaction& tx) {
+        return tx.run("SELECT secret FROM oxbel_auth.factors WHERE id = $1::uuid", {text(id)});
+    });
+    ASSERT_TRUE(stored && !stored->empty());
+    EXPECT_EQ(stored->scalar().find(factor["totp"]["secret"].get<std::string>()), std::string::npos);
+    EXPECT_NE(decodeBase32(stored->scalar()), secret);
 
     json listed = c.get("/auth/v1/factors").json();
     ASSERT_EQ(listed.size(), 1u);
