@@ -184,9 +184,14 @@ Reply Auth::refreshGrant(const json& body) {
             if (!ended) return Result<Reply>::failure(ended.error());
             return errorReply(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
         }
-        auto used = tx.run("UPDATE oxbel_auth.refresh_tokens SET used = true WHERE token_hash = $1",
-                           {text(sha256Hex(token))});
-        if (!used) return Result<Reply>::failure(used.error());
+        // Used tokens are kept a day to catch replays, then dropped.
+        for (auto [sql, params] : std::initializer_list<std::pair<const char*, std::vector<Param>>>{
+                 {"UPDATE oxbel_auth.refresh_tokens SET used = true WHERE token_hash = $1", {text(sha256Hex(token))}},
+                 {"DELETE FROM oxbel_auth.refresh_tokens WHERE session_id = $1 AND used "
+                  "AND created_at < now() - interval '1 day'",
+                  {text(sessionId)}}}) {
+            if (auto r = tx.run(sql, params); !r) return Result<Reply>::failure(r.error());
+        }
         auto session = tokensFor(tx, *found->at(0, 2), sessionId, *found->at(0, 3));
         if (!session) return Result<Reply>::failure(session.error());
         return jsonReply(200, *session);
@@ -326,6 +331,9 @@ Reply Auth::enrolFactor(const Caller& caller, const json& body) {
 Reply Auth::challengeFactor(const Caller& caller, const std::string& factorId) {
     std::string id = randomUuid();
     return replyFrom(db_, [&](Transaction& tx) -> Result<Reply> {
+        if (auto pruned = tx.run("DELETE FROM oxbel_auth.challenges WHERE expires_at < now()"); !pruned) {
+            return Result<Reply>::failure(pruned.error());
+        }
         auto made = tx.run(
             "INSERT INTO oxbel_auth.challenges (id, factor_id, expires_at) SELECT $1, f.id, now() + interval '5 minutes' "
             "FROM oxbel_auth.factors f WHERE f.id::text = $2 AND f.user_id = $3 "

@@ -2,6 +2,14 @@
 // provider.
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
 
 #include "server/database.hpp"
 #include "tests/server/support/sync_stack.hpp"
@@ -101,6 +109,87 @@ TEST(BankFeed, WithoutAProviderStatusSaysSoAndOtherActionsAreRefused) {
         EXPECT_EQ(refused.json()["error"], "Bank feeds are not set up on this server.");
     }
     EXPECT_EQ(SyncClient().post("/functions/v1/bank-feed", {{"action", "status"}}).status, 401);
+}
+
+// A stand-in feed provider on a loopback port: answers per action and keeps what it was sent.
+class FakeProvider {
+public:
+    FakeProvider() {
+        server_.Post("/feed", [this](const httplib::Request& req, httplib::Response& res) {
+            json body = json::parse(req.body);
+            {
+                std::lock_guard lock(mutex_);
+                received_.push_back(body);
+            }
+            if (body["action"] == "status") {
+                res.set_content(R"({"provider":"Test bank","enrolled":true})", "application/json");
+            } else {
+                res.status = 422;
+                res.set_content(R"({"error":"Consent has expired."})", "application/json");
+            }
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~FakeProvider() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/feed"; }
+    std::vector<json> received() {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<json> received_;
+};
+
+TEST(BankFeed, RequestsGoToTheProviderAsTheSignedInUser) {
+    Account a = createAccount("feeds-provider");
+    Account b = createAccount("feeds-victim");
+    FakeProvider provider;
+    auto server = SyncStack::shared().startExtraServer({"--bank-feed-provider", provider.url()});
+    SyncClient c(a.accessToken, server.port());
+
+    // A body naming another user is sent on as the caller all the same.
+    Response status = c.post("/functions/v1/bank-feed", {{"action", "status"}, {"user_id", b.userId}});
+    ASSERT_EQ(status.status, 200) << status.body;
+    EXPECT_EQ(status.json()["provider"], "Test bank");
+    Response refused = c.post("/functions/v1/bank-feed", {{"action", "accounts"}});
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(refused.json()["error"], "Consent has expired.");
+    auto received = provider.received();
+    ASSERT_EQ(received.size(), 2u);
+    for (const json& sent : received) EXPECT_EQ(sent["user_id"], a.userId);
+    EXPECT_EQ(c.post("/functions/v1/bank-feed", {{"action", "withdraw-all"}}).status, 400);
+    EXPECT_EQ(provider.received().size(), 2u);
+}
+
+TEST(BankFeed, AnUnreachableProviderIsReportedAsSuch) {
+    Account a = createAccount("feeds-down");
+    // A port that was free a moment ago and has nothing listening on it.
+    int freePort = 0;
+    {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        freePort = ntohs(address.sin_port);
+        close(probe);
+    }
+    auto server = SyncStack::shared().startExtraServer(
+        {"--bank-feed-provider", "http://127.0.0.1:" + std::to_string(freePort) + "/feed"});
+    Response down = SyncClient(a.accessToken, server.port()).post("/functions/v1/bank-feed", {{"action", "status"}});
+    EXPECT_EQ(down.status, 502);
+    EXPECT_EQ(down.json()["error"], "The bank feed provider could not be reached.");
 }
 
 }  // namespace

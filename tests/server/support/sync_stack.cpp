@@ -164,23 +164,33 @@ void SyncStack::start() {
     }
 
     anonKey_ = randomKey();
+    ExtraServer main = startExtraServer({});
+    port_ = main.port();
+    baseUrl_ = "http://127.0.0.1:" + std::to_string(port_);
+    // The shared server lives as long as the stack; stop() ends it.
+    serverPid_ = main.release();
+}
+
+SyncStack::ExtraServer SyncStack::startExtraServer(const std::vector<std::string>& extraArgs) const {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) giveUp("pipe failed");
-    serverPid_ = spawn({OXBEL_SYNC_EXECUTABLE, "--database", databaseUrl_, "--port", "0", "--outbox",
-                        folder_ + "/outbox", "--anon-key", anonKey_},
-                       pipeFds[1], folder_ + "/server.log");
+    std::vector<std::string> argv = {OXBEL_SYNC_EXECUTABLE, "--database", databaseUrl_, "--port", "0", "--outbox",
+                                     folder_ + "/outbox", "--anon-key", anonKey_};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    int pid = spawn(argv, pipeFds[1], folder_ + "/server.log");
     close(pipeFds[1]);
     std::string line;
     char c;
     while (read(pipeFds[0], &c, 1) == 1 && c != '\n') line.push_back(c);
     close(pipeFds[0]);
     std::smatch match;
-    if (!std::regex_match(line, match, std::regex(R"(oxbel-sync: listening on (http://127\.0\.0\.1:(\d+)))"))) {
+    if (!std::regex_match(line, match, std::regex(R"(oxbel-sync: listening on http://127\.0\.0\.1:(\d+))"))) {
         giveUp("oxbel-sync did not start: " + readFile(folder_ + "/server.log"));
     }
-    baseUrl_ = match[1];
-    port_ = std::stoi(match[2]);
+    return ExtraServer(pid, std::stoi(match[1]));
 }
+
+SyncStack::ExtraServer::~ExtraServer() { endChild(pid_); }
 
 void SyncStack::stop() {
     endChild(serverPid_);
@@ -237,32 +247,32 @@ Response toResponse(const httplib::Result& r) {
     return Response{r->status, r->body};
 }
 
-httplib::Client connect() {
-    httplib::Client c("127.0.0.1", SyncStack::shared().port());
+httplib::Client connect(int port) {
+    httplib::Client c("127.0.0.1", port ? port : SyncStack::shared().port());
     c.set_read_timeout(60);
     return c;
 }
 
 }  // namespace
 
-Response SyncClient::get(const std::string& path) const { return toResponse(connect().Get(path, headersFor(token_))); }
+Response SyncClient::get(const std::string& path) const { return toResponse(connect(port_).Get(path, headersFor(token_))); }
 
 Response SyncClient::post(const std::string& path, const nlohmann::json& body, const std::string& prefer) const {
-    return toResponse(connect().Post(path, headersFor(token_, prefer), body.dump(), "application/json"));
+    return toResponse(connect(port_).Post(path, headersFor(token_, prefer), body.dump(), "application/json"));
 }
 
 Response SyncClient::put(const std::string& path, const nlohmann::json& body) const {
-    return toResponse(connect().Put(path, headersFor(token_), body.dump(), "application/json"));
+    return toResponse(connect(port_).Put(path, headersFor(token_), body.dump(), "application/json"));
 }
 
 Response SyncClient::del(const std::string& path, const std::optional<nlohmann::json>& body) const {
-    auto c = connect();
+    auto c = connect(port_);
     if (body) return toResponse(c.Delete(path, headersFor(token_), body->dump(), "application/json"));
     return toResponse(c.Delete(path, headersFor(token_)));
 }
 
 Response SyncClient::upload(const std::string& path, const std::string& bytes) const {
-    return toResponse(connect().Post(path, headersFor(token_), bytes, "application/octet-stream"));
+    return toResponse(connect(port_).Post(path, headersFor(token_), bytes, "application/octet-stream"));
 }
 
 Account createAccount(std::string_view label, std::string password) {

@@ -29,6 +29,26 @@ public:
     // A libpq URL reaching the cluster as its superuser.
     const std::string& databaseUrl() const { return databaseUrl_; }
 
+    // Starts another oxbel-sync on the same database and outbox with `extraArgs` added (for
+    // options the shared server lacks); it stops when the returned handle goes.
+    class ExtraServer {
+    public:
+        ExtraServer(int pid, int port) : pid_(pid), port_(port) {}
+        ExtraServer(ExtraServer&& other) noexcept : pid_(other.pid_), port_(other.port_) { other.pid_ = -1; }
+        ~ExtraServer();
+        int port() const { return port_; }
+        int release() {
+            int pid = pid_;
+            pid_ = -1;
+            return pid;
+        }
+
+    private:
+        int pid_;
+        int port_;
+    };
+    ExtraServer startExtraServer(const std::vector<std::string>& extraArgs) const;
+
     // The newest code mailed to `email` (any purpose), or none.
     std::optional<std::string> latestCode(std::string_view email) const;
     // How many mails `email` has received.
@@ -66,7 +86,8 @@ struct Response {
 // when one is given.
 class SyncClient {
 public:
-    explicit SyncClient(std::string accessToken = "") : token_(std::move(accessToken)) {}
+    // Talks to the shared stack's server, or to the one on `port`.
+    explicit SyncClient(std::string accessToken = "", int port = 0) : token_(std::move(accessToken)), port_(port) {}
 
     Response get(const std::string& path) const;
     Response post(const std::string& path, const nlohmann::json& body, const std::string& prefer = "") const;
@@ -78,6 +99,7 @@ public:
 
 private:
     std::string token_;
+    int port_;
 };
 
 struct Account {
