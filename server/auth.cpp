@@ -220,7 +220,7 @@ std::variant<Caller, Reply> Auth::authenticate(std::string_view authorization) {
         return notSignedIn();
     }
     auto claims = readAccessToken(authorization.substr(kBearer.size()), config_.signingKey, config_.now());
-    if (!claims) return errorReply(401, "bad_jwt", "Invalid JWT: the access token is malformed or has expired");
+    if (!claims) return errorReply(401, "bad_jwt", "Session expired or not valid: sign in again");
     auto session = db_.transact<Rows>([&](Transaction& tx) {
         return tx.run(
             "SELECT s.method, u.email FROM oxbel_auth.sessions s JOIN oxbel_auth.users u ON u.id = s.user_id "
@@ -255,7 +255,7 @@ Reply Auth::updateUser(const Caller& caller, const json& body) {
             if (!current) return Result<Reply>::failure(current.error());
             bool hasPassword = current->scalar() == "t";
             if (hasPassword && caller.method == "code") {
-                return errorReply(422, "email_exists", "A user with this email address has already been registered");
+                return errorReply(422, "email_exists", "User already registered");
             }
             auto set = tx.run("UPDATE oxbel_auth.users SET password_hash = $2, updated_at = now() WHERE id = $1",
                               {text(caller.userId), text(hashPassword(password))});

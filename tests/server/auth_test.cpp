@@ -198,7 +198,7 @@ TEST(Auth, SignUpCodeForAnExistingAccountCannotReplaceItsPassword) {
     ASSERT_EQ(session.status, 200);
     Response refused = SyncClient(session.json()["access_token"]).put("/auth/v1/user", {{"password", "Intruder-9!"}});
     EXPECT_EQ(refused.status, 422);
-    EXPECT_EQ(refused.json()["message"], "A user with this email address has already been registered");
+    EXPECT_EQ(refused.json()["message"], "User already registered");
     EXPECT_EQ(signIn(a.email, a.password).status, 200);
     EXPECT_EQ(signIn(a.email, "Intruder-9!").status, 400);
 
