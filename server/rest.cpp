@@ -97,7 +97,7 @@ std::vector<std::string> splitList(std::string_view text) {
     return parts;
 }
 
-Reply badRequest(std::string message) { return errorReply(400, "PGRST100", message); }
+Reply badRequest(std::string message) { return errorReply(400, "invalid_request", message); }
 Reply unknownTable(std::string_view name) {
     return errorReply(404, "42P01", "There is no table named " + std::string(name) + " on this server");
 }
@@ -243,7 +243,7 @@ Reply Rest::upsert(const Caller& caller, std::string_view tableName, const Query
     if (rows.is_object()) rows = json::array({rows});
     if (!rows.is_array()) return badRequest("The body must be a JSON object or an array of objects");
     if (rows.size() > kMaxRowsPerRequest) {
-        return errorReply(413, "PGRST413", "At most " + std::to_string(kMaxRowsPerRequest) + " rows a request");
+        return errorReply(413, "too_many_rows", "At most " + std::to_string(kMaxRowsPerRequest) + " rows a request");
     }
     if (rows.empty()) return prefer.find("return=representation") != std::string_view::npos ? Reply{201, "[]"} : emptyReply(201);
 

@@ -32,6 +32,8 @@ void allowCrossOrigin(Response& res) {
     res.set_header("Access-Control-Allow-Headers",
                    "apikey, authorization, content-type, prefer, x-client-info, x-upsert, cache-control");
     res.set_header("Access-Control-Max-Age", "600");
+    // Stored objects are served as the type they were stored with, never sniffed into another.
+    res.set_header("X-Content-Type-Options", "nosniff");
 }
 
 // A handler that needs a signed-in caller.

@@ -1,6 +1,7 @@
 #include "server/storage.hpp"
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "server/crypto.hpp"
 
@@ -21,6 +22,12 @@ Reply storageError(int status, std::string_view code, std::string_view message) 
     json body = json::parse(errorReply(status, code, message).body);
     body["statusCode"] = std::to_string(status);
     return jsonReply(status, body);
+}
+
+// A stored content type is a plain type/subtype; anything else is kept as bytes.
+std::string storedContentType(const std::string& given) {
+    static const std::regex kPlain(R"([a-z]+/[a-z0-9.+-]+)");
+    return std::regex_match(given, kPlain) ? given : "application/octet-stream";
 }
 
 bool isSafeName(std::string_view name) {
@@ -53,7 +60,7 @@ Reply Storage::upload(const Caller& caller, const std::string& path, const std::
             "INSERT INTO public.storage_objects (bucket, name, user_id, id, content_type, size, bytes) "
             "VALUES ($1, $2, $3::uuid, $4::uuid, $5, $6::bigint, $7) ON CONFLICT (bucket, name) DO NOTHING RETURNING id",
             {text(std::string(kBucket)), text(path), text(caller.userId), text(id),
-             text(contentType.empty() ? "application/octet-stream" : contentType), text(std::to_string(bytes.size())),
+             text(storedContentType(contentType)), text(std::to_string(bytes.size())),
              oxbel::sync::bytes(bytes)});
         if (!stored) return Result<Reply>::failure(stored.error());
         if (stored->empty()) return storageError(409, "Duplicate", "The resource already exists");
