@@ -174,7 +174,8 @@ Reply Auth::refreshGrant(const json& body) {
     return replyFrom(db_, [&](Transaction& tx) -> Result<Reply> {
         auto found = tx.run(
             "SELECT r.used, s.id::text, s.user_id::text, s.aal FROM oxbel_auth.refresh_tokens r "
-            "JOIN oxbel_auth.sessions s ON s.id = r.session_id WHERE r.token_hash = $1 FOR UPDATE",
+            "JOIN oxbel_auth.sessions s ON s.id = r.session_id WHERE r.token_hash = $1 "
+            "AND r.created_at > now() - interval '60 days' FOR UPDATE",
             {text(sha256Hex(token))});
         if (!found) return Result<Reply>::failure(found.error());
         if (found->empty()) return badRefreshToken();

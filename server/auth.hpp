@@ -10,8 +10,8 @@
 // - A session remembers how it was opened (`password`, `code` or `recovery`); refreshing keeps
 //   it. A session opened by a sign-in code may set a password only while the user has none, so a
 //   sign-up flow with an address that already has an account never replaces its password.
-// - Every refresh token works once; presenting a used one ends its whole session (it was stolen
-//   or replayed).
+// - Every refresh token works once and for 60 days; presenting a used one ends its whole session
+//   (it was stolen or replayed). A device idle for longer signs in again.
 // - An access token is honoured only while its session exists: logging out ends it at once.
 // - The server's own clock is `now` in the config, so tests can move it.
 

@@ -154,6 +154,25 @@ TEST(Auth, RefreshRotatesTheTokenAndAReplayEndsTheSession) {
     EXPECT_EQ(anon.post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", "made-up"}}).status, 400);
 }
 
+TEST(Auth, ARefreshTokenLapsesAfterSixtyDays) {
+    Account a = createAccount("lapsed");
+    auto db = Database::open(stack().databaseUrl(), 1);
+    ASSERT_TRUE(db);
+    auto aged = [&](const char* age) {
+        return (*db)->transact<Rows>([&](Transaction& tx) {
+            return tx.run("UPDATE oxbel_auth.refresh_tokens SET created_at = now() - $2::interval WHERE session_id IN "
+                          "(SELECT id FROM oxbel_auth.sessions WHERE user_id = $1::uuid) RETURNING 1",
+                          {text(a.userId), text(age)});
+        });
+    };
+    ASSERT_TRUE(aged("59 days"));
+    Response kept = SyncClient().post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", a.refreshToken}});
+    ASSERT_EQ(kept.status, 200) << kept.body;
+    ASSERT_TRUE(aged("61 days"));
+    EXPECT_EQ(SyncClient().post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", kept.json()["refresh_token"]}}).status,
+              400);
+}
+
 TEST(Auth, LogoutEndsThisSessionOrEverySession) {
     Account a = createAccount("logout");
     auto session = [&] { return signIn(a.email, a.password).json(); };

@@ -59,7 +59,8 @@ function mailsTo(outbox, email) {
 export async function startSyncStack() {
   const executable = process.env.OXBEL_SYNC_EXECUTABLE;
   assert.ok(executable, 'OXBEL_SYNC_EXECUTABLE names the oxbel-sync to test');
-  const folder = mkdtempSync(join(tmpdir(), 'oxbel-sync-stack-'));
+  // As root the folder goes to /tmp, which the postgres user can reach whatever TMPDIR says.
+  const folder = mkdtempSync(join(asRoot ? '/tmp' : tmpdir(), 'oxbel-sync-stack-'));
   const children = [];
   const endChildren = () => {
     for (const child of children.reverse()) {
