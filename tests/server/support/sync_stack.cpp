@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,19 @@ std::string readFile(const fs::path& path) {
 
 SyncStack* instance = nullptr;
 
+// Folders of stacks whose test process died without stopping them (a crash, a kill): the
+// children went with it (they get SIGTERM), the files stay until the next start clears them.
+void removeAbandonedStacks() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/tmp", ec)) {
+        if (entry.path().filename().string().rfind("oxbel-sync-stack-", 0) != 0) continue;
+        std::ifstream ownerFile(entry.path() / "owner.pid");
+        long owner = 0;
+        if (!(ownerFile >> owner) || owner <= 0) continue;
+        if (kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 SyncStack& SyncStack::shared() {
@@ -135,9 +149,11 @@ SyncStack& SyncStack::shared() {
 SyncStack::~SyncStack() { stop(); }
 
 void SyncStack::start() {
+    removeAbandonedStacks();
     char pattern[] = "/tmp/oxbel-sync-stack-XXXXXX";
     if (!mkdtemp(pattern)) giveUp("could not make a temporary folder");
     folder_ = pattern;
+    std::ofstream(folder_ + "/owner.pid") << getpid() << "\n";
     fs::path bin = postgresBin();
     fs::path data = fs::path(folder_) / "data";
     std::string log = folder_ + "/postgres.log";

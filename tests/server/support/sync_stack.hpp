@@ -4,7 +4,8 @@
 //
 // Invariants:
 // - One stack per test process, started on first use (about 2 s) and stopped when the process
-//   exits, also after a failed assertion; both children get SIGTERM if this process dies first.
+//   exits, also after a failed assertion; both children get SIGTERM if this process dies first,
+//   and the folder it leaves then is removed by the next stack's start.
 // - PostgreSQL refuses to run as root: as root the cluster belongs to the `postgres` user and is
 //   run through `runuser -u postgres --`; otherwise it runs as the current user.
 // - Every test uses addresses of its own (`uniqueEmail`), so tests never see each other's users.

@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { chownSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { chownSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -61,6 +61,7 @@ export async function startSyncStack() {
   assert.ok(executable, 'OXBEL_SYNC_EXECUTABLE names the oxbel-sync to test');
   // As root the folder goes to /tmp, which the postgres user can reach whatever TMPDIR says.
   const folder = mkdtempSync(join(asRoot ? '/tmp' : tmpdir(), 'oxbel-sync-stack-'));
+  writeFileSync(join(folder, 'owner.pid'), `${process.pid}\n`);
   const children = [];
   const endChildren = () => {
     for (const child of children.reverse()) {
