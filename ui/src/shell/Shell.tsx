@@ -17,12 +17,20 @@ import { listenForShortcuts, type Shortcut } from './shortcuts';
 import { Sidebar } from './Sidebar';
 import { installTooltips } from './tooltips';
 import { LazyDialog } from './LazyDialog';
+import { invoke } from '../bridge';
+import { startTourEvent, type StartTourDetail } from '../guide/startTour';
+import type { SetupView } from '../viewmodels';
 import { toast } from './toast';
 import { type Theme, useNavigation, useShellState, useTheme, useVersion } from './useShell';
 
 const newTransactionSections = new Set(['dashboard', 'transactions']);
 const loadImport = () => import('../dialogs/ImportDialog');
 const loadReview = () => import('../dialogs/TransferReview');
+const loadSetup = () => import('../guide/SetupDialog');
+const loadTour = () => import('../guide/Tour');
+
+/** A running tour: the main tour (section null) or one section's; `run` tells two starts apart. */
+type RunningTour = { section: string | null; run: number } | null;
 
 /** The transfer review is open: for the new rows of an import, or (no ids) for every row. */
 type Review = { newIds?: string[] } | null;
@@ -43,11 +51,27 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   const [deck, setDeck] = useState<DeckRequest | null>(null);
   const [importing, setImporting] = useState(false);
   const [review, setReview] = useState<Review>(null);
+  const [setup, setSetup] = useState<SetupView | null>(null);
+  const [tour, setTour] = useState<RunningTour>(null);
+  const setupOpen = useRef(false);
+  setupOpen.current = setup !== null;
   const main = useRef<HTMLElement>(null);
   const section = useRef(nav.section);
   section.current = nav.section;
 
   useEffect(() => installTooltips(), []);
+  useEffect(() => {
+    invoke('setup_view', {}).then((view) => view.open && setSetup(view), () => undefined);
+  }, []);
+  useEffect(() => {
+    const start = (event: Event) => {
+      if (setupOpen.current) return;
+      const { section } = (event as CustomEvent<StartTourDetail>).detail ?? { section: null };
+      setTour((running) => ({ section: section ?? null, run: (running?.run ?? 0) + 1 }));
+    };
+    window.addEventListener(startTourEvent, start);
+    return () => window.removeEventListener(startTourEvent, start);
+  }, []);
   useEffect(() => preloadScreens(preloadOrder), []);
   useEffect(() => (main.current ? installReveal(main.current) : undefined), [nav.section]);
 
@@ -119,6 +143,10 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
       {deck && <DeckHost request={deck} onClose={closeDeck} navigate={navigate} />}
       {importing && <LazyDialog load={loadImport} props={importProps} />}
       {review && <LazyDialog load={loadReview} props={{ onClose: closeReview, newIds: review.newIds }} />}
+      {setup && <LazyDialog load={loadSetup} props={{ view: setup, onClose: () => setSetup(null) }} />}
+      {tour && (
+        <LazyDialog key={tour.run} load={loadTour} props={{ section: tour.section, navigate: (id: string) => navigate(id), onEnd: () => setTour(null) }} />
+      )}
     </div>
   );
 }
