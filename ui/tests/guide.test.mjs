@@ -84,11 +84,13 @@ test('the guided tour from start to end', { timeout: 180000 }, async (t) => {
   assert.match(await card.textContent(), /1 of 20/);
   assert.equal((await liveTransactions(page)).filter((tx) => tx.id.startsWith('tour-')).length, 20, 'the example rows are in');
 
+  // A click on the page away from the card moves on.
+  const clickAway = () => page.locator('.tour-catcher').click({ position: { x: 5, y: 5 } });
   const clickOn = ['ov-metrics', 'ov-accounts', 'ov-profiles', 'ov-charts', 'ov-insight', 'tx-table', 'tx-row', 'tx-totals'];
-  await page.locator('.tour-catcher').click();
+  await clickAway();
   for (const id of clickOn) {
     await onStep(id);
-    await page.locator('.tour-catcher').click({ position: { x: 5, y: 5 } });
+    await clickAway();
   }
   await onStep('add-open');
   assert.equal(await card.getByText('Your turn').count(), 1);
@@ -96,7 +98,7 @@ test('the guided tour from start to end', { timeout: 180000 }, async (t) => {
   await onStep('add-amount');
   await page.locator('[data-tour="tx-amount"]').fill('7.50');
   await onStep('add-what');
-  await page.locator('.tour-catcher').click({ position: { x: 5, y: 5 } });
+  await clickAway();
   await onStep('add-desc');
   await page.locator('[data-tour="tx-desc"]').fill('Tour coffee');
   await onStep('add-save');
@@ -105,11 +107,11 @@ test('the guided tour from start to end', { timeout: 180000 }, async (t) => {
   for (const id of ['tx-landed', 'insights', 'investments', 'loans', 'tax']) {
     await onStep(id);
     await page.screenshot({ path: artifactPath('guide', `tour-${id}.png`) });
-    await page.locator('.tour-catcher').click({ position: { x: 5, y: 5 } });
+    await clickAway();
   }
   await onStep('done');
   assert.equal(await card.getByText('Click anywhere to finish').count(), 1);
-  await page.locator('.tour-catcher').click({ position: { x: 5, y: 5 } });
+  await clickAway();
   await page.locator('.tour').waitFor({ state: 'detached' });
 
   const left = await liveTransactions(page);
