@@ -31,6 +31,7 @@ CommandTable makeCommandTable(const Context& context) {
     addInboxCommands(table, session);
     addUpdateCommands(table, shared, session);
     addLoanCommands(table, session);
+    addGuideCommands(table, session);
     return table;
 }
 

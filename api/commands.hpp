@@ -90,6 +90,10 @@ void addSettingsListCommands(CommandTable& table, std::shared_ptr<LedgerSession>
 // danger zone (every manual account, clearing the device).
 void addSettingsAccountsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The first-run set-up (setup_view, _card, _check, _finish, _skip) and the guided tour (tour_view,
+// _start, _end, _place).
+void addGuideCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // The shell's frame: app_version, shell_state (the badges' counts, taken from `owner`'s ledger
 // once it has loaded) and report_error.
 void addShellCommands(CommandTable& table, const Context& context, std::shared_ptr<const owner::LedgerOwner> owner);

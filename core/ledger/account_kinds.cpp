@@ -52,6 +52,8 @@ std::string_view accountDescription(const Account& account) {
     return "Everyday account, included in total balance.";
 }
 
+std::span<const std::string_view> accountPalette() { return kPalette; }
+
 std::string_view paletteColor(std::size_t existingAccounts) {
     return kPalette[existingAccounts % kPalette.size()];
 }

@@ -38,6 +38,8 @@ bool isConnected(const Account& account);
 // The sentence shown under an account's type.
 std::string_view accountDescription(const Account& account);
 
+// The badge colours accounts take in turn.
+std::span<const std::string_view> accountPalette();
 // Badge colour of a new account, given how many accounts exist already.
 std::string_view paletteColor(std::size_t existingAccounts);
 

@@ -91,21 +91,25 @@ std::vector<GhostName> ghostNames(const LedgerData& ledger) {
     return names;
 }
 
-std::vector<AccountPtr> accountsWorthKeeping(const LedgerData& ledger,
-                                             const std::vector<AccountPtr>& proposals) {
-    const auto& accounts = items(ledger.accounts);
-    if (proposals.empty()) return accounts;
-    std::unordered_set<std::string> used;
+std::vector<AccountPtr> accountsInUse(const LedgerData& ledger) {
+    std::unordered_set<std::string_view> used;
     for (const TxPtr& tx : items(ledger.transactions)) {
         if (!tx->account.empty()) used.emplace(tx->account);
         if (!tx->toAccount.empty()) used.emplace(tx->toAccount);
     }
     std::vector<AccountPtr> kept;
-    for (const AccountPtr& a : accounts) {
+    for (const AccountPtr& a : items(ledger.accounts)) {
         if (isConnected(*a) || used.contains(a->id) || used.contains(a->name) || a->balance != 0 ||
             !a->balanceDate.empty())
             kept.push_back(a);
     }
+    return kept;
+}
+
+std::vector<AccountPtr> accountsWorthKeeping(const LedgerData& ledger,
+                                             const std::vector<AccountPtr>& proposals) {
+    if (proposals.empty()) return items(ledger.accounts);
+    std::vector<AccountPtr> kept = accountsInUse(ledger);
     // Names are unique ignoring case and blanks, so "cash" proposed beside a kept "Cash" is dropped.
     std::unordered_set<std::string> keptNames;
     for (const AccountPtr& a : kept) keptNames.insert(text::lower(text::trim(a->name)));

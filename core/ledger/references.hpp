@@ -33,8 +33,12 @@ struct GhostName {
 };
 std::vector<GhostName> ghostNames(const LedgerData& ledger);
 
-// First-run set-up offering `proposals`: the ledger's accounts that matter (connected, used by a
-// transaction by id or name, or holding a starting balance), then the proposals with new names.
+// The accounts that matter: connected, used by a transaction's `account` or `toAccount` by id or
+// name, or holding a starting balance (non-zero, or with a day).
+std::vector<AccountPtr> accountsInUse(const LedgerData& ledger);
+
+// First-run set-up offering `proposals`: the accounts in use, then the proposals with new names
+// (a proposal whose name a kept account has is dropped; the set-up refuses such a card first).
 std::vector<AccountPtr> accountsWorthKeeping(const LedgerData& ledger,
                                              const std::vector<AccountPtr>& proposals);
 

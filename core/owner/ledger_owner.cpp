@@ -5,12 +5,13 @@
 #include <unordered_set>
 
 #include "core/ledger/defaults.hpp"
+#include "core/ledger/example_rows.hpp"
+#include "core/owner/outgoing.hpp"
 #include "core/owner/restore.hpp"
 #include "core/owner/stored_document.hpp"
 #include "core/owner/upgrade.hpp"
 #include "core/pairing/transfer_pairing.hpp"
 #include "core/records/collections.hpp"
-#include "core/records/document_json.hpp"
 #include "core/records/stamping.hpp"
 #include "core/records/tombstones.hpp"
 #include "core/records/versions.hpp"
@@ -98,6 +99,8 @@ void LedgerOwner::load() {
 }
 
 LedgerPtr LedgerOwner::prepareLoaded(LedgerPtr document) {
+    // A tour cut short left its example rows behind: they go before any other step sees them.
+    document = ledger::withoutExampleRows(document);
     Upgraded upgraded = upgradeLedger(document, ports_.random);
     for (const std::string& id : upgraded.retiredConnections)
         (void)ports_.preferences.remove(std::string(kCredentialsPrefix) + id);
@@ -155,7 +158,7 @@ void LedgerOwner::save() {
 void LedgerOwner::dailyBackup(bool saveFailed) {
     std::string today = ports_.clock.today();
     if (!saveFailed && ports_.preferences.get(kLastBackupKey) == today) return;
-    std::string content = json::stringify(records::documentToJson(*state_));
+    std::string content = json::stringify(outgoingDocument(state_));
     auto written = ports_.files.saveBackup(content, today);
     bool preferencesFailed = false;
     if (written) {
@@ -332,7 +335,7 @@ ReceiptGuard LedgerOwner::receiptGuard() {
 }
 
 std::string LedgerOwner::exportJSON() const {
-    return hydrated_ ? json::stringifyIndented(records::documentToJson(*state_), 2) : std::string();
+    return hydrated_ ? json::stringifyIndented(outgoingDocument(state_), 2) : std::string();
 }
 
 std::optional<std::string> LedgerOwner::importJSON(std::string_view text) {

@@ -5,6 +5,8 @@
 // Invariants:
 // - Nothing is saved before the ledger has loaded, and nothing ever after a failed load: a store
 //   that cannot be read is left exactly as it is (`loadError` says why).
+// - Loading removes the guided tour's example rows before any other step reads the document, and
+//   both backups are written from `outgoingDocument` (outgoing.hpp), which leaves them out.
 // - Every change made through `setState` passes the transfer-pair check and change stamping; undo,
 //   redo, a cloud merge and clearing the device set the document directly, as each describes.
 // - Saves run one at a time, synchronously, on the owner's thread (commands run one at a time):

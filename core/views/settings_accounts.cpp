@@ -93,6 +93,13 @@ std::string countOf(std::size_t n, std::string_view word) {
     return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
 }
 
+json::Value accountKindsJson() {
+    json::Array kinds;
+    for (const auto& k : ledger::accountKinds())
+        kinds.push_back(json::Object{{"value", k.value}, {"label", k.label}, {"hint", kindHint(k)}});
+    return kinds;
+}
+
 json::Value accountsSectionJson(const ledger::LedgerData& ledger, const std::set<std::string, std::less<>>& openBanks) {
     const auto groups = ledger::bankGroups(ledger);
     json::Array shown, choices;
@@ -115,9 +122,6 @@ json::Value accountsSectionJson(const ledger::LedgerData& ledger, const std::set
     json::Array known;
     for (const auto& b : ledger::knownBanks())
         known.push_back(json::Object{{"short", b.shortCode}, {"name", b.name}, {"color", b.color}, {"label", bankLabel(b.shortCode, b.name)}});
-    json::Array kinds;
-    for (const auto& k : ledger::accountKinds())
-        kinds.push_back(json::Object{{"value", k.value}, {"label", k.label}, {"hint", kindHint(k)}});
     return json::Object{
         {"groups", json::Value(std::move(shown))},
         {"ghosts", arrayOf(ledger::ghostNames(ledger), [](const ledger::GhostName& g) {
@@ -125,7 +129,7 @@ json::Value accountsSectionJson(const ledger::LedgerData& ledger, const std::set
          })},
         {"banks", json::Value(std::move(choices))},
         {"knownBanks", json::Value(std::move(known))},
-        {"kinds", json::Value(std::move(kinds))},
+        {"kinds", accountKindsJson()},
     };
 }
 

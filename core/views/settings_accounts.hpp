@@ -26,6 +26,9 @@ namespace oxbel::views {
 std::string countOf(std::size_t n, std::string_view word);
 
 // `openBanks`: the ids of the bank groups shown open on this device.
+// The account kinds offered by the editors: [{value, label, hint}].
+json::Value accountKindsJson();
+
 json::Value accountsSectionJson(const ledger::LedgerData& ledger, const std::set<std::string, std::less<>>& openBanks);
 
 // The editor's starting values: for `accountId` when given, else a new account in `bankId`.

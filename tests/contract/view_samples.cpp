@@ -37,6 +37,8 @@
 #include "core/views/owner_state.hpp"
 #include "core/views/quick_view.hpp"
 #include "core/views/settings_lists.hpp"
+#include "core/views/setup.hpp"
+#include "core/views/tour.hpp"
 #include "core/views/settings_accounts.hpp"
 #include "core/views/export_dialog.hpp"
 #include "core/views/settings_screen.hpp"
@@ -235,6 +237,19 @@ void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("categoryDeck", "CategoryDeckView", views::categoryDeckJson(review::categoryView(deck, *ledger, kFormat)));
 }
 
+// The set-up with a card that passes and one refused; the main tour (every kind of step) and a
+// placement.
+void addGuide(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("setup", "SetupView", views::setupJson(*ledger, std::nullopt, kToday));
+    samples.add("setupCard", "SetupCardValues", views::setupCardJson(1, kToday));
+    const std::vector<guide::SetupCard> cards{{"Trip", "", "#fbbf24", "save", "10", "01/03/2025"},
+                                              {"Trip", "tr", "#fbbf24", "debit", "", ""}};
+    samples.add("setupCheck", "SetupCheckView", views::setupCheckJson(*ledger, cards, kToday));
+    samples.add("tour", "TourView", views::tourJson(""));
+    samples.add("tourPlacement", "TourPlacement",
+                views::tourPlacementJson(guide::Box{10, 10, 100, 40}, {0, 0, 340, 190}, {0, 0, 1000, 800}));
+}
+
 void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("settings", "SettingsView", views::settingsJson(*ledger));
     samples.add("accountsSection", "AccountsSectionView", views::accountsSectionJson(*ledger, {}));
@@ -384,6 +399,7 @@ bool writeSamples(const char* path) {
     addReview(samples, ledger);
     addShell(samples, ledger);
     addSettings(samples, ledger);
+    addGuide(samples, ledger);
     addTax(samples, ledger);
     addExport(samples, ledger);
     addInsights(samples);

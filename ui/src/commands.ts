@@ -1,6 +1,7 @@
 // The commands of the host's table, with their arguments and results: one typed `invoke` for all.
 
 import type { SettingsView } from './viewmodels';
+import type { SetupCardValues, SetupCheckView, SetupView, TourPlacement, TourView } from './viewmodels';
 import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
 import type { CategoriesSectionView, MerchantsSectionView, ProfilesSectionView } from './viewmodels';
 import type { AccountEditorView, AccountsSectionView, DeletionPromptView, ManualAccountsView } from './viewmodels';
@@ -230,6 +231,30 @@ export interface Commands {
   update_install: { args: None; result: null };
   /** Runs the app again; answers only when it could not. */
   app_restart: { args: None; result: never };
+  /** The first-run set-up; `open` says whether it shows ("oxbel_onboarded" unset and no transactions). */
+  setup_view: { args: None; result: SetupView };
+  /** The card added at `position` (0 for the first). */
+  setup_card: { args: { position: number }; result: SetupCardValues };
+  setup_check: { args: { cards: SetupCardValues[] }; result: SetupCheckView };
+  /** Writes the profiles and accounts and sets "oxbel_onboarded"; a card that does not pass fails with its message. */
+  setup_finish: { args: { profiles: string[]; cards: SetupCardValues[] }; result: { toast: string } };
+  /** Sets "oxbel_onboarded" and writes nothing else. */
+  setup_skip: { args: None; result: { toast: string } };
+  /** The main tour without a section, else that screen's own steps. */
+  tour_view: { args: { section?: string }; result: TourView };
+  /** Puts the example rows the ledger lacks in front of its transactions. */
+  tour_start: { args: None; result: { toast: string } };
+  /** Removes every example row and sets "oxbel_tour_done". */
+  tour_end: { args: None; result: { toast: string } };
+  tour_place: { args: { hole: Box | null; card: Box; window: Box }; result: TourPlacement };
+}
+
+/** A box on the page, in CSS pixels. */
+export interface Box {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
 }
 
 /** The export dialog's form: the dates as typed, the filters (categories null for "All"), format and report. */

@@ -1013,3 +1013,66 @@ export interface LoanFormView {
   cancel: string;
   preview: TextRun[] | null;
 }
+
+/** An account card of the first-run set-up, as typed. */
+export interface SetupCardValues {
+  name: string;
+  bubble: string;
+  color: string;
+  kind: string;
+  balance: string;
+  /** dd/mm/yyyy; "" for none. */
+  balanceDate: string;
+}
+
+/** The first-run set-up (`setup_view`): whether it opens, its profile choices and its first card. */
+export interface SetupView {
+  open: boolean;
+  profiles: { name: string; color: string; taxType: string; line: string; always: boolean }[];
+  kinds: { value: string; label: string; hint: string }[];
+  palette: string[];
+  cards: SetupCardValues[];
+}
+
+/** The typed cards checked (`setup_check`): per card its bubble, the bubble field's placeholder, the day
+ * shaped as typed and its message ("" when it passes); whether the accounts step may be left. */
+export interface SetupCheckView {
+  cards: { bubble: string; placeholder: string; balanceDate: string; error: string }[];
+  complete: boolean;
+}
+
+/** One step of the guided tour. */
+export interface TourStep {
+  id: string;
+  /** The section to show; null stays where the previous step left the user. */
+  section: string | null;
+  /** The tour target word of the element to light; null for a centred card. */
+  target: string | null;
+  title: string;
+  body: string;
+  /** The page header stands in when the target is not there. */
+  fallback: boolean;
+  /** A swap gesture looks in these rows for two reorderable items; empty for none. */
+  swapRows: string[];
+  act: { kind: 'click' | 'fill'; target: string; until: { kind: 'appears' | 'gone'; target: string } | null } | null;
+}
+
+/** The guided tour (`tour_view`): its steps, and the overlay's sizes (px) and timings (ms). */
+export interface TourView {
+  steps: TourStep[];
+  layout: {
+    cardWidth: number;
+    assumedCardHeight: number;
+    margin: number;
+    holePadding: number;
+    settleMs: number;
+    followAfterMs: number;
+    missingAfterMs: number;
+  };
+}
+
+/** Where the tour's card goes (`tour_place`). */
+export interface TourPlacement {
+  left: number;
+  top: number;
+}

@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -43,9 +43,14 @@ export async function serve(t, dataDir) {
 /**
  * Starts `oxbel serve` on `dataDir` and `port` (0: any free port), with `env` added to its
  * environment; resolves with the address it printed and `stop()`, which ends it and resolves once
- * it has exited. Stops with `t` at the latest.
+ * it has exited. Stops with `t` at the latest. A new data directory starts as set up already, so
+ * the first-run set-up does not cover the screen, unless `firstRun` is given.
  */
-export function startServing(t, dataDir, port = 0, env = {}) {
+export function startServing(t, dataDir, port = 0, env = {}, { firstRun = false } = {}) {
+  if (!firstRun && !existsSync(join(dataDir, 'device-prefs.json'))) {
+    mkdirSync(dataDir, { recursive: true });
+    writeFileSync(join(dataDir, 'device-prefs.json'), JSON.stringify({ oxbel_onboarded: '1' }));
+  }
   const oxbel = process.env.OXBEL_EXECUTABLE;
   assert.ok(oxbel, 'OXBEL_EXECUTABLE names the oxbel to test');
   const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', String(port), '--no-open'], {

@@ -4,6 +4,8 @@
 
 #include "core/ledger/defaults.hpp"
 #include "core/ledger/document.hpp"
+#include "core/ledger/example_rows.hpp"
+#include "core/records/collections.hpp"
 #include "core/records/document_json.hpp"
 #include "tests/core/owner/fakes.hpp"
 #include "tests/core/support/ledger_lines.hpp"
@@ -431,6 +433,27 @@ TEST(LedgerOwner, ClearingTheDeviceSavesThenPurges) {
     EXPECT_EQ(rig.store.rows.count("transactions t1"), 0u);
     rig.files.failPurge = true;
     EXPECT_FALSE(rig.owner.clearDeviceData([](const LedgerPtr& d) { return d; }));
+}
+
+TEST(LedgerOwner, ExampleRowsLeftByATourGoAtLoadAndNeverReachABackup) {
+    OwnerRig rig;
+    fillStore(rig.store);
+    rig.store.putRecord("transactions", "tour-16", R"({"id":"tour-16","date":"2024-07-03","type":"expense","amount":89,"account":"A","receipt":"data:image/png;base64,iVBORw0KGgo=","updatedAt":"2024-07-03T00:00:00.000Z"})");
+    rig.owner.load();
+    ASSERT_TRUE(rig.owner.hydrated());
+    EXPECT_EQ(findTx(rig.owner.state(), "tour-16"), nullptr);
+    EXPECT_FALSE(rig.store.rows.contains(rowKey("transactions", "tour-16"))) << "removed from the store too";
+    EXPECT_TRUE(records::tombstonesOf(*rig.owner.state()).empty()) << "and no tombstone is left";
+
+    // A tour running on a new day: the day's backup and the full backup leave its rows out.
+    rig.clock.day = "2025-01-03";
+    rig.owner.setState([](const LedgerPtr& d) { return ledger::withExampleRows(d, "2025-01-03"); });
+    ASSERT_NE(findTx(rig.owner.state(), "tour-01"), nullptr);
+    ASSERT_EQ(rig.files.backups.size(), 2u);
+    for (const std::string& text : {rig.files.backups.back().second, rig.owner.exportJSON()}) {
+        EXPECT_EQ(text.find("tour-"), std::string::npos);
+        EXPECT_NE(text.find("\"t1\""), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ import type { ScreenProps } from '../shell/screen';
 import { CapCards, OverPanel } from './budgets/CapCards';
 import { SetCap } from './budgets/SetCap';
 import './overview/overview.css';
+import { TourButton } from '../guide/TourButton';
 
 const readCaps = () => invoke('budget_caps_view', {});
 
@@ -33,6 +34,7 @@ export default function Budgets({ navCount }: ScreenProps) {
           <h1 id="screen-title">Budget caps</h1>
           <p class="muted">Spending limits by category, weekly to yearly</p>
         </div>
+        <TourButton section="budgets" />
       </header>
       {view ? (
         <>

@@ -25,6 +25,7 @@ import { QuickView, type QuickTarget } from './overview/QuickView';
 import { Reorderable } from './overview/Reorderable';
 import { TxModal } from './TxModal';
 import './overview/overview.css';
+import { TourButton } from '../guide/TourButton';
 
 const PROFILE_VIEWS = ['tree', 'cards'] as const;
 type Row = DashboardView['rows'][number];
@@ -127,6 +128,7 @@ export default function Overview({ navigate, navCount, params }: ScreenProps) {
           <p class="muted">{view.month}</p>
         </div>
         <div class="actions">
+          <TourButton section="dashboard" />
           <button type="button" class="button primary" onClick={() => navigate('transactions', { new: true })}>
             Add transaction
           </button>

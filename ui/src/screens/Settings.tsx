@@ -9,6 +9,8 @@ import type { ScreenProps } from '../shell/screen';
 import type { SettingsTile } from '../viewmodels';
 import { sections } from './settings/sections';
 import './settings/settings.css';
+import { TourButton } from '../guide/TourButton';
+import { startTour } from '../guide/startTour';
 
 const readSettings = () => invoke('settings_view', {});
 
@@ -39,6 +41,7 @@ export default function Settings(props: ScreenProps) {
     <section class="screen settings" aria-labelledby="screen-title">
       <header class="screen-head">
         <h1 id="screen-title">Settings</h1>
+        <TourButton section="settings" />
       </header>
       {view ? (
         <ul class="settings-grid">
@@ -62,6 +65,9 @@ export default function Settings(props: ScreenProps) {
       ) : (
         <p class="muted">{error || 'Loading…'}</p>
       )}
+      <button type="button" class="link-button settings-tour" data-tour="start-tour" onClick={() => startTour()}>
+        Take a tour of Oxbel
+      </button>
     </section>
   );
 }

@@ -16,6 +16,7 @@ import { EstimateCard } from './tax/EstimateCard';
 import { TaxGate } from './tax/TaxGate';
 import { ReportCards } from './tax/ReportCards';
 import './tax/tax.css';
+import { TourButton } from '../guide/TourButton';
 
 export default function Tax({ navigate, navCount }: ScreenProps) {
   const [filters, setFilters] = useState<Required<TaxFilterArgs>>({ year: '', month: '', profile: '' });
@@ -43,6 +44,7 @@ export default function Tax({ navigate, navCount }: ScreenProps) {
           <h1 id="screen-title">Tax</h1>
           {view && <p class="muted">{view.subtitle}</p>}
         </div>
+        <TourButton section="reports" />
       </header>
       {view ? (
         <>

@@ -15,6 +15,7 @@ import { Select } from '../widgets/Select';
 import { TxModal } from './TxModal';
 import { TxRows } from './transactions/TxRows';
 import './transactions/transactions.css';
+import { TourButton } from '../guide/TourButton';
 
 type Changes = Partial<TxFilters> & { filtersOpen?: boolean };
 
@@ -134,6 +135,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
           <p class="muted subtitle">{view?.subtitle ?? ''}</p>
         </div>
         <div class="head-actions">
+          <TourButton section="transactions" />
           <button type="button" class="button small" disabled={!view?.canUndo} onClick={() => stepHistory('undo')}>
             Undo
           </button>

@@ -17,16 +17,23 @@ import { listenForShortcuts, type Shortcut } from './shortcuts';
 import { Sidebar } from './Sidebar';
 import { installTooltips } from './tooltips';
 import { LazyDialog } from './LazyDialog';
+import { invoke } from '../bridge';
+import { startTourEvent, type StartTourDetail } from '../guide/startTour';
+import type { SetupView } from '../viewmodels';
 import { toast } from './toast';
 import { type Theme, useNavigation, useShellState, useTheme, useVersion } from './useShell';
 import { useUpdates } from './useUpdates';
-import { invoke } from '../bridge';
 import { ReinstallDialog, UpdateDialog, UpdatePill, WhatsNewDialog } from '../dialogs/Updates';
 import type { ReinstallQuestion, ReleaseNotesEntry } from '../viewmodels';
 
 const newTransactionSections = new Set(['dashboard', 'transactions']);
 const loadImport = () => import('../dialogs/ImportDialog');
 const loadReview = () => import('../dialogs/TransferReview');
+const loadSetup = () => import('../guide/SetupDialog');
+const loadTour = () => import('../guide/Tour');
+
+/** A running tour: the main tour (section null) or one section's; `run` tells two starts apart. */
+type RunningTour = { section: string | null; run: number } | null;
 
 /** The transfer review is open: for the new rows of an import, or (no ids) for every row. */
 type Review = { newIds?: string[] } | null;
@@ -51,6 +58,10 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   const [updateOpen, setUpdateOpen] = useState(false);
   const [reinstall, setReinstall] = useState<ReinstallQuestion | null>(null);
   const [whatsNew, setWhatsNew] = useState<ReleaseNotesEntry[] | null>(null);
+  const [setup, setSetup] = useState<SetupView | null>(null);
+  const [tour, setTour] = useState<RunningTour>(null);
+  const setupOpen = useRef(false);
+  setupOpen.current = setup !== null;
   const main = useRef<HTMLElement>(null);
   const section = useRef(nav.section);
   section.current = nav.section;
@@ -80,6 +91,18 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
     void showWhatsNew();
   }, []);
 
+  useEffect(() => {
+    invoke('setup_view', {}).then((view) => view.open && setSetup(view), () => undefined);
+  }, []);
+  useEffect(() => {
+    const start = (event: Event) => {
+      if (setupOpen.current) return;
+      const { section } = (event as CustomEvent<StartTourDetail>).detail ?? { section: null };
+      setTour((running) => ({ section: section ?? null, run: (running?.run ?? 0) + 1 }));
+    };
+    window.addEventListener(startTourEvent, start);
+    return () => window.removeEventListener(startTourEvent, start);
+  }, []);
   useEffect(() => preloadScreens(preloadOrder), []);
   useEffect(() => (main.current ? installReveal(main.current) : undefined), [nav.section]);
 
@@ -163,7 +186,11 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
       {offer && !updateOpen && <UpdatePill offer={offer} onOpen={() => setUpdateOpen(true)} />}
       {offer && updateOpen && <UpdateDialog offer={offer} onClose={() => setUpdateOpen(false)} />}
       {reinstall && <ReinstallDialog question={reinstall} onDone={afterReinstall} />}
-      {whatsNew && !reinstall && <WhatsNewDialog entries={whatsNew} onClose={closeWhatsNew} />}
+      {whatsNew && !reinstall && !setup && <WhatsNewDialog entries={whatsNew} onClose={closeWhatsNew} />}
+      {setup && <LazyDialog load={loadSetup} props={{ view: setup, onClose: () => setSetup(null) }} />}
+      {tour && (
+        <LazyDialog key={tour.run} load={loadTour} props={{ section: tour.section, navigate: (id: string) => navigate(id), onEnd: () => setTour(null) }} />
+      )}
     </div>
   );
 }
