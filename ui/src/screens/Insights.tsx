@@ -2,6 +2,7 @@
 // The core computes every figure and text; this screen keeps nothing of its own (the window and
 // the Day/Week choice are device preferences the core reads).
 
+import { TourButton } from '../guide/TourButton';
 import { useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import { DeckHost } from '../shell/DeckHost';
@@ -73,6 +74,7 @@ export default function Insights({ navigate, navCount }: ScreenProps) {
           <PeriodPicker period={view.period} choose={choose} />
         </div>
         <div class="actions">
+          <TourButton section="insights" />
           <PeriodSelects period={view.period} choose={choose} />
         </div>
       </header>

@@ -1,6 +1,7 @@
 // Loans: what is still owed on each loan, its schedule and what paying extra would do, with the
 // "Work it out" calculator below. Every figure and text comes from the core (loans_view).
 
+import { TourButton } from '../guide/TourButton';
 import { useRef, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import { useLedgerView } from '../shell/ledgerChanges';
@@ -42,9 +43,12 @@ export default function Loans({ navCount }: ScreenProps) {
               <h1 id="screen-title">{view.title}</h1>
               <p class="muted">{view.subtitle}</p>
             </div>
-            <button type="button" class="button primary" onClick={() => setEditing('')}>
-              {view.addLabel}
-            </button>
+            <div class="actions">
+              <TourButton section="loans" />
+              <button type="button" class="button primary" onClick={() => setEditing('')}>
+                {view.addLabel}
+              </button>
+            </div>
           </header>
           <Figures view={view} />
           {view.empty ? (
