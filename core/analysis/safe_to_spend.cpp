@@ -118,10 +118,14 @@ double perPeriod(double amountPerDay, std::string_view id) { return amountPerDay
 
 SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::span<const RecurringItem> items,
                                 std::string_view today) {
+    return spendingOutlook(ledger, items, today, pairing::totalBalance(*ledger.accounts, *ledger.transactions));
+}
+
+SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::span<const RecurringItem> items,
+                                std::string_view today, double available) {
     SpendingOutlook outlook;
     outlook.commitments = commitmentsAhead(items, today);
     outlook.pace = dailyPace(*ledger.transactions, today, outlook.commitments);
-    double available = pairing::totalBalance(*ledger.accounts, *ledger.transactions);
     outlook.safe = safeToSpend(available, outlook.commitments, outlook.pace.value_or(0),
                                goalAllocation(*ledger.savingsAccounts, today), today);
     return outlook;

@@ -99,5 +99,8 @@ struct SpendingOutlook {
 };
 SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::span<const RecurringItem> items,
                                 std::string_view today);
+// The same, for a caller that already has the total balance (`pairing::totalBalance`).
+SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::span<const RecurringItem> items,
+                                std::string_view today, double available);
 
 }  // namespace oxbel::analysis

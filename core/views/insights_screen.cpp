@@ -15,6 +15,7 @@
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
+#include "core/pairing/balances.hpp"
 #include "core/periods/periods.hpp"
 #include "core/tax/window_estimate.hpp"
 #include "core/views/recurring_cards.hpp"
@@ -231,17 +232,20 @@ Result<json::Value> insightsView(const ledger::LedgerData& ledger, const Insight
     if (!dates::readRealDate(today)) return Result<json::Value>::failure("Today's date could not be read.");
     Window w{request.periodKey, periods::periodLabel(request.periodKey, today),
              std::string(periods::periodPhrase(request.periodKey)), periods::periodFilter(request.periodKey, today), {}, {}};
-    // One walk gathers the window's rows and every date the picker offers.
+    // One walk gathers the window's rows, every date the picker offers and the balances.
     std::vector<std::string_view> dates;
     dates.reserve(ledger.transactions->size());
+    pairing::RunningBalances balances(*ledger.accounts);
     for (const ledger::TxPtr& tx : *ledger.transactions) {
         dates.push_back(tx->date);
         if (w.filter(tx->date)) w.rows.push_back(tx);
+        balances.add(*tx);
     }
     w.flows = analysis::flowSummary(w.rows);
 
     std::vector<analysis::RecurringItem> items = analysis::detectRecurring(*ledger.transactions, detectOptions(ledger, today));
-    analysis::SpendingOutlook outlook = analysis::spendingOutlook(ledger, items, today);
+    analysis::SpendingOutlook outlook =
+        analysis::spendingOutlook(ledger, items, today, pairing::totalBalance(*ledger.accounts, balances.balances()));
     bool any = !ledger.transactions->empty();
     json::Value safe = any ? safeCardJson({outlook, items, *ledger.savingsAccounts, request.spendPeriod, today, request.dateFormat})
                            : json::Value();
