@@ -231,23 +231,27 @@ Result<json::Value> insightsView(const ledger::LedgerData& ledger, const Insight
     if (!dates::readRealDate(today)) return Result<json::Value>::failure("Today's date could not be read.");
     Window w{request.periodKey, periods::periodLabel(request.periodKey, today),
              std::string(periods::periodPhrase(request.periodKey)), periods::periodFilter(request.periodKey, today), {}, {}};
-    // One walk gathers the window's rows, every date the picker offers, the balances and the
-    // times eaten out.
+    std::vector<analysis::RecurringItem> items = analysis::detectRecurring(*ledger.transactions, detectOptions(ledger, today));
+    std::vector<analysis::Commitment> commitments = analysis::commitmentsAhead(items, today);
+    // One walk gathers the window's rows, every date the picker offers, the balances, the pace of
+    // spending and the times eaten out.
     std::vector<std::string_view> dates;
     dates.reserve(ledger.transactions->size());
     pairing::RunningBalances balances(*ledger.accounts);
+    analysis::DailyPaceCount pace(today, commitments);
     analysis::EatingOutCount eatingOut(w.key, today);
     for (const ledger::TxPtr& tx : *ledger.transactions) {
         dates.push_back(tx->date);
         if (w.filter(tx->date)) w.rows.push_back(tx);
         balances.add(*tx);
+        pace.add(*tx);
         eatingOut.add(*tx);
     }
     w.flows = analysis::flowSummary(w.rows);
 
-    std::vector<analysis::RecurringItem> items = analysis::detectRecurring(*ledger.transactions, detectOptions(ledger, today));
     analysis::SpendingOutlook outlook =
-        analysis::spendingOutlook(ledger, items, today, pairing::totalBalance(*ledger.accounts, balances.balances()));
+        analysis::spendingOutlook(ledger, std::move(commitments), pace.result(),
+                                  pairing::totalBalance(*ledger.accounts, balances.balances()), today);
     bool any = !ledger.transactions->empty();
     json::Value safe = any ? safeCardJson({outlook, items, *ledger.savingsAccounts, request.spendPeriod, today, request.dateFormat})
                            : json::Value();
