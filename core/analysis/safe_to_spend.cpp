@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_set>
+#include <utility>
 
 #include "core/analysis/flow_summary.hpp"
 #include "core/categorise/merchant_key.hpp"
@@ -56,23 +57,34 @@ std::vector<Commitment> commitmentsAhead(std::span<const RecurringItem> items, s
     return ahead;
 }
 
+DailyPaceCount::DailyPaceCount(std::string_view today, std::span<const Commitment> commitments,
+                               std::string_view monthStart)
+    : start_(monthStart.empty() ? std::string(today.substr(0, 8)) + "01" : std::string(monthStart)), today_(today) {
+    auto first = dates::dayNumberOf(start_);
+    auto now = dates::dayNumberOf(today);
+    if (!first || !now) return;
+    std::int64_t elapsed = *now - *first + 1;
+    if (elapsed < kFirstPaceDay) return;
+    elapsed_ = elapsed;
+    for (const Commitment& c : commitments) committed_.insert(c.key);
+}
+
+void DailyPaceCount::add(const ledger::Transaction& tx) {
+    if (!elapsed_ || tx.date < start_ || tx.date > today_ || !isSpending(tx)) return;
+    if (!committed_.empty() && committed_.contains(categorise::merchantKey(tx.description))) return;
+    cents_ = money::addCents(cents_, money::signedCents(tx.amount));
+}
+
+std::optional<double> DailyPaceCount::result() const {
+    if (!elapsed_) return std::nullopt;
+    return money::centsToDollars(cents_) / static_cast<double>(*elapsed_);
+}
+
 std::optional<double> dailyPace(std::span<const ledger::TxPtr> transactions, std::string_view today,
                                 std::span<const Commitment> commitments, std::string_view monthStart) {
-    std::string start = monthStart.empty() ? std::string(today.substr(0, 8)) + "01" : std::string(monthStart);
-    auto first = dates::dayNumberOf(start);
-    auto now = dates::dayNumberOf(today);
-    if (!first || !now) return std::nullopt;
-    std::int64_t elapsed = *now - *first + 1;
-    if (elapsed < kFirstPaceDay) return std::nullopt;
-    std::unordered_set<std::string_view> committed;
-    for (const Commitment& c : commitments) committed.insert(c.key);
-    std::int64_t cents = 0;
-    for (const ledger::TxPtr& tx : transactions) {
-        if (tx->date < start || tx->date > today || !isSpending(*tx)) continue;
-        if (!committed.empty() && committed.contains(categorise::merchantKey(tx->description))) continue;
-        cents = money::addCents(cents, money::signedCents(tx->amount));
-    }
-    return money::centsToDollars(cents) / static_cast<double>(elapsed);
+    DailyPaceCount pace(today, commitments, monthStart);
+    for (const ledger::TxPtr& tx : transactions) pace.add(*tx);
+    return pace.result();
 }
 
 SafeToSpend safeToSpend(double available, std::span<const Commitment> commitments, double pace,
@@ -118,10 +130,17 @@ double perPeriod(double amountPerDay, std::string_view id) { return amountPerDay
 
 SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::span<const RecurringItem> items,
                                 std::string_view today) {
+    std::vector<Commitment> commitments = commitmentsAhead(items, today);
+    std::optional<double> pace = dailyPace(*ledger.transactions, today, commitments);
+    return spendingOutlook(ledger, std::move(commitments), pace,
+                           pairing::totalBalance(*ledger.accounts, *ledger.transactions), today);
+}
+
+SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::vector<Commitment> commitments,
+                                std::optional<double> pace, double available, std::string_view today) {
     SpendingOutlook outlook;
-    outlook.commitments = commitmentsAhead(items, today);
-    outlook.pace = dailyPace(*ledger.transactions, today, outlook.commitments);
-    double available = pairing::totalBalance(*ledger.accounts, *ledger.transactions);
+    outlook.commitments = std::move(commitments);
+    outlook.pace = pace;
     outlook.safe = safeToSpend(available, outlook.commitments, outlook.pace.value_or(0),
                                goalAllocation(*ledger.savingsAccounts, today), today);
     return outlook;

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/analysis/recurring_item.hpp"
@@ -53,6 +54,22 @@ std::vector<Commitment> commitmentsAhead(std::span<const RecurringItem> items, s
 // the committed merchants; none before the fifth day.
 std::optional<double> dailyPace(std::span<const ledger::TxPtr> transactions, std::string_view today,
                                 std::span<const Commitment> commitments, std::string_view monthStart = {});
+
+// The same pace, row by row: for a caller that passes over the ledger anyway. `commitments` must
+// outlive it.
+class DailyPaceCount {
+public:
+    DailyPaceCount(std::string_view today, std::span<const Commitment> commitments, std::string_view monthStart = {});
+    void add(const ledger::Transaction& tx);
+    std::optional<double> result() const;
+
+private:
+    std::string start_;
+    std::string today_;
+    std::optional<std::int64_t> elapsed_;  // none when no pace is read
+    std::unordered_set<std::string_view> committed_;
+    std::int64_t cents_ = 0;
+};
 
 struct ProjectedDay {
     std::string date;
@@ -99,5 +116,10 @@ struct SpendingOutlook {
 };
 SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::span<const RecurringItem> items,
                                 std::string_view today);
+// The same, from what a caller worked out in its own walk: the commitments ahead of today
+// (`commitmentsAhead`), the pace over them (`DailyPaceCount`) and the total balance
+// (`pairing::totalBalance`).
+SpendingOutlook spendingOutlook(const ledger::LedgerData& ledger, std::vector<Commitment> commitments,
+                                std::optional<double> pace, double available, std::string_view today);
 
 }  // namespace oxbel::analysis

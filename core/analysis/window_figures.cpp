@@ -35,27 +35,34 @@ UnreceiptedDeductions unreceiptedDeductions(std::span<const ledger::TxPtr> trans
     return result;
 }
 
-EatingOut eatingOut(std::span<const ledger::TxPtr> transactions, std::string_view periodKey, std::string_view today) {
-    EatingOut result;
-    periods::PeriodFilter inWindow = periods::periodFilter(periodKey, today);
-    auto comparison = periods::comparisonPeriod(periodKey, today);
-    std::optional<periods::PeriodFilter> inEarlier;
-    if (comparison) inEarlier.emplace(comparison->range);
-    std::int64_t cents = 0;
-    std::size_t earlier = 0;
-    for (const ledger::TxPtr& tx : transactions) {
-        if (!isEatingOut(*tx)) continue;
-        if (inWindow(tx->date)) {
-            ++result.count;
-            cents = money::addCents(cents, money::toCents(tx->amount));
-        }
-        if (inEarlier && (*inEarlier)(tx->date)) ++earlier;
+EatingOutCount::EatingOutCount(std::string_view periodKey, std::string_view today)
+    : inWindow_(periods::periodFilter(periodKey, today)), comparison_(periods::comparisonPeriod(periodKey, today)) {
+    if (comparison_) inEarlier_.emplace(comparison_->range);
+}
+
+void EatingOutCount::add(const ledger::Transaction& tx) {
+    if (!isEatingOut(tx)) return;
+    if (inWindow_(tx.date)) {
+        ++count_;
+        cents_ = money::addCents(cents_, money::toCents(tx.amount));
     }
-    result.total = money::centsToDollars(cents);
+    if (inEarlier_ && (*inEarlier_)(tx.date)) ++earlier_;
+}
+
+EatingOut EatingOutCount::result() const {
+    EatingOut result;
+    result.count = count_;
+    result.total = money::centsToDollars(cents_);
     result.average = result.count ? result.total / static_cast<double>(result.count) : 0;
-    if (comparison) result.earlierCount = earlier;
-    result.comparisonLabel = comparison ? comparison->label : "before";
+    if (comparison_) result.earlierCount = earlier_;
+    result.comparisonLabel = comparison_ ? comparison_->label : "before";
     return result;
+}
+
+EatingOut eatingOut(std::span<const ledger::TxPtr> transactions, std::string_view periodKey, std::string_view today) {
+    EatingOutCount count(periodKey, today);
+    for (const ledger::TxPtr& tx : transactions) count.add(*tx);
+    return count.result();
 }
 
 }  // namespace oxbel::analysis

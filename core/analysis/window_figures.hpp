@@ -42,4 +42,20 @@ struct EatingOut {
 };
 EatingOut eatingOut(std::span<const ledger::TxPtr> transactions, std::string_view periodKey, std::string_view today);
 
+// The same count, row by row: for a caller that passes over the ledger anyway.
+class EatingOutCount {
+public:
+    EatingOutCount(std::string_view periodKey, std::string_view today);
+    void add(const ledger::Transaction& tx);
+    EatingOut result() const;
+
+private:
+    periods::PeriodFilter inWindow_;
+    std::optional<periods::Comparison> comparison_;
+    std::optional<periods::PeriodFilter> inEarlier_;
+    std::size_t count_ = 0;
+    std::int64_t cents_ = 0;
+    std::size_t earlier_ = 0;
+};
+
 }  // namespace oxbel::analysis

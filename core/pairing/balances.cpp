@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/dates/dates.hpp"
 #include "core/ledger/account_kinds.hpp"
@@ -28,9 +29,18 @@ RunningBalances::RunningBalances(const std::vector<AccountPtr>& accounts) {
 }
 
 void RunningBalances::move(std::string_view accountId, const ledger::Transaction& tx, std::int64_t delta) {
-    auto it = at_.find(accountId);
-    if (it == at_.end()) return;
-    Running& r = running_[it->second];
+    Running* found = nullptr;
+    if (running_.size() <= kScanned) {  // a few accounts: comparing ids beats hashing each row's
+        for (Running& r : running_)
+            if (r.account->id == accountId) {
+                found = &r;
+                break;
+            }
+    } else if (auto it = at_.find(accountId); it != at_.end()) {
+        found = &running_[it->second];
+    }
+    if (!found) return;
+    Running& r = *found;
     if (tx.date >= r.account->balanceDate) r.cents = money::addCents(r.cents, delta);
 }
 
@@ -59,14 +69,22 @@ BalanceMap balances(const std::vector<AccountPtr>& accounts, const std::vector<T
 
 BalanceMap currentBalances(const std::vector<AccountPtr>& accounts,
                            const std::vector<TxPtr>& transactions) {
-    BalanceMap result = balances(accounts, transactions);
+    return currentBalances(accounts, balances(accounts, transactions));
+}
+
+BalanceMap currentBalances(const std::vector<AccountPtr>& accounts, BalanceMap derived) {
+    BalanceMap result = std::move(derived);
     for (const AccountPtr& account : accounts)
         if (auto reported = bankBalance(*account)) result[account->id] = *reported;
     return result;
 }
 
 double totalBalance(const std::vector<AccountPtr>& accounts, const std::vector<TxPtr>& transactions) {
-    BalanceMap current = currentBalances(accounts, transactions);
+    return totalBalance(accounts, balances(accounts, transactions));
+}
+
+double totalBalance(const std::vector<AccountPtr>& accounts, BalanceMap derived) {
+    BalanceMap current = currentBalances(accounts, std::move(derived));
     std::int64_t total = 0;
     for (const AccountPtr& account : accounts)
         if (ledger::isEveryday(*account))

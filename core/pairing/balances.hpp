@@ -38,6 +38,7 @@ private:
         const ledger::Account* account;
         std::int64_t cents;
     };
+    static constexpr std::size_t kScanned = 16;
     std::vector<Running> running_;
     std::unordered_map<std::string_view, std::size_t> at_;
 };
@@ -50,6 +51,9 @@ BalanceMap currentBalances(const std::vector<ledger::AccountPtr>& accounts,
                            const std::vector<ledger::TxPtr>& transactions);
 double totalBalance(const std::vector<ledger::AccountPtr>& accounts,
                     const std::vector<ledger::TxPtr>& transactions);
+// The same two from derived balances already worked out (`RunningBalances::balances`).
+BalanceMap currentBalances(const std::vector<ledger::AccountPtr>& accounts, BalanceMap derived);
+double totalBalance(const std::vector<ledger::AccountPtr>& accounts, BalanceMap derived);
 // Rows touching the account dated before its balance date (0 without one).
 std::size_t rowsBeforeBalanceDate(const ledger::Account& account,
                                   const std::vector<ledger::TxPtr>& transactions);

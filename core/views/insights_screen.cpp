@@ -15,6 +15,7 @@
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
+#include "core/pairing/balances.hpp"
 #include "core/periods/periods.hpp"
 #include "core/tax/window_estimate.hpp"
 #include "core/views/recurring_cards.hpp"
@@ -184,8 +185,7 @@ json::Value unreceiptedCard(const Window& w) {
     return json::Object{{"side", whole(u.total) + " at risk"}, {"text", segmentsJson(text)}};
 }
 
-json::Value eatingOutCard(const ledger::LedgerData& ledger, const Window& w, std::string_view today) {
-    analysis::EatingOut e = analysis::eatingOut(*ledger.transactions, w.key, today);
+json::Value eatingOutCard(const analysis::EatingOut& e, const Window& w) {
     if (e.count == 0)
         return json::Object{{"empty", "Nothing categorised as Food & Drink " + w.phrase + "."}, {"count", json::Value()},
                             {"times", ""}, {"comparison", json::Value()}, {"detail", ""}};
@@ -231,17 +231,27 @@ Result<json::Value> insightsView(const ledger::LedgerData& ledger, const Insight
     if (!dates::readRealDate(today)) return Result<json::Value>::failure("Today's date could not be read.");
     Window w{request.periodKey, periods::periodLabel(request.periodKey, today),
              std::string(periods::periodPhrase(request.periodKey)), periods::periodFilter(request.periodKey, today), {}, {}};
-    // One walk gathers the window's rows and every date the picker offers.
+    std::vector<analysis::RecurringItem> items = analysis::detectRecurring(*ledger.transactions, detectOptions(ledger, today));
+    std::vector<analysis::Commitment> commitments = analysis::commitmentsAhead(items, today);
+    // One walk gathers the window's rows, every date the picker offers, the balances, the pace of
+    // spending and the times eaten out.
     std::vector<std::string_view> dates;
     dates.reserve(ledger.transactions->size());
+    pairing::RunningBalances balances(*ledger.accounts);
+    analysis::DailyPaceCount pace(today, commitments);
+    analysis::EatingOutCount eatingOut(w.key, today);
     for (const ledger::TxPtr& tx : *ledger.transactions) {
         dates.push_back(tx->date);
         if (w.filter(tx->date)) w.rows.push_back(tx);
+        balances.add(*tx);
+        pace.add(*tx);
+        eatingOut.add(*tx);
     }
     w.flows = analysis::flowSummary(w.rows);
 
-    std::vector<analysis::RecurringItem> items = analysis::detectRecurring(*ledger.transactions, detectOptions(ledger, today));
-    analysis::SpendingOutlook outlook = analysis::spendingOutlook(ledger, items, today);
+    analysis::SpendingOutlook outlook =
+        analysis::spendingOutlook(ledger, std::move(commitments), pace.result(),
+                                  pairing::totalBalance(*ledger.accounts, balances.balances()), today);
     bool any = !ledger.transactions->empty();
     json::Value safe = any ? safeCardJson({outlook, items, *ledger.savingsAccounts, request.spendPeriod, today, request.dateFormat})
                            : json::Value();
@@ -258,7 +268,7 @@ Result<json::Value> insightsView(const ledger::LedgerData& ledger, const Insight
         {"income", incomeCard(w)},
         {"merchants", merchantsCard(ledger, w)},
         {"unreceipted", unreceiptedCard(w)},
-        {"eatingOut", eatingOutCard(ledger, w, today)},
+        {"eatingOut", eatingOutCard(eatingOut.result(), w)},
         {"footer", "Every figure here is worked out on this device from transactions you already have."},
     });
 }
