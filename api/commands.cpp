@@ -32,6 +32,7 @@ CommandTable makeCommandTable(const Context& context) {
     addUpdateCommands(table, shared, session);
     addLoanCommands(table, session);
     addGuideCommands(table, session);
+    addYearReviewCommands(table, session);
     return table;
 }
 

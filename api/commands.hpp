@@ -76,6 +76,9 @@ void addReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessi
 // The export dialog: its view model and saving a report (export_dialog, export_save).
 void addExportCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The year in review and the Insights card that opens it (year_review, year_review_card).
+void addYearReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // The Settings screen's grid (settings_view).
 void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 // The tax screen: its view, report bodies and files, and assigning profiles through its gate.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/analysis/flow_summary.hpp"
@@ -36,39 +38,62 @@ std::uint32_t packedDate(std::string_view date) {
 
 // Up to eight bytes of `text` from `from` as a big-endian number, which orders as the bytes do.
 std::uint64_t packedBytes(std::string_view text, std::size_t from) {
-    std::uint64_t packed = 0;
-    for (std::size_t i = from; i < from + 8; ++i)
-        packed = (packed << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return packed;
+    std::uint64_t bytes = 0;
+    if (from + 8 <= text.size())
+        std::memcpy(&bytes, text.data() + from, 8);
+    else if (from < text.size())
+        std::memcpy(&bytes, text.data() + from, text.size() - from);
+    if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+    return bytes;
 }
 
 // A row with its sort key: a plain date and the id's first 24 bytes packed into numbers that
 // order as the texts do, taken while the row is read anyway, so a hundred thousand rows sort
-// comparing numbers. Texts are compared only where the numbers tie or a date is not plain.
+// comparing numbers. Texts are compared only where the numbers tie or a date is not plain. It
+// points at the caller's row and its section, so building the report copies each row once.
 struct KeyedRow {
     std::array<std::uint64_t, 3> id;
-    std::uint32_t date;  // 0 for a date that is not a plain date
-    ledger::TxPtr tx;
+    std::uint32_t date;     // 0 for a date that is not a plain date
+    std::uint32_t section;  // the builder's index
+    const ledger::TxPtr* tx;
 };
 
-KeyedRow keyedRow(const ledger::TxPtr& tx) {
-    return {{packedBytes(tx->id, 0), packedBytes(tx->id, 8), packedBytes(tx->id, 16)}, packedDate(tx->date), tx};
+KeyedRow keyedRow(const ledger::TxPtr& tx, std::size_t section = 0) {
+    return {{packedBytes(tx->id, 0), packedBytes(tx->id, 8), packedBytes(tx->id, 16)},
+            packedDate(tx->date),
+            static_cast<std::uint32_t>(section),
+            &tx};
 }
 
-// By date, then id, both as text.
-std::vector<ledger::TxPtr> sortedRows(std::vector<KeyedRow>& keyed) {
-    std::sort(keyed.begin(), keyed.end(), [](const KeyedRow& a, const KeyedRow& b) {
-        if (a.date && b.date) {
-            if (a.date != b.date) return a.date < b.date;
-            if (a.id != b.id) return a.id < b.id;
-        }
-        if (a.tx->date != b.tx->date) return a.tx->date < b.tx->date;
-        return a.tx->id < b.tx->id;
-    });
+bool before(const KeyedRow& a, const KeyedRow& b) {
+    if (a.date && b.date) {
+        if (a.date != b.date) return a.date < b.date;
+        if (a.id != b.id) return a.id < b.id;
+    }
+    const ledger::Transaction &x = **a.tx, &y = **b.tx;
+    if (x.date != y.date) return x.date < y.date;
+    return x.id < y.id;
+}
+
+// By date, then id, both as text. A ledger usually keeps its rows in date order already, and
+// then the check is all the sorting there is.
+std::vector<ledger::TxPtr> sortedRows(std::span<KeyedRow> keyed) {
+    if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
     std::vector<ledger::TxPtr> rows;
     rows.reserve(keyed.size());
-    for (KeyedRow& k : keyed) rows.push_back(std::move(k.tx));
+    for (const KeyedRow& k : keyed) rows.push_back(*k.tx);
     return rows;
+}
+
+// The counted rows grouped by section, in the order they came within each: one placement per
+// row instead of a list per section grown row by row.
+std::vector<KeyedRow> groupedBySection(const std::vector<KeyedRow>& rows, std::vector<std::size_t>& starts) {
+    std::vector<std::size_t> next(starts.size() - 1, 0);
+    for (const KeyedRow& row : rows) ++starts[row.section + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    std::vector<KeyedRow> grouped(rows.size());
+    for (const KeyedRow& row : rows) grouped[starts[row.section] + next[row.section]++] = row;
+    return grouped;
 }
 
 // The rank of each name in report order.
@@ -90,17 +115,50 @@ std::unordered_map<std::string_view, std::size_t> reportRanks(std::vector<std::s
 
 struct SectionBuilder {
     std::string_view category;
-    std::vector<KeyedRow> rows;
     Flow flow;
-    std::unordered_map<std::string_view, Flow> accounts;
+    std::vector<std::pair<std::string_view, Flow>> accounts;  // in order of first use
+};
+
+// Where a row's figures go: its section and the section's entry for its account.
+struct Slot {
+    std::size_t section;
+    std::size_t account;
+};
+
+// A row's category and account, the key of its slot. Rows bring few distinct names, so one lookup
+// per row finds both, and the hash reads only each name's length and outer bytes.
+struct NamePair {
+    std::string_view category;
+    std::string_view account;
+    bool operator==(const NamePair&) const = default;
+};
+
+std::uint64_t outline(std::string_view name) {
+    std::uint64_t head = 0, tail = 0;
+    if (name.size() >= 8) {
+        std::memcpy(&head, name.data(), 8);
+        std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    } else if (!name.empty()) {
+        std::memcpy(&head, name.data(), name.size());
+    }
+    return (head * 0x9E3779B97F4A7C15ull) ^ ((tail + name.size()) * 0xC2B2AE3D27D4EB4Full);
+}
+
+struct NamePairHash {
+    std::size_t operator()(const NamePair& names) const {
+        const std::uint64_t h = outline(names.category) * 31 + outline(names.account);
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
 };
 
 }  // namespace
 
 int directionSign(const ledger::Transaction& tx) {
-    if (ledger::isMoneyIn(tx)) return 1;
-    if (ledger::isMoneyOut(tx)) return -1;
-    return 0;
+    switch (ledger::direction(tx)) {
+        case ledger::Direction::In: return 1;
+        case ledger::Direction::Out: return -1;
+        default: return 0;
+    }
 }
 
 std::int64_t signedCentsOf(const ledger::Transaction& tx) {
@@ -121,21 +179,29 @@ CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,
     CategoryReport report;
     std::vector<SectionBuilder> builders;
     std::unordered_map<std::string_view, std::size_t> sectionOf;
-    std::vector<KeyedRow> moved;
+    std::unordered_map<NamePair, Slot, NamePairHash> slotOf;
+    std::vector<KeyedRow> counted, moved;
+    counted.reserve(transactions.size());
     for (const ledger::TxPtr& tx : transactions) {
         if (!ledger::counts(*tx)) {
             moved.push_back(keyedRow(tx));
             continue;
         }
-        const std::string_view category = reportCategory(*tx), account = reportAccount(*tx);
-        auto [at, added] = sectionOf.try_emplace(category, builders.size());
-        if (added) builders.push_back({category, {}, {}, {}});
-        SectionBuilder& section = builders[at->second];
-        section.rows.push_back(keyedRow(tx));
+        const NamePair names{reportCategory(*tx), reportAccount(*tx)};
+        auto slot = slotOf.find(names);
+        if (slot == slotOf.end()) {
+            auto [section, added] = sectionOf.try_emplace(names.category, builders.size());
+            if (added) builders.push_back({names.category, {}, {}});
+            auto& entries = builders[section->second].accounts;
+            entries.emplace_back(names.account, Flow{});
+            slot = slotOf.emplace(names, Slot{section->second, entries.size() - 1}).first;
+        }
+        SectionBuilder& section = builders[slot->second.section];
+        counted.push_back(keyedRow(tx, slot->second.section));
         const int sign = directionSign(*tx);
         const std::int64_t cents = money::toCents(tx->amount);
         add(section.flow, sign, cents);
-        add(section.accounts[account], sign, cents);
+        add(section.accounts[slot->second.account].second, sign, cents);
         add(report.totals, sign, cents);
         if (isSpending(*tx)) report.spent = money::addCents(report.spent, cents);
     }
@@ -153,13 +219,17 @@ CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,
     for (const SectionBuilder& b : builders) categoryNames.push_back(b.category);
     const auto categoryRank = reportRanks(categoryNames, categoryOrder);
     report.sections.resize(builders.size());
-    for (SectionBuilder& b : builders) {
+    std::vector<std::size_t> starts(builders.size() + 1, 0);
+    std::vector<KeyedRow> grouped = groupedBySection(counted, starts);
+    for (std::size_t i = 0; i < builders.size(); ++i) {
+        SectionBuilder& b = builders[i];
         ReportSection& section = report.sections[categoryRank.at(b.category)];
         section.category = std::string(b.category);
-        section.rows = sortedRows(b.rows);
+        section.rows = sortedRows(std::span(grouped).subspan(starts[i], starts[i + 1] - starts[i]));
         section.flow = b.flow;
-        for (const std::string& name : report.accounts)
-            if (auto it = b.accounts.find(name); it != b.accounts.end()) section.accounts.push_back({name, it->second});
+        std::sort(b.accounts.begin(), b.accounts.end(),
+                  [&](const auto& x, const auto& y) { return accountRank.at(x.first) < accountRank.at(y.first); });
+        for (const auto& [name, flow] : b.accounts) section.accounts.push_back({std::string(name), flow});
     }
     report.moved = sortedRows(moved);
     return report;

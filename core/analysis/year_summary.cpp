@@ -106,6 +106,26 @@ void walkCountedRows(YearSummary& summary) {
     }
 }
 
+// The newest finished financial year when it has at least as many rows as the running one (or
+// there is none running); else the running year; a list of years still to come offers its newest.
+std::optional<YearOption> preferredYear(const std::vector<YearOption>& financialYears,
+                                        const std::map<int, std::size_t, std::greater<>>& perYear,
+                                        std::optional<int> runningFy) {
+    if (financialYears.empty()) return std::nullopt;
+    const auto running = std::find_if(financialYears.begin(), financialYears.end(),
+                                      [](const YearOption& o) { return o.running; });
+    const std::size_t runningCount = running == financialYears.end() ? 0 : perYear.at(*runningFy);
+    std::size_t index = 0;  // the options follow the map's order, newest first
+    for (const auto& [year, count] : perYear) {
+        if (!runningFy || year < *runningFy) {
+            if (count >= runningCount) return financialYears[index];
+            break;
+        }
+        ++index;
+    }
+    return running != financialYears.end() ? *running : financialYears.front();
+}
+
 }  // namespace
 
 YearSummary buildYearSummary(std::span<const ledger::TxPtr> transactions, const YearSummaryOptions& options) {
@@ -160,17 +180,7 @@ YearOptions yearOptions(std::span<const ledger::TxPtr> transactions, std::string
                                          std::to_string(year) + "-01-01",
                                          running ? todayText : std::to_string(year) + "-12-31", running});
     }
-    if (options.financialYears.empty()) return options;
-    const std::size_t runningCount =
-        runningFy && perFinancialYear.contains(*runningFy) ? perFinancialYear.at(*runningFy) : 0;
-    const bool hasRunning = runningFy && perFinancialYear.contains(*runningFy);
-    for (const YearOption& option : options.financialYears) {
-        if (option.running) continue;
-        if (!hasRunning || perFinancialYear.at(std::stoi(option.id.substr(2))) >= runningCount)
-            options.preferred = option;
-        break;
-    }
-    if (!options.preferred) options.preferred = options.financialYears.front();
+    options.preferred = preferredYear(options.financialYears, perFinancialYear, runningFy);
     return options;
 }
 

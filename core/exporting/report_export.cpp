@@ -35,24 +35,11 @@ DocumentHead headOf(const ledger::LedgerData& ledger, const ExportSelection& sel
     return {std::string(title), std::move(lines), std::string(today)};
 }
 
-std::vector<std::string> categoryOrder(const ledger::LedgerData& ledger) {
-    std::vector<std::string> names;
-    for (const ledger::Category& c : ledger::categoryList(ledger.settings)) names.push_back(c.name);
-    return names;
-}
-
-std::vector<std::string> accountOrder(const ledger::LedgerData& ledger) {
-    const ledger::Accounts& accounts = ledger::items(ledger.accounts);
-    std::vector<std::string> names;
-    for (const ledger::AccountPtr& a : accounts) names.push_back(ledger::displayName(accounts, a->id));
-    return names;
-}
-
 std::string buildContent(const ledger::LedgerData& ledger, const std::vector<ledger::TxPtr>& rows,
                          const DocumentHead& head, const ExportSelection& selection, std::string_view report,
                          bool pdf) {
     if (report == "transactions") return pdf ? transactionsPdf(rows, head) : transactionsCsv(rows);
-    const std::vector<std::string> categories = categoryOrder(ledger), accounts = accountOrder(ledger);
+    const std::vector<std::string> categories = reportCategoryOrder(ledger), accounts = reportAccountOrder(ledger);
     if (report == "year") {
         const json::Value* aliases = ledger.settings.find("merchants");
         const analysis::YearSummary summary = analysis::buildYearSummary(
@@ -65,6 +52,19 @@ std::string buildContent(const ledger::LedgerData& ledger, const std::vector<led
 }
 
 }  // namespace
+
+std::vector<std::string> reportCategoryOrder(const ledger::LedgerData& ledger) {
+    std::vector<std::string> names;
+    for (const ledger::Category& c : ledger::categoryList(ledger.settings)) names.push_back(c.name);
+    return names;
+}
+
+std::vector<std::string> reportAccountOrder(const ledger::LedgerData& ledger) {
+    const ledger::Accounts& accounts = ledger::items(ledger.accounts);
+    std::vector<std::string> names;
+    for (const ledger::AccountPtr& a : accounts) names.push_back(ledger::displayName(accounts, a->id));
+    return names;
+}
 
 Result<ExportSpan> readExportSpan(std::string_view fromText, std::string_view toText) {
     const std::optional<std::string> from = dates::parseDayFirstDate(fromText);

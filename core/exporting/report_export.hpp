@@ -37,6 +37,11 @@ struct ExportSelection {
 // The start of "All time": the earliest transaction date, else today.
 std::string allTimeStart(const ledger::LedgerData& ledger, std::string_view today);
 
+// The orders reports follow: the category list's (built-ins without the deleted ones, then the
+// user's own) and the accounts list's, by display name.
+std::vector<std::string> reportCategoryOrder(const ledger::LedgerData& ledger);
+std::vector<std::string> reportAccountOrder(const ledger::LedgerData& ledger);
+
 // The selection's rows before the display copy (the dialog counts them per keystroke).
 std::vector<ledger::TxPtr> selectedRows(const ledger::LedgerData& ledger, const ExportSelection& selection);
 

@@ -41,6 +41,7 @@
 #include "core/views/tour.hpp"
 #include "core/views/settings_accounts.hpp"
 #include "core/views/export_dialog.hpp"
+#include "core/views/year_review.hpp"
 #include "core/views/settings_screen.hpp"
 #include "core/views/settings_appearance.hpp"
 #include "core/views/settings_connections.hpp"
@@ -300,6 +301,14 @@ void addExport(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("exportDialogProblem", "ExportView", views::exportDialogJson(*ledger, limited, kToday));
 }
 
+// The fixture's financial year so far, every slide shown; an empty ledger's single slide; the card.
+void addYearReview(Samples& samples, const ledger::LedgerPtr& ledger) {
+    samples.add("yearReview", "YearReviewView", views::yearReviewJson(*ledger, {}, kToday));
+    samples.add("yearReviewEmpty", "YearReviewView",
+                views::yearReviewJson(*testing::ledgerOf(R"({"transactions": []})"), {"year", {}}, kToday));
+    samples.add("yearReviewCard", "YearReviewCard", views::yearReviewCardJson(*ledger, kToday));
+}
+
 void addShell(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("shell", "ShellState", views::shellStateJson(shell::waitingRows(*ledger), 2, true));
     samples.add("shellQuiet", "ShellState", views::shellStateJson({}, 0, false));
@@ -404,6 +413,7 @@ bool writeSamples(const char* path) {
     addExport(samples, ledger);
     addInsights(samples);
     addLoans(samples, ledger);
+    addYearReview(samples, ledger);
     std::ofstream file(path, std::ios::binary);
     file << samples.text();
     return static_cast<bool>(file);

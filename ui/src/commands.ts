@@ -5,7 +5,7 @@ import type { SetupCardValues, SetupCheckView, SetupView, TourPlacement, TourVie
 import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
 import type { CategoriesSectionView, MerchantsSectionView, ProfilesSectionView } from './viewmodels';
 import type { AccountEditorView, AccountsSectionView, DeletionPromptView, ManualAccountsView } from './viewmodels';
-import type { ExportSaved, ExportView } from './viewmodels';
+import type { ExportSaved, ExportView, YearReviewCard, YearReviewView } from './viewmodels';
 import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickView, ShellState } from './viewmodels';
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
@@ -255,6 +255,12 @@ export interface Box {
   top: number;
   width: number;
   height: number;
+}
+
+  /** The Insights card that opens the year in review; null when there is no year to tell. */
+  year_review_card: { args: None; result: YearReviewCard | null };
+  /** The slides of a kind of year ("fy" or "year") and an option's id; absent: the preferred year. */
+  year_review: { args: { kind?: 'fy' | 'year'; option?: string }; result: YearReviewView };
 }
 
 /** The export dialog's form: the dates as typed, the filters (categories null for "All"), format and report. */

@@ -1076,3 +1076,82 @@ export interface TourPlacement {
   left: number;
   top: number;
 }
+
+/** The Insights card that opens the year in review (`year_review_card`). */
+export interface YearReviewCard {
+  title: string;
+  line: string;
+  open: string;
+}
+
+/** A bar split by account: widths in percent of the whole, in the accounts' colours. */
+export interface AccountSplit {
+  name: string;
+  amount: string;
+  color: string;
+  width: number;
+}
+
+/** The first slide's switches between financial and calendar years and between years. */
+export interface YearPicker {
+  kindLabel: string;
+  kinds: { id: 'fy' | 'year'; label: string; pressed: boolean }[];
+  yearLabel: string;
+  years: { id: string; label: string }[];
+  chosen: string | null;
+}
+
+/** "3 of 8"; null when there is one slide. */
+interface SlideBase {
+  counter: string | null;
+}
+
+export type YearSlide = SlideBase &
+  (
+    | { id: 'first'; kicker: string; title: string; line: string; picker: YearPicker | null }
+    | { id: 'flow'; parts: { kicker: string; amount: string; note: string | null }[]; line: string }
+    | { id: 'topcat'; kicker: string; emoji: string; category: string; line: string; split: AccountSplit[] }
+    | {
+        id: 'categories';
+        kicker: string;
+        items: { rank: number; emoji: string; name: string; amount: string; split: AccountSplit[]; line: string }[];
+      }
+    | { id: 'merchants'; kicker: string; title: string; line: string; others: { rank: number; label: string; amount: string }[] }
+    | {
+        id: 'moments';
+        kicker: string;
+        amount: string;
+        line: string;
+        day: { kicker: string; date: string; line: string } | null;
+      }
+    | {
+        id: 'months';
+        kicker: string;
+        title: string;
+        line: string;
+        /** height in percent of the tallest; short is the label's first three letters. */
+        bars: { label: string; short: string; height: number; busiest: boolean; title: string }[];
+      }
+    | {
+        id: 'last';
+        kicker: string;
+        title: string;
+        line: string;
+        download: string;
+        again: string;
+        /** YYYY-MM-DD: the year's span, for the export dialog. */
+        from: string;
+        to: string;
+      }
+  );
+
+/** The year in review (`year_review`): the chosen year's slides, first to last. */
+export interface YearReviewView {
+  title: string;
+  closeLabel: string;
+  previous: string;
+  next: string;
+  kind: 'fy' | 'year';
+  option: string | null;
+  slides: YearSlide[];
+}

@@ -106,6 +106,15 @@ TEST(YearOptions, PrefersTheFinishedYearWhenItHasAtLeastAsManyRows) {
     EXPECT_EQ(busy.calendarYears[1].id, "y2023");
     EXPECT_EQ(busy.calendarYears[1].to, "2023-12-31");
 
+    // A stray row in a year still to come is not a finished year: the running one stays preferred
+    // while it is the busier, and the finished one is found past the future one.
+    std::vector<ledger::TxPtr> ahead = rowsPerYear(900, 1000);
+    ahead.push_back(txLine("z 2031-09-01 expense 1 A"));
+    EXPECT_EQ(yearOptions(ahead, "2024-12-16").preferred->id, "fy2024");
+    ahead = rowsPerYear(900, 400);
+    ahead.push_back(txLine("z 2031-09-01 expense 1 A"));
+    EXPECT_EQ(yearOptions(ahead, "2024-12-16").preferred->id, "fy2023");
+
     EXPECT_FALSE(yearOptions({}, "2024-12-16").preferred);
     EXPECT_FALSE(yearOptions(txLines({"x not-a-date expense 1 A"}), "2024-12-16").preferred);
 }

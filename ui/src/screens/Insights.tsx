@@ -2,6 +2,7 @@
 // The core computes every figure and text; this screen keeps nothing of its own (the window and
 // the Day/Week choice are device preferences the core reads).
 
+import { YearInReviewCard } from './insights/YearInReviewCard';
 import { TourButton } from '../guide/TourButton';
 import { useState } from 'preact/hooks';
 import { invoke } from '../bridge';
@@ -78,6 +79,7 @@ export default function Insights({ navigate, navCount }: ScreenProps) {
           <PeriodSelects period={view.period} choose={choose} />
         </div>
       </header>
+      <YearInReviewCard navCount={navCount} />
       <div class="insight-grid">
         {view.tax && <TaxCard tax={view.tax} onAssign={() => setDeck(true)} />}
         {view.safe && <SafeCard safe={view.safe} period={view.spendPeriod} onPeriod={refresh} />}
