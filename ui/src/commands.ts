@@ -247,6 +247,10 @@ export interface Commands {
   /** Removes every example row and sets "oxbel_tour_done". */
   tour_end: { args: None; result: { toast: string } };
   tour_place: { args: { hole: Box | null; card: Box; window: Box }; result: TourPlacement };
+  /** The Insights card that opens the year in review; null when there is no year to tell. */
+  year_review_card: { args: None; result: YearReviewCard | null };
+  /** The slides of a kind of year ("fy" or "year") and an option's id; absent: the preferred year. */
+  year_review: { args: { kind?: 'fy' | 'year'; option?: string }; result: YearReviewView };
 }
 
 /** A box on the page, in CSS pixels. */
@@ -257,11 +261,6 @@ export interface Box {
   height: number;
 }
 
-  /** The Insights card that opens the year in review; null when there is no year to tell. */
-  year_review_card: { args: None; result: YearReviewCard | null };
-  /** The slides of a kind of year ("fy" or "year") and an option's id; absent: the preferred year. */
-  year_review: { args: { kind?: 'fy' | 'year'; option?: string }; result: YearReviewView };
-}
 
 /** The export dialog's form: the dates as typed, the filters (categories null for "All"), format and report. */
 export interface ExportForm {
