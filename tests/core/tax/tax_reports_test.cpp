@@ -87,6 +87,18 @@ TEST(TaxYear, AChosenMonthNarrowsTheEstimateWithoutScaling) {
     EXPECT_DOUBLE_EQ(yearOf(*ledger).estimate.ledgerIncome, 8000);
 }
 
+TEST(TaxYear, TheHoldingsFeedTheEstimateAndOfferTheirYears) {
+    const auto ledger = ledgerFrom(R"(
+        a 2024-08-01 income 50000 A {"category":"Income"}
+        record holdings h1 {"ticker":"BHP","lots":[{"id":"p1","date":"2020-01-01","units":100,"price":10}],"disposals":[{"id":"d1","date":"2024-09-01","units":100,"gain":1000,"discountableGain":1000,"matched":[{"lotId":"p1","units":100}]}],"dividends":[{"id":"v1","date":"2024-10-01","frankedAmount":70,"frankingCredit":30},{"id":"v2","date":"2019-10-01","frankedAmount":7,"frankingCredit":3}]}
+        record holdings h2 {"ticker":"CFD","taxTreatment":"income","disposals":[{"id":"d2","date":"2025-01-01","units":1,"gain":-200}]})");
+    const TaxYear year = yearOf(*ledger);
+    EXPECT_DOUBLE_EQ(year.estimate.capitalGain, 500);       // half of the discountable gain
+    EXPECT_DOUBLE_EQ(year.estimate.frankingCredits, 30);
+    EXPECT_DOUBLE_EQ(year.estimate.ledgerIncome, 49800);   // a trading loss reduces income
+    EXPECT_EQ(year.years, (std::vector<int>{2024, 2019}));
+}
+
 TEST(TaxYear, HospitalCoverIsAssumedUnlessTheSettingSaysNo) {
     const auto covered = ledgerFrom("a 2024-08-01 income 110000 A {\"category\":\"Income\"}");
     const auto uncovered = ledgerFrom(R"(
