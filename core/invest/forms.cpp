@@ -1,6 +1,7 @@
 #include "core/invest/forms.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/invest/tax_figures.hpp"
 #include "core/money/format.hpp"
@@ -38,9 +39,9 @@ double creditOf(const DividendEntry& e) {
     return e.credit ? *e.credit : frankingCredit(e.franked.value_or(0), e.companyRate);
 }
 
-std::string assessableText(const DividendEntry& e) {
+std::string assessableAmount(const DividendEntry& e) {
     const double sum = e.franked.value_or(0) + e.unfranked.value_or(0) + creditOf(e);
-    return sum > 0 ? " Assessable (grossed-up) income: $" + money::formatMoney(sum) + "." : "";
+    return sum > 0 ? dollars(sum) : "";
 }
 
 Result<Dividend> dividendOf(const DividendEntry& e, std::string id) {
@@ -104,6 +105,15 @@ Result<json::Value> commitmentOf(const CommitmentEntry& e, const std::string& id
     if (!e.due.empty() && e.due < today) return R::failure("That date has already passed.");
     return json::Value(json::Object{{"id", id}, {"goal", e.goal}, {"amount", *e.amount}, {"from", e.from},
                                     {"created", today}, {"due", e.due.empty() ? json::Value() : json::Value(e.due)}});
+}
+
+GoalShares movedGoal(GoalShares current, bool investMoved, double value) {
+    const double moved = std::clamp(std::isfinite(value) ? std::round(value) : 0.0, 0.0, 50.0);
+    double& mine = investMoved ? current.invest : current.save;
+    double& other = investMoved ? current.save : current.invest;
+    mine = moved;
+    other = std::max(0.0, std::min(other, 50 - moved));
+    return current;
 }
 
 }  // namespace oxbel::invest

@@ -42,8 +42,8 @@ struct DividendEntry {
 };
 // The franking credit the dialog shows: the typed one, else the one the rate gives.
 double creditOf(const DividendEntry& entry);
-// " Assessable (grossed-up) income: " and the sum, or "" when nothing is positive.
-std::string assessableText(const DividendEntry& entry);
+// The grossed-up income, franked + unfranked + credit, as "$110.00"; "" when it is not positive.
+std::string assessableAmount(const DividendEntry& entry);
 // The dividend made with id `id`, or the first failed check.
 Result<Dividend> dividendOf(const DividendEntry& entry, std::string id);
 
@@ -74,5 +74,13 @@ struct CommitmentEntry {
     std::string due;
 };
 Result<json::Value> commitmentOf(const CommitmentEntry& entry, const std::string& id, const std::string& today);
+
+struct GoalShares {
+    double invest = 25;
+    double save = 25;
+};
+// The shares after one slider moved to `value` (a whole percent 0 to 50): the other is lowered to
+// what is left of 50 when the two would pass it.
+GoalShares movedGoal(GoalShares current, bool investMoved, double value);
 
 }  // namespace oxbel::invest

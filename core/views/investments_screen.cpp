@@ -257,4 +257,37 @@ json::Value investmentsScreenJson(const ledger::LedgerData& ledger, std::string_
     };
 }
 
+json::Value tradePreviewJson(const invest::TradeImport& r) {
+    const auto firstOf = [](std::size_t count, std::size_t shown, auto line) {
+        json::Array out;
+        for (std::size_t i = 0; i < std::min(count, shown); ++i) out.push_back(line(i));
+        if (count > shown) out.push_back("and " + std::to_string(count - shown) + " more.");
+        return Value(std::move(out));
+    };
+    std::string created;
+    for (const std::string& t : r.report.created) created += (created.empty() ? "" : ", ") + t;
+    const std::size_t dups = r.report.duplicates.size();
+    const bool canAdd = r.error.empty() && r.report.bought + r.report.sold > 0;
+    return Object{
+        {"error", r.error.empty() ? Value() : Value(r.error)},
+        {"summary", r.summary},
+        {"created", created.empty() ? Value()
+                                    : Value("New holdings: " + created + ". Check the account and tax treatment on each afterwards.")},
+        {"failed", firstOf(r.report.failed.size(), 8, [&](std::size_t i) {
+             const invest::FailedTrade& f = r.report.failed[i];
+             return Value("Line " + std::to_string(f.trade.line) + ": " + f.trade.ticker + " " + f.trade.side + " " +
+                          invest::plainNumber(f.trade.units) + " · " + f.reason);
+         })},
+        {"skipped", firstOf(r.report.skipped.size(), 5, [&](std::size_t i) {
+             return Value("Line " + std::to_string(r.report.skipped[i].line) + ": " + r.report.skipped[i].reason);
+         })},
+        {"duplicates", dups == 0 ? Value()
+                                 : Value(std::to_string(dups) + " trade" + (dups == 1 ? " was" : "s were") +
+                                         " already imported and" + (dups == 1 ? " is" : " are") +
+                                         " left alone, so re-importing the same file is safe.")},
+        {"canAdd", canAdd},
+        {"addLabel", r.error.empty() && !canAdd ? "Nothing new to add" : "Add to my holdings"},
+    };
+}
+
 }  // namespace oxbel::views

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "core/invest/trade_file.hpp"
 #include "core/json/value.hpp"
 #include "core/ledger/records.hpp"
 
@@ -18,5 +19,10 @@ namespace oxbel::views {
 
 // `fetching`: a price fetch is running.
 json::Value investmentsScreenJson(const ledger::LedgerData& ledger, std::string_view today, bool fetching);
+
+// The trade-file dialog's preview: the summary, the new holdings, the first 8 trades that could
+// not be applied and the first 5 rows that were not trades (each list closed by "and <n> more."),
+// the duplicates sentence and the add button's label.
+json::Value tradePreviewJson(const invest::TradeImport& result);
 
 }  // namespace oxbel::views

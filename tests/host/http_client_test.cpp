@@ -9,38 +9,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/host/stand_in.hpp"
 #include "tests/host/temp_folder.hpp"
 
 namespace oxbel::host {
 namespace {
 
+using testing::StandIn;
+
 using namespace std::chrono_literals;
-
-// A loopback server for one test: plain http, or https with a certificate made for the test.
-class StandIn {
-public:
-    explicit StandIn(std::unique_ptr<httplib::Server> server) : server_(std::move(server)) {
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        // stop() before the loop runs would be lost and the join would wait for ever.
-        while (!server_->is_running()) std::this_thread::sleep_for(1ms);
-    }
-    ~StandIn() {
-        server_->stop();
-        thread_.join();
-    }
-    httplib::Server& server() { return *server_; }
-    int port() const { return port_; }
-    std::string origin(const char* scheme = "http") const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
-    }
-    std::atomic<int> requests{0};
-
-private:
-    std::unique_ptr<httplib::Server> server_;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 HttpPolicy loopbackPolicy(const StandIn& standIn) {
     HttpPolicy policy;
