@@ -132,7 +132,7 @@ TEST(InvestmentCommands, ATradeFileImportedTwiceAndAfterASplitAddsNothingTheSeco
     const std::string file = R"({"account":"inv","text":"Date,Code,Side,Units,Price\n2024-03-01,VAS,Buy,10,90\n2024-03-01,VAS,Buy,10,90\n"})";
     const json::Value first = rig.call("invest_trades_preview", file);
     EXPECT_TRUE(first["canAdd"].asBool());
-    EXPECT_EQ(first["summary"].asString(), "2 purchases · 1 new holding (VAS)");
+    EXPECT_EQ(first["summary"].asString(), "2 purchases · 1 new holding (VAS) · 1 holding now open");
     const json::Value done = rig.call("invest_trades_confirm", file);
     EXPECT_EQ(done["toast"].asString(), "2 purchases · 1 new holding (VAS) · 1 holding now open");
     const std::string id(done["view"]["accounts"].asArray()[0]["holdings"].asArray()[0]["id"].asString());
