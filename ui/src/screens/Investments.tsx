@@ -10,7 +10,7 @@ import type { ScreenProps } from '../shell/screen';
 import { toast } from '../shell/toast';
 import { Field } from '../widgets/Field';
 import type { HoldingRow, InvestmentsView, SavingsAccountRow } from '../viewmodels';
-import { ActionDialog, DividendDialog, HoldingDialog, SellDialog, TradesDialog } from './investments/HoldingDialogs';
+import { ActionDialog, Actions, Banner, DividendDialog, HoldingDialog, SellDialog, TradesDialog } from './investments/HoldingDialogs';
 import './investments/investments.css';
 
 type Open =
@@ -302,22 +302,21 @@ function SavingsDialog({ row, onClose, onDone }: { row: SavingsAccountRow | null
       title={row ? 'Edit savings account' : 'Add savings account'}
       onClose={onClose}
       actions={
-        <>
-          {row && (
-            <button type="button" class="button danger" onClick={remove}>
-              Delete
-            </button>
-          )}
-          <button type="button" class="button" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" class="button primary" onClick={save}>
-            Save
-          </button>
-        </>
+        <Actions
+          label="Save"
+          onSave={save}
+          onCancel={onClose}
+          extra={
+            row && (
+              <button type="button" class="button danger" onClick={remove}>
+                Delete
+              </button>
+            )
+          }
+        />
       }
     >
-      {error && <p class="warn invest-error" role="alert">{error}</p>}
+      <Banner text={error} />
       <Field label="Account name">
         <input value={name} placeholder="e.g. UBank HISA, CBA GoalSaver" onInput={(e) => setName(e.currentTarget.value)} />
       </Field>
@@ -355,18 +354,9 @@ function CommitDialog({ row, view, onClose, onDone }: { row: SavingsAccountRow; 
     <Dialog
       title={`Commit to ${row.name}`}
       onClose={onClose}
-      actions={
-        <>
-          <button type="button" class="button" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="button" class="button primary" onClick={save}>
-            Commit
-          </button>
-        </>
-      }
+      actions={<Actions label="Commit" onSave={save} onCancel={onClose} />}
     >
-      {error && <p class="warn invest-error" role="alert">{error}</p>}
+      <Banner text={error} />
       <Field label="Amount">
         <input type="number" step="any" value={amount} autoFocus onInput={(e) => setAmount(e.currentTarget.value)} />
       </Field>

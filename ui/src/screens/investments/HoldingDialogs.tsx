@@ -10,7 +10,7 @@ import type { HoldingRow, InvestmentsView, SalePreview, TradesPreview } from '..
 
 type Done = (view: InvestmentsView, notice?: string) => void;
 
-function Actions({ label, onSave, onCancel, disabled, extra }: { label: string; onSave: () => void; onCancel: () => void; disabled?: boolean; extra?: preact.ComponentChildren }) {
+export function Actions({ label, onSave, onCancel, disabled, extra }: { label: string; onSave: () => void; onCancel: () => void; disabled?: boolean; extra?: preact.ComponentChildren }) {
   return (
     <>
       {extra}
@@ -24,7 +24,7 @@ function Actions({ label, onSave, onCancel, disabled, extra }: { label: string; 
   );
 }
 
-function Banner({ text }: { text: string }) {
+export function Banner({ text }: { text: string }) {
   return text ? (
     <p class="warn invest-error" role="alert">
       {text}
