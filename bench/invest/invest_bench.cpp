@@ -65,7 +65,7 @@ BENCHMARK(BM_CapitalGainsForYear)->Unit(benchmark::kMillisecond);
 std::string tradeFile() {
     std::string file = "Trade Date,Code,Side,Quantity,Price,Brokerage\n";
     for (int i = 0; i < 10000; ++i) {
-        const bool sell = i % 5 == 4;
+        const bool sell = i / 50 % 5 == 4;
         file += day(i / 3) + ",T" + std::to_string(i % 50) + ".AX," + (sell ? "Sell" : "Buy") + "," +
                 (sell ? "30" : "100") + "," + std::to_string(20 + i % 13) + ".50,9.95\n";
     }
