@@ -1,6 +1,7 @@
 #include "api/commands.hpp"
 
 #include "api/ledger_session.hpp"
+#include "api/price_fetch.hpp"
 
 namespace oxbel::api {
 
@@ -25,6 +26,7 @@ CommandTable makeCommandTable(const Context& context) {
     addSettingsCommands(table, session);
     addSettingsDataCommands(table, shared, session);
     addTaxCommands(table, session);
+    addInvestmentCommands(table, session, quoteClient(quoteHosts()), quoteHosts());
     addSettingsListCommands(table, session);
     addSettingsAccountsCommands(table, session);
     addExportCommands(table, session);

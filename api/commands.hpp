@@ -7,9 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "api/command_table.hpp"
 #include "core/owner/ledger_owner.hpp"
+#include "core/ports/http_client.hpp"
 #include "host/device_prefs.hpp"
 #include "host/record_store.hpp"
 
@@ -85,6 +87,11 @@ void addSettingsCommands(CommandTable& table, std::shared_ptr<LedgerSession> ses
 void addTaxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 // The loans screen: its view, schedules and their files, the loan form, the calculator.
 void addLoanCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
+// The Investments & Savings screen; prices are fetched with `quotes` from `hosts`, one holding at
+// a time on a thread of their own.
+void addInvestmentCommands(CommandTable& table, std::shared_ptr<LedgerSession> session,
+                           std::shared_ptr<ports::HttpClient> quotes, std::vector<std::string> hosts);
 
 // The Settings sections that edit the ledger's lists: profiles, hospital cover, categories, aliases.
 void addSettingsListCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);

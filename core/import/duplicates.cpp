@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/import/key_counts.hpp"
 #include "core/pairing/duplicate_key.hpp"
 
 namespace oxbel::import {
@@ -19,21 +20,6 @@ std::string accountFitId(const ledger::Transaction& tx) {
     key += '\0';
     key += fitIdOf(tx);
     return key;
-}
-
-// How many copies of each key the ledger holds and the file may still skip.
-using KeyCounts = std::unordered_map<std::string, std::size_t>;
-
-// Takes one copy of `key` from the first of `counts` that holds one; false when none does.
-bool takeCopy(const std::string& key, std::initializer_list<KeyCounts*> counts) {
-    for (KeyCounts* held : counts) {
-        auto copies = held->find(key);
-        if (copies != held->end() && copies->second > 0) {
-            --copies->second;
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace

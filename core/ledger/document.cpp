@@ -62,6 +62,14 @@ LedgerPtr deleteLoans(const LedgerPtr& ledger, const IdSet& ids, std::string_vie
     return deleteFrom(ledger, &LedgerData::loans, kLoans, ids, now);
 }
 
+LedgerPtr deleteSavingsAccounts(const LedgerPtr& ledger, const IdSet& ids, std::string_view now) {
+    return deleteFrom(ledger, &LedgerData::savingsAccounts, kSavingsAccounts, ids, now);
+}
+
+LedgerPtr deletePledges(const LedgerPtr& ledger, const IdSet& ids, std::string_view now) {
+    return deleteFrom(ledger, &LedgerData::pledges, kPledges, ids, now);
+}
+
 LedgerPtr withSetting(const LedgerPtr& ledger, std::string_view key, json::Value value) {
     json::Value settings = ledger->settings.isObject() ? ledger->settings : json::Value(json::Object{});
     json::Value next = json::withMember(settings, key, std::move(value));

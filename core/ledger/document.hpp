@@ -19,6 +19,8 @@ inline constexpr std::string_view kTransactions = "transactions";
 inline constexpr std::string_view kAccounts = "accounts";
 inline constexpr std::string_view kHoldings = "holdings";
 inline constexpr std::string_view kLoans = "loans";
+inline constexpr std::string_view kSavingsAccounts = "savingsAccounts";
+inline constexpr std::string_view kPledges = "pledges";
 
 using IdSet = std::unordered_set<std::string_view>;
 
@@ -27,12 +29,14 @@ using IdSet = std::unordered_set<std::string_view>;
 TxPtr findTransaction(const LedgerData& ledger, std::string_view id);
 inline constexpr std::string_view kNoSuchTransaction = "That transaction no longer exists.";
 
-// The document with the transactions, accounts, holdings or loans whose ids are in `ids` removed and one
+// The document with the transactions, accounts, holdings, loans, savings accounts or pledges whose ids are in `ids` removed and one
 // tombstone each, in list order; `ledger` itself when none is there. `now` is an ISO time.
 LedgerPtr deleteTransactions(const LedgerPtr& ledger, const IdSet& ids, std::string_view now);
 LedgerPtr deleteAccounts(const LedgerPtr& ledger, const IdSet& ids, std::string_view now);
 LedgerPtr deleteHoldings(const LedgerPtr& ledger, const IdSet& ids, std::string_view now);
 LedgerPtr deleteLoans(const LedgerPtr& ledger, const IdSet& ids, std::string_view now);
+LedgerPtr deleteSavingsAccounts(const LedgerPtr& ledger, const IdSet& ids, std::string_view now);
+LedgerPtr deletePledges(const LedgerPtr& ledger, const IdSet& ids, std::string_view now);
 
 // The document without the tombstones of `collection` whose ids are in `ids`.
 LedgerPtr withoutTombstones(const LedgerPtr& ledger, std::string_view collection, const IdSet& ids);

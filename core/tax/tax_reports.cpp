@@ -5,10 +5,12 @@
 #include <unordered_map>
 
 #include "core/dates/date_format.hpp"
+#include "core/invest/holding.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/categories.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
+#include "core/money/number_format.hpp"
 #include "core/money/rounding.hpp"
 #include "core/periods/periods.hpp"
 
@@ -113,6 +115,8 @@ public:
         if (found != names_.end()) return found->second;
         return names_.emplace(ref, ledger::displayName(ledger::items(ledger_.accounts), ref)).first->second;
     }
+    std::string accountNamed(std::string_view ref) const { return ledger::displayName(ledger::items(ledger_.accounts), ref); }
+    std::string date(std::string_view text) const { return dates::formatDate(text, dateFormat_); }
     std::string rowLabel(const ledger::Transaction& tx) const {
         return dates::formatDate(tx.date, dateFormat_) + " · " + std::string(descriptionOf(tx));
     }
@@ -316,17 +320,70 @@ void breakdown(Report& r, Context& c) {
     r.lines.push_back(total("Net", shown(in - out)));
 }
 
-// ---- holdings: none recorded yet ----
+// ---- holdings ----
 
-void capitalGains(Report& r, Context&) {
-    r.csv = {{"Type", "Date", "Ticker", "Account", "Units", "Proceeds ($)", "Cost base ($)", "Gain/Loss ($)",
-              "Discount eligible ($)"}};
-    r.lines.push_back(note("No disposals recorded this FY. Use the Sell button on a holding in Investments."));
+std::string signedShown(double amount) { return money::formatSignedMoney(amount, true); }
+std::string gainTone(double amount) { return amount < 0 ? "red" : "green"; }
+
+// "2024-09-01 — BHP · 150 units", tagged when discounted or when a parcel had no date.
+void disposalRows(Report& r, Context& c, const std::vector<invest::DisposalEvent>& events, bool cgt) {
+    for (const invest::DisposalEvent& e : events) {
+        const invest::Disposal& d = e.disposal;
+        const bool undated = std::any_of(d.matched.begin(), d.matched.end(), [](const invest::Match& m) { return m.acquired.empty(); });
+        std::string tag = cgt && d.discountableGain > 0 ? " · discount eligible" : undated ? " · acquisition date missing" : "";
+        r.lines.push_back(line(Kind::Row, c.date(d.date) + " — " + e.ticker, " · " + money::formatNumber(d.units, 0, 6) + " units",
+                               tag, d.discountableGain > 0 && cgt ? "green" : "amber", signedShown(d.gain), gainTone(d.gain)));
+        r.csv.push_back({cgt ? "CGT" : "Income", d.date, e.ticker, c.accountNamed(e.account), invest::plainNumber(d.units),
+                         cell(d.proceeds), cell(d.costBase), cell(d.gain), cell(cgt ? d.discountableGain : 0.0)});
+    }
 }
 
-void dividends(Report& r, Context&) {
+void capitalGains(Report& r, Context& c) {
+    r.csv = {{"Type", "Date", "Ticker", "Account", "Units", "Proceeds ($)", "Cost base ($)", "Gain/Loss ($)",
+              "Discount eligible ($)"}};
+    const invest::CapitalGains& g = c.year.capitalGains;
+    const invest::TradingIncome& t = c.year.trading;
+    if (g.events.empty() && t.events.empty()) {
+        r.lines.push_back(note("No disposals recorded this FY. Use the Sell button on a holding in Investments."));
+        return;
+    }
+    r.lines.push_back(heading("Capital gains (shares / ETFs)"));
+    disposalRows(r, c, g.events, true);
+    r.lines.push_back(line(Kind::Row, "Total gains", "", "", "", shown(g.totalGains)));
+    r.lines.push_back(line(Kind::Row, "Total losses", "", "", "", "-$" + money::formatMoney(g.totalLosses)));
+    r.lines.push_back(line(Kind::Row, "50% CGT discount applied", "", "", "", "-$" + money::formatMoney(g.discountApplied)));
+    r.lines.push_back(total("Net capital gain", shown(g.netCapitalGain)));
+    if (g.carriedLoss > 0)
+        r.lines.push_back(line(Kind::Row, "Capital loss carried forward", "", "", "", shown(g.carriedLoss), "amber"));
+    if (!t.events.empty()) {
+        r.lines.push_back(heading("Trading profits (CFD, ordinary income)"));
+        disposalRows(r, c, t.events, false);
+        r.lines.push_back(total("Net trading income", shown(t.net)));
+    }
+}
+
+void dividends(Report& r, Context& c) {
     r.csv = {{"Date", "Ticker", "Account", "Franked ($)", "Unfranked ($)", "Franking credit ($)", "DRP"}};
-    r.lines.push_back(note("No dividends recorded this FY. Use the Div button on a holding in Investments."));
+    const invest::Dividends& d = c.year.dividends;
+    if (d.events.empty()) {
+        r.lines.push_back(note("No dividends recorded this FY. Use the Div button on a holding in Investments."));
+        return;
+    }
+    r.lines.push_back(heading("Dividends received"));
+    for (const invest::DividendEvent& e : d.events) {
+        const invest::Dividend& v = e.dividend;
+        r.lines.push_back(line(Kind::Row, c.date(v.date) + " — " + e.ticker, v.drp ? " · DRP" : "", "", "",
+                               shown(v.frankedAmount + v.unfrankedAmount)));
+        r.csv.push_back({v.date, e.ticker, c.accountNamed(e.account), cell(v.frankedAmount), cell(v.unfrankedAmount),
+                         cell(v.frankingCredit), v.drp ? "Yes" : "No"});
+    }
+    r.lines.push_back(line(Kind::Row, "Franked amount", "", "", "", shown(d.franked)));
+    r.lines.push_back(line(Kind::Row, "Unfranked amount", "", "", "", shown(d.unfranked)));
+    r.lines.push_back(line(Kind::Row, "Franking credits (tax offset)", "", "", "", shown(d.frankingCredits)));
+    r.lines.push_back(total("Assessable (grossed-up) income", shown(d.grossedUp)));
+    r.lines.push_back(note("Franking credits are assessable income AND a tax offset. The grossed-up figure goes in your return, "
+                           "and the credit reduces tax payable. Credits auto-fill at the 30% company rate; override per your "
+                           "dividend statement."));
 }
 
 // ---- deductibles ----

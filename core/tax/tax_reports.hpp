@@ -10,7 +10,8 @@
 //   a positive amount in the CSV unless the column is signed (the breakdown's).
 // - Texts the user typed (descriptions, notes, profile and account names) are carried as they
 //   are; the renderers escape them for their medium.
-// - Until holdings are recorded the capital-gains and dividend reports say there are none.
+// - The capital-gains and dividend reports list the year's disposals and dividends of the holdings
+//   (core/invest), or say there are none.
 
 #include <span>
 #include <string>

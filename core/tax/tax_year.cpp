@@ -83,6 +83,8 @@ TaxYear taxYear(const ledger::LedgerData& ledger, const TaxFilters& filters, std
         if (ledger::awaitsProfile(*tx)) year.unassigned.push_back(tx);
         if (ledger::counts(*tx) && inFilters(*tx, filters)) year.working.push_back(tx);
     }
+    const std::vector<invest::Holding> holdings = invest::readHoldings(ledger);
+    for (int fy : invest::holdingYears(holdings)) years.insert(fy);
     year.years.assign(years.begin(), years.end());
     year.months.assign(months.begin(), months.end());
     const auto byDate = [](const ledger::TxPtr& a, const ledger::TxPtr& b) { return a->date < b->date; };
@@ -102,8 +104,12 @@ TaxYear taxYear(const ledger::LedgerData& ledger, const TaxFilters& filters, std
         if (ledger::isDeductibleExpense(*tx))
             year.deductionCents = money::addCents(year.deductionCents, money::toCents(tx->amount));
     year.hospitalCover = hospitalCoverOf(ledger.settings);
-    year.estimate = estimateTax({money::centsToDollars(year.incomeCents), money::centsToDollars(year.deductionCents),
-                                 filters.financialYear, 0, 0, year.hospitalCover});
+    year.capitalGains = invest::capitalGainsForYear(holdings, filters.financialYear);
+    year.trading = invest::tradingIncomeForYear(holdings, filters.financialYear);
+    year.dividends = invest::dividendsForYear(holdings, filters.financialYear);
+    year.estimate = estimateTax({money::centsToDollars(year.incomeCents) + year.trading.net,
+                                 money::centsToDollars(year.deductionCents), filters.financialYear,
+                                 year.capitalGains.netCapitalGain, year.dividends.frankingCredits, year.hospitalCover});
     return year;
 }
 

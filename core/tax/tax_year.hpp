@@ -11,7 +11,8 @@
 // - Income is salary or business by the tax type of the profile it carries; a profile name with
 //   no profile record is typed by its name alone.
 // - The estimate's inputs are this working set's earned income and deductible expenses, and the
-//   year's capital gain, franking credits and trading income (0 until holdings are recorded);
+//   year's net capital gain, franking credits and trading income from the holdings (the trading
+//   income counts as income); the holdings' figures are for the whole year, whatever the filters;
 //   a chosen month is estimated on its own figures, never scaled to a year.
 // - Sums are taken in whole cents, so a total never drifts from its rows.
 
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/invest/tax_figures.hpp"
 #include "core/ledger/records.hpp"
 #include "core/tax/tax_estimate.hpp"
 
@@ -40,7 +42,7 @@ struct IncomeGroup {
 
 struct TaxYear {
     TaxFilters filters;
-    std::vector<int> years;           // offered: the current year and every row's, newest first
+    std::vector<int> years;           // offered: the current year, every row's, disposal's and dividend's, newest first
     std::vector<std::string> months;  // the chosen year's months that have rows (YYYY-MM)
     std::vector<ledger::TxPtr> unassigned;
     std::vector<ledger::TxPtr> working;
@@ -51,6 +53,9 @@ struct TaxYear {
     std::int64_t incomeCents = 0;
     std::int64_t deductionCents = 0;
     bool hospitalCover = true;
+    invest::CapitalGains capitalGains;
+    invest::TradingIncome trading;
+    invest::Dividends dividends;
     TaxEstimate estimate;
 
     bool locked() const { return !unassigned.empty(); }

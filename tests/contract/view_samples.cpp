@@ -48,6 +48,7 @@
 #include "core/views/settings_data.hpp"
 #include "core/views/settings_privacy.hpp"
 #include "core/views/shell_state.hpp"
+#include "core/views/investments_screen.hpp"
 #include "core/views/tax_screen.hpp"
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
@@ -295,6 +296,33 @@ void addTax(Samples& samples, const ledger::LedgerPtr& ledger) {
                     views::taxReportJson(tax::buildReport(card.id, *open, yearOf(*open, "", ""), kFormat)));
 }
 
+// Every shape of the screen: an account with a priced and an unpriced holding, a savings account
+// with a goal, an open commitment with a payment link and one kept; and a trade file's preview.
+void addInvestments(Samples& samples) {
+    const ledger::LedgerPtr ledger = testing::ledgerOf(R"({
+      "accounts": [{"id": "inv", "name": "Broker", "type": "investment", "color": "#123456"},
+                   {"id": "bank", "name": "Everyday", "type": "bank", "payLink": "https://bank.example/pay"}],
+      "holdings": [{"id": "h1", "ticker": "BHP", "account": "inv", "lastPrice": 50,
+                    "lots": [{"id": "p1", "date": "2023-01-01", "units": 10, "price": 40}],
+                    "actions": [{"id": "a1", "date": "2024-01-01", "describe": "Split 2-for-1 across 1 parcel", "notes": "x"}]},
+                   {"id": "h2", "ticker": "VAS", "account": "inv", "taxTreatment": "income",
+                    "lots": [{"id": "p2", "date": "", "dateUnknown": true, "units": 5, "price": 90}]}],
+      "savingsAccounts": [{"id": "s1", "name": "Holiday", "balance": 1000, "rate": 5, "target": 5000, "targetDate": "2026-01-01"}],
+      "pledges": [{"id": "c1", "goal": "Holiday", "amount": 200, "from": "bank", "created": "2025-03-01", "due": "2025-04-01"},
+                  {"id": "c2", "goal": "Holiday", "amount": 100, "from": "bank", "created": "2025-02-01", "due": null}],
+      "transactions": [{"id": "t1", "date": "2025-03-05", "type": "save", "amount": 100, "account": "bank", "toAccount": "Holiday"}]})");
+    samples.add("investments", "InvestmentsView", views::investmentsScreenJson(*ledger, kToday, true));
+    samples.add("investmentsEmpty", "InvestmentsView", views::investmentsScreenJson(*testing::ledgerOf("{}"), kToday, false));
+    int id = 0;
+    const auto ids = [&] { return "n" + std::to_string(++id); };
+    samples.add("tradesPreview", "TradesPreview",
+                views::tradePreviewJson(invest::importTradeFile(
+                    "Date,Code,Side,Units,Price\n2025-01-01,CBA,Sell,1,2\n2025-01-02,BHP,Buy,1,2\nx,BHP,Buy,1,2\n",
+                    invest::readHoldings(*ledger), {"inv", "cgt"}, ids)));
+    samples.add("tradesError", "TradesPreview",
+                views::tradePreviewJson(invest::importTradeFile("", {}, {"inv", "cgt"}, ids)));
+}
+
 void addExport(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("exportDialog", "ExportView", views::exportDialogJson(*ledger, {}, kToday));
     views::ExportForm limited{"01/07/2024", "31/02/2025", {}, {}, "Personal", {}, std::vector<std::string>{}, "pdf", "year"};
@@ -410,6 +438,7 @@ bool writeSamples(const char* path) {
     addSettings(samples, ledger);
     addGuide(samples, ledger);
     addTax(samples, ledger);
+    addInvestments(samples);
     addExport(samples, ledger);
     addInsights(samples);
     addLoans(samples, ledger);

@@ -15,8 +15,9 @@
 namespace oxbel::host {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::StandIn;
+
+using namespace std::chrono_literals;
 
 HttpPolicy loopbackPolicy(const StandIn& standIn) {
     HttpPolicy policy;

@@ -13,6 +13,7 @@ import type { ReinstallQuestion, UpdateState, WhatsNew } from './viewmodels';
 import type { InboxView, NoticeView } from './viewmodels';
 import type { DailyInsightsView, InsightsView } from './viewmodels';
 import type { CalculatorValues, CalculatorView, LoanFormValues, LoanFormView, LoanScheduleView, LoansView, TextRun } from './viewmodels';
+import type { InvestmentsView, SalePreview, TradesPreview } from './viewmodels';
 import type {
   CategoryDeckView,
   ImportColumns,
@@ -34,6 +35,52 @@ export interface TaxFilterArgs {
   year?: string;
   month?: string;
   profile?: string;
+}
+
+/** Number fields are sent as typed; the core reads them and calls a blank none. */
+export interface SaleArgs {
+  holding: string;
+  date: string;
+  units: string;
+  price: string;
+  fees: string;
+}
+export interface DividendArgs {
+  franked: string;
+  unfranked: string;
+  rate: number;
+  /** Absent while the credit fills itself. */
+  credit?: string;
+}
+export interface HoldingArgs {
+  id?: string;
+  ticker: string;
+  name: string;
+  account: string;
+  taxTreatment: 'cgt' | 'income';
+  manualPrice: string;
+  units: string;
+  price: string;
+  date: string;
+  fees: string;
+}
+export interface ActionArgs {
+  holding: string;
+  kind: 'split' | 'returnOfCapital' | 'costBaseAdjustment';
+  date: string;
+  ratio?: string;
+  perUnit?: string;
+  amount?: string;
+  fy?: number;
+  notes: string;
+}
+export interface SavingsArgs {
+  id?: string;
+  name: string;
+  rate: string;
+  balance: string;
+  target: string;
+  targetDate: string;
 }
 
 export interface Commands {
@@ -96,6 +143,23 @@ export interface Commands {
   budget_cap_set: { args: { category: string; limit: string; period: string }; result: CapsView };
   budget_cap_remove: { args: { category: string }; result: CapsView };
   tax_view: { args: TaxFilterArgs; result: TaxView };
+  invest_view: { args: None; result: InvestmentsView };
+  invest_sale_preview: { args: SaleArgs; result: SalePreview };
+  invest_sell: { args: SaleArgs & { notes: string }; result: InvestmentsView };
+  invest_dividend_preview: { args: DividendArgs; result: { credit: number; assessable: string } };
+  invest_dividend: { args: DividendArgs & { holding: string; date: string; reinvested: boolean; units: string; price: string }; result: InvestmentsView };
+  invest_holding_save: { args: HoldingArgs; result: InvestmentsView };
+  invest_holding_delete: { args: { id: string }; result: InvestmentsView };
+  invest_action: { args: ActionArgs; result: { view: InvestmentsView; notice: string | null } };
+  invest_trades_preview: { args: { text: string; account: string }; result: TradesPreview };
+  invest_trades_confirm: { args: { text: string; account: string }; result: { view: InvestmentsView; toast: string } };
+  invest_prices: { args: { account: string }; result: InvestmentsView };
+  invest_goals: { args: { which: 'invest' | 'save'; value: number }; result: InvestmentsView };
+  invest_override: { args: { which: 'portfolio' | 'savings'; value: string }; result: InvestmentsView };
+  savings_save: { args: SavingsArgs; result: InvestmentsView };
+  savings_delete: { args: { id: string }; result: InvestmentsView };
+  pledge_save: { args: { goal: string; amount: string; from: string; due: string }; result: InvestmentsView };
+  pledge_delete: { args: { id: string }; result: InvestmentsView };
   /** Refused with the gate's title while the year is locked. */
   tax_report: { args: TaxFilterArgs & { id: TaxReportId }; result: TaxReportView };
   /** Saves the report's CSV or printable page; answers the saved message, or fails with "Export failed: …". */

@@ -1155,3 +1155,111 @@ export interface YearReviewView {
   option: string | null;
   slides: YearSlide[];
 }
+
+// ---- Investments & Savings (core/views/investments_screen.cpp) ----
+
+export interface HoldingParcelRow {
+  /** YYYY-MM-DD, or "date unknown". */
+  date: string;
+  unknown: boolean;
+  left: string;
+  /** "$12.0000" */
+  price: string;
+}
+
+export interface HoldingRow {
+  id: string;
+  ticker: string;
+  name: string;
+  account: string;
+  taxTreatment: 'cgt' | 'income';
+  manualPrice: number | null;
+  units: string;
+  canSell: boolean;
+  buy: string;
+  current: string;
+  /** "cost" when no price was fetched or typed: the average cost is shown instead. */
+  currentTone: 'green' | 'red' | 'cost';
+  value: string;
+  gain: string;
+  gainTone: 'green' | 'red' | '';
+  sellLine: string;
+  parcels: HoldingParcelRow[];
+  /** The corporate actions, newest first. */
+  history: string[];
+}
+
+export interface InvestingAccountCard {
+  id: string;
+  name: string;
+  color: string;
+  deposited: string;
+  value: string;
+  valueTone: 'green' | 'red' | '';
+  gain: string;
+  gainTone: 'green' | 'red' | '';
+  holdings: HoldingRow[];
+}
+
+export interface SavingsAccountRow {
+  id: string;
+  name: string;
+  rate: string;
+  goal: { percent: number; text: string; complete: boolean } | null;
+  deposited: string;
+  balance: string;
+  record: { name: string; rate: number; balance: number; target: number; targetDate: string };
+}
+
+export interface InvestmentsView {
+  title: string;
+  subtitle: string;
+  portfolio: {
+    baseLabel: string;
+    base: string;
+    baseLine: string;
+    value: string;
+    valueTone: 'green' | 'red' | '';
+    gain: string;
+    override: number | null;
+  };
+  savings: { deposited: string; value: string; interest: string; interestLine: string; override: number | null };
+  goals: { invest: number; save: number; investGoal: string; saveGoal: string; combined: string };
+  accounts: InvestingAccountCard[];
+  noAccounts: string | null;
+  investingAccounts: { id: string; name: string }[];
+  ledgerAccounts: { id: string; name: string; hasLink: boolean }[];
+  commitments: {
+    total: string | null;
+    open: {
+      id: string;
+      amount: string;
+      goal: string;
+      timing: string;
+      late: boolean;
+      link: { url: string; label: string; title: string } | null;
+    }[];
+    kept: { id: string; amount: string; goal: string; on: string }[];
+  };
+  savingsAccounts: SavingsAccountRow[];
+  fetching: boolean;
+  /** YYYY-MM-DD: the dialogs' default date. */
+  today: string;
+}
+
+export type SalePreview =
+  | { error: string }
+  | { proceeds: string; costBase: string; gainLabel: string; gain: string; loss: boolean; discount: string };
+
+export interface TradesPreview {
+  error: string | null;
+  summary: string;
+  /** "New holdings: …", or null. */
+  created: string | null;
+  /** "Line 4: CBA sell 5 · no holding for CBA to sell from", then "and 3 more." beyond eight. */
+  failed: string[];
+  skipped: string[];
+  duplicates: string | null;
+  canAdd: boolean;
+  addLabel: string;
+}

@@ -87,6 +87,34 @@ TEST(TaxYear, AChosenMonthNarrowsTheEstimateWithoutScaling) {
     EXPECT_DOUBLE_EQ(yearOf(*ledger).estimate.ledgerIncome, 8000);
 }
 
+TEST(TaxYear, TheHoldingsFeedTheEstimateAndOfferTheirYears) {
+    const auto ledger = ledgerFrom(R"(
+        a 2024-08-01 income 50000 A {"category":"Income"}
+        record holdings h1 {"ticker":"BHP","lots":[{"id":"p1","date":"2020-01-01","units":100,"price":10}],"disposals":[{"id":"d1","date":"2024-09-01","units":100,"gain":1000,"discountableGain":1000,"matched":[{"lotId":"p1","units":100}]}],"dividends":[{"id":"v1","date":"2024-10-01","frankedAmount":70,"frankingCredit":30},{"id":"v2","date":"2019-10-01","frankedAmount":7,"frankingCredit":3}]}
+        record holdings h2 {"ticker":"CFD","taxTreatment":"income","disposals":[{"id":"d2","date":"2025-01-01","units":1,"gain":-200}]})");
+    const TaxYear year = yearOf(*ledger);
+    EXPECT_DOUBLE_EQ(year.estimate.capitalGain, 500);       // half of the discountable gain
+    EXPECT_DOUBLE_EQ(year.estimate.frankingCredits, 30);
+    EXPECT_DOUBLE_EQ(year.estimate.ledgerIncome, 49800);   // a trading loss reduces income
+    EXPECT_EQ(year.years, (std::vector<int>{2024, 2019}));
+}
+
+TEST(TaxReports, CapitalGainsAndDividendsListTheYearsHoldings) {
+    const auto ledger = ledgerFrom(R"(
+        account B {"name":"Broker","type":"investment"}
+        record holdings h1 {"ticker":"BHP","account":"B","disposals":[{"id":"d1","date":"2024-09-01","units":150,"proceeds":2220,"costBase":1625,"gain":595,"discountableGain":460,"matched":[{"lotId":"p1","units":100,"acquired":"2022-01-10"}]},{"id":"d2","date":"2024-10-01","units":10,"gain":-800,"matched":[{"lotId":"p9","units":10,"acquired":""}]}],"dividends":[{"id":"v1","date":"2024-10-01","frankedAmount":70,"frankingCredit":30,"drp":true}]})");
+    const Report cgt = reportOf("cgt", *ledger);
+    EXPECT_EQ(amountOf(cgt, "Net capital gain"), "$0.00");
+    EXPECT_EQ(amountOf(cgt, "Capital loss carried forward"), "$205.00");
+    EXPECT_EQ(amountOf(cgt, "Total losses"), "-$800.00");
+    ASSERT_NE(lineLabelled(cgt, "2024-10-01 — BHP"), nullptr);
+    EXPECT_EQ(lineLabelled(cgt, "2024-10-01 — BHP")->tag, " · acquisition date missing");
+    EXPECT_EQ(cgt.csv.at(1), (std::vector<json::Value>{"CGT", "2024-09-01", "BHP", "Broker", "150", "2220.00", "1625.00", "595.00", "460.00"}));
+    const Report dividends = reportOf("dividends", *ledger);
+    EXPECT_EQ(amountOf(dividends, "Assessable (grossed-up) income"), "$100.00");
+    EXPECT_EQ(dividends.csv.at(1).back(), json::Value("Yes"));
+}
+
 TEST(TaxYear, HospitalCoverIsAssumedUnlessTheSettingSaysNo) {
     const auto covered = ledgerFrom("a 2024-08-01 income 110000 A {\"category\":\"Income\"}");
     const auto uncovered = ledgerFrom(R"(
