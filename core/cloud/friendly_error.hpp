@@ -13,17 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/cloud/cloud_error.hpp"
 #include "core/json/value.hpp"
 
 namespace oxbel::cloud {
 
 inline constexpr std::string_view kDefaultFallback = "Something went wrong. Please try again.";
-
-// An account operation's failure: the text and, when the server gave one, the HTTP status.
-struct CloudError {
-    std::string message;
-    std::optional<int> status;
-};
 
 // `error` may be null (no error), a text, or an object as described above.
 std::string friendlyError(const json::Value& error, std::string_view fallback = kDefaultFallback);
