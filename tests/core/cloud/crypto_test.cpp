@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/text/base64.hpp"
+#include "tests/core/support/fixtures.hpp"
 
 namespace oxbel::cloud {
 namespace {
 
-// Hands out 0, 1, 2, ... so a seal's IV is known.
-class CountingRandom : public ports::RandomSource {
-public:
-    void fill(std::span<std::uint8_t> out) override {
-        for (auto& b : out) b = next_++;
-    }
-    std::uint8_t next_ = 0;
-};
+using testing::CountingRandom;  // hands out 0, 1, 2, ... so a seal's IV is known
 
 std::string hex(std::string_view bytes) {
     static const char* digits = "0123456789abcdef";
