@@ -27,6 +27,7 @@ CommandTable makeCommandTable(const Context& context) {
     addSettingsListCommands(table, session);
     addSettingsAccountsCommands(table, session);
     addExportCommands(table, session);
+    addAccountCommands(table, session);
     return table;
 }
 

@@ -90,6 +90,10 @@ void addShellCommands(CommandTable& table, const Context& context, std::shared_p
 // and the connections.
 void addSettingsDataCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
 
+// The account card of Settings › Accounts: signing in and up against the sync server, unlocking
+// the encrypted data, the password lock and the server's address.
+void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api

@@ -7,6 +7,7 @@ import { invoke } from '../../bridge';
 import { LazyDialog } from '../../shell/LazyDialog';
 import { announceLedgerChange, useLedgerView } from '../../shell/ledgerChanges';
 import type { BankGroupView } from '../../viewmodels';
+import { AccountCard } from './AccountCard';
 import { AccountDeletion, type DeletionTarget } from './AccountDeletion';
 import { AccountEditor } from './AccountEditor';
 import { BankEditor } from './BankEditor';
@@ -148,6 +149,7 @@ export default function AccountsSection({ navCount, onImportCsv }: SectionProps)
           }}
         />
       )}
+      <AccountCard />
     </div>
   );
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The account card at the foot of Settings › Accounts: what it shows, what each button checks
+// before anything is sent, and what each finished step leaves behind.
+//
+// Invariants:
+// - A check that fails sends nothing and keeps every field; a step's failure is shown through
+//   `friendlyError` with that step's fallback.
+// - The pending password of a sign-up waits in `SecretBytes` only until the code is verified or
+//   the verify section is cancelled; no password is ever part of the view.
+// - `busy` names the one step running; while it runs no other step starts.
+// - Steps run on a worker (they block on the network); `finish…` functions are pure.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cloud/account.hpp"
+#include "core/cloud/crypto.hpp"
+#include "core/cloud/key_vault.hpp"
+
+namespace oxbel::cloud {
+
+struct CardState {
+    bool serverConfigured = false;
+    bool loading = true;
+    std::optional<User> user;
+    bool unlocked = false;
+    bool passwordLock = false;
+    std::string mode = "signIn";  // or "signUp"
+    std::string busy;             // the running step's name, empty when idle
+    std::string error;
+    std::string info;
+    bool verifying = false;  // the sign-up's code section is open
+    std::string pendingEmail;
+    SecretBytes pendingPassword;
+    int attempts = 0;          // submits of the password pair with a rule unmet
+    std::vector<std::string> toasts;  // taken by the page on its next read
+};
+
+// What a finished step changes.
+struct StepResult {
+    std::string error;
+    std::string info;
+    std::string toast;
+    std::optional<bool> unlocked;
+    bool closeVerify = false;
+};
+
+// Checks made before a step starts: the text to show, or none when the step may run.
+std::optional<std::string> signInProblem(const std::string& email, const std::string& password);
+// Sign-up: an unmet password rule counts an attempt and shows nothing (the checklist speaks).
+std::optional<std::string> signUpProblem(CardState& card, const std::string& email, const std::string& password,
+                                         const std::string& confirmation, bool termsTicked);
+
+// The steps, run on a worker.
+StepResult signInStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password);
+StepResult signUpStep(Account& account, const std::string& email);
+StepResult verifyStep(Account& account, KeyVault& vault, const std::string& email, const std::string& code,
+                      const std::string& password);
+StepResult resendStep(Account& account, const std::string& email);
+StepResult unlockStep(KeyVault& vault, const std::string& password);
+StepResult signOutStep(Account& account, KeyVault& vault);
+
+// The card with a step's result applied.
+void applyStep(CardState& card, const StepResult& result);
+
+}  // namespace oxbel::cloud

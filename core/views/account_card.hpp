@@ -1,0 +1,18 @@
+#pragma once
+// The account card's view model and the password pair's checklist, as the page renders them.
+
+#include <string>
+
+#include "core/cloud/account_card.hpp"
+#include "core/json/value.hpp"
+
+namespace oxbel::views {
+
+// {serverConfigured, loading, signedIn, email, unverified, unlocked, passwordLock, mode, busy,
+// error:{first, rest}, info, verifying, pendingEmail, codeLength, attempts, toasts}. Toasts are the
+// ones not yet shown; no password is ever part of it.
+json::Value accountCardJson(const cloud::CardState& card);
+// [{id, label, met}] in the rules' order, the confirmation line last.
+json::Value passwordRulesJson(const std::string& password, const std::string& confirmation);
+
+}  // namespace oxbel::views
