@@ -1,0 +1,84 @@
+// The account card against a real oxbel-sync: create an account with the mailed code, turn the
+// password lock on, sign out, and sign back in, which opens the same encrypted data key.
+
+import assert from 'node:assert/strict';
+import { after, test } from 'node:test';
+import { join } from 'node:path';
+import { invokeIn, launchBrowser, openSettingsSection, scratchFolder, startServing } from './support.mjs';
+import { startSyncStack } from './support/sync_stack.mjs';
+
+const stack = await startSyncStack();
+after(() => stack.stop());
+
+const email = 'ann@example.org';
+const password = 'Correct horse 1!';
+
+async function settled(page) {
+  await page.waitForFunction(async () => {
+    const response = await fetch('/invoke/account_view', { method: 'POST', body: '{}' });
+    const card = await response.json();
+    return card.busy === '' && !card.loading;
+  });
+}
+
+test('signs up with the mailed code, locks, signs out and signs back in', { timeout: 180000 }, async (t) => {
+  const scratch = scratchFolder(t);
+  const { address } = await startServing(t, join(scratch, 'data'), 0, {
+    OXBEL_BACKEND_URL: stack.baseUrl,
+    OXBEL_BACKEND_ANON_KEY: stack.anonKey,
+    OXBEL_TEST_LOOPBACK_HTTP: '1',
+    OXBEL_TEST_MEMORY_SECRETS: '1',
+  });
+  const context = await launchBrowser(t, scratch);
+  const page = context.pages()[0] ?? (await context.newPage());
+  await page.goto(address);
+  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
+  await openSettingsSection(page, 'Accounts');
+  const card = page.locator('.account-card');
+  await card.getByText('Oxbel works fully without an account.', { exact: false }).waitFor();
+
+  await card.getByRole('button', { name: 'New? Create account' }).click();
+  await card.getByLabel('Email').fill(email);
+  await card.getByLabel('Password', { exact: true }).fill('short');
+  await card.getByLabel('Confirm password').fill('short');
+  await card.getByRole('button', { name: 'Create account' }).click();
+  await card.locator('.rule-unmet').filter({ hasText: 'An upper case letter' }).waitFor();
+  assert.equal(stack.mailCount(email), 0, 'a password that breaks the rules sends nothing');
+
+  await card.getByLabel('Password', { exact: true }).fill(password);
+  await card.getByLabel('Confirm password').fill(password);
+  await card.getByRole('button', { name: 'Create account' }).click();
+  await card.getByRole('alert').filter({ hasText: 'Tick the box to agree to the Terms and Privacy Policy.' }).waitFor();
+  await card.getByRole('checkbox').check();
+  await card.getByRole('button', { name: 'Create account' }).click();
+  await card.getByRole('status').filter({ hasText: 'Account created. Enter the 8-digit code we emailed you to verify it.' }).waitFor();
+  await settled(page);
+
+  const code = stack.latestCode(email);
+  assert.match(code, /^\d{8}$/);
+  await card.getByLabel('Email verification code, digit 1 of 8').click();
+  await page.keyboard.type(code);
+  await page.locator('#oxbel-toast').filter({ hasText: 'Account verified.' }).waitFor();
+  await card.getByText(`Signed in as ${email}`).waitFor();
+  await card.getByText('Unlocked', { exact: true }).waitFor();
+
+  await card.getByRole('checkbox', { name: 'Require my password on every launch' }).check();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Password lock on.' }).waitFor();
+
+  await card.getByRole('button', { name: 'Sign out' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Signed out.' }).waitFor();
+  await card.getByRole('button', { name: 'Sign in' }).waitFor();
+
+  await card.getByLabel('Email').fill(email);
+  await card.getByLabel('Password', { exact: true }).fill('Wrong horse 1!');
+  await card.getByRole('button', { name: 'Sign in' }).click();
+  await card.getByRole('alert').filter({ hasText: 'That email and password do not match an account.' }).waitFor();
+
+  await card.getByLabel('Password', { exact: true }).fill(password);
+  await card.getByRole('button', { name: 'Sign in' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Signed in.' }).waitFor();
+  await card.getByText('Unlocked', { exact: true }).waitFor();
+  const view = await invokeIn(page, 'account_view');
+  assert.equal(view.error.first, '', 'the existing key opened with the password');
+  assert.equal(view.signedIn, true);
+});
