@@ -1,6 +1,7 @@
 #include "core/cloud/account_card.hpp"
 
 #include "core/cloud/friendly_error.hpp"
+#include "core/cloud/password_rules.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::cloud {
