@@ -67,15 +67,15 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
 
   await card.getByRole('button', { name: 'Sign out' }).click();
   await page.locator('#oxbel-toast').filter({ hasText: 'Signed out.' }).waitFor();
-  await card.getByRole('button', { name: 'Sign in' }).waitFor();
+  await card.getByRole('button', { name: 'Have an account? Sign in' }).click();
 
   await card.getByLabel('Email').fill(email);
   await card.getByLabel('Password', { exact: true }).fill('Wrong horse 1!');
-  await card.getByRole('button', { name: 'Sign in' }).click();
+  await card.getByRole('button', { name: 'Sign in', exact: true }).click();
   await card.getByRole('alert').filter({ hasText: 'That email and password do not match an account.' }).waitFor();
 
   await card.getByLabel('Password', { exact: true }).fill(password);
-  await card.getByRole('button', { name: 'Sign in' }).click();
+  await card.getByRole('button', { name: 'Sign in', exact: true }).click();
   await page.locator('#oxbel-toast').filter({ hasText: 'Signed in.' }).waitFor();
   await card.getByText('Unlocked', { exact: true }).waitFor();
   const view = await invokeIn(page, 'account_view');

@@ -115,10 +115,7 @@ export default function AccountsSection({ navCount, onImportCsv }: SectionProps)
         </ul>
       )}
 
-      <div class="card oxbel-account-card">
-        <strong>Your Oxbel account</strong>
-        <p class="muted">Not set up. Signing in to an Oxbel account is not available on this device yet, so everything stays here.</p>
-      </div>
+      <AccountCard />
 
       {editing && (
         <AccountEditor
@@ -149,7 +146,6 @@ export default function AccountsSection({ navCount, onImportCsv }: SectionProps)
           }}
         />
       )}
-      <AccountCard />
     </div>
   );
 }
