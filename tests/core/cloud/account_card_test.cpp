@@ -1,0 +1,87 @@
+#include "core/cloud/account_card.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/views/account_card.hpp"
+#include "tests/core/cloud/cloud_fakes.hpp"
+
+namespace oxbel::cloud {
+namespace {
+
+struct CardRig {
+    testing::ScriptedServer server;
+    oxbel::testing::FakeClock clock;
+    testing::MemorySecrets secrets;
+    testing::MemoryPreferences preferences;
+    oxbel::testing::CountingRandom random;
+    BackendClient backend{BackendConfig{testing::ScriptedServer::kBase, "anon"}, server, clock, secrets};
+    Account account{backend};
+    KeyVault vault{backend, secrets, preferences, random, clock};
+};
+
+TEST(AccountCard, ChecksBeforeSendingAnything) {
+    CardState card;
+    EXPECT_EQ(signInProblem(" ", "pw"), "Enter your email and password.");
+    EXPECT_FALSE(signInProblem("a@b.c", "pw"));
+
+    struct Row { const char* email; const char* password; const char* confirmation; bool terms; const char* problem; int attempts; };
+    const Row rows[] = {
+        {"a@b.c", "short", "short", true, "", 1},
+        {"a@b.c", "Abcdef1!", "Abcdef1?", true, "", 1},
+        {"", "Abcdef1!", "Abcdef1!", true, "Enter your email and password.", 0},
+        {"a@b.c", "Abcdef1!", "Abcdef1!", false, "Tick the box to agree to the Terms and Privacy Policy.", 0},
+        {"a@b.c", "Abcdef1!", "Abcdef1!", true, nullptr, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.password);
+        CardState fresh;
+        auto problem = signUpProblem(fresh, row.email, row.password, row.confirmation, row.terms);
+        EXPECT_EQ(problem.has_value(), row.problem != nullptr);
+        if (problem && row.problem) {
+            EXPECT_EQ(*problem, row.problem);
+        }
+        EXPECT_EQ(fresh.attempts, row.attempts);
+    }
+}
+
+TEST(AccountCard, StepsShowPlainTextsAndSendNothingWhenTheyCannotRun) {
+    CardRig rig;
+    EXPECT_EQ(unlockStep(rig.vault, "").error, "Enter your password to unlock.");
+    EXPECT_EQ(signOutStep(rig.account, rig.vault).error,
+              "Unlock first so this device can sync before signing out. Otherwise anything changed since the last sync "
+              "would be lost.");
+    EXPECT_EQ(verifyStep(rig.account, rig.vault, "a@b.c", "12345", "Abcdef1!").error,
+              "Enter the 8-digit code from your email.");
+    EXPECT_TRUE(rig.server.sent.empty());
+
+    const StepResult unreachable = signInStep(rig.account, rig.vault, "a@b.c", "Abcdef1!");
+    EXPECT_EQ(unreachable.error, "Could not reach the server. Check your connection and try again.");
+    EXPECT_EQ(rig.server.sent.size(), 1u) << "an unanswered sign-in never sends the typed password";
+}
+
+TEST(AccountCard, AFinishedStepUpdatesTheCardAndItsViewKeepsNoPassword) {
+    CardState card;
+    card.busy = "verify";
+    card.verifying = true;
+    card.pendingPassword = SecretBytes("Abcdef1!");
+    StepResult done;
+    done.toast = "Account verified.";
+    done.unlocked = true;
+    done.closeVerify = true;
+    applyStep(card, done);
+    EXPECT_EQ(card.busy, "");
+    EXPECT_TRUE(card.unlocked);
+    EXPECT_FALSE(card.verifying);
+    EXPECT_EQ(card.pendingPassword.size(), 0u);
+
+    card.error = "Signed in, but encryption setup failed: Wrong password. Could not unlock your encrypted data.";
+    card.pendingPassword = SecretBytes("Abcdef1!");
+    const json::Value view = views::accountCardJson(card);
+    EXPECT_EQ(view["error"]["first"].asString(), "Signed in, but encryption setup failed: Wrong password.");
+    EXPECT_EQ(view["error"]["rest"].asString(), "Could not unlock your encrypted data.");
+    EXPECT_EQ(view["toasts"].asArray().size(), 1u);
+    EXPECT_EQ(json::stringify(view).find("Abcdef1!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace oxbel::cloud
