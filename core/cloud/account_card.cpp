@@ -96,6 +96,15 @@ StepResult signOutStep(Account& account, KeyVault& vault) {
     return toasted("Signed out. Synced data cleared from this device.", false);
 }
 
+StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,
+                               const std::string& code) {
+    if (!isEmailCode(code)) return shown(codeFormatMessage());
+    auto deleted = account.confirmAccountDeletion(email, password, code);
+    if (!deleted) return failed(deleted.error(), "Could not confirm the deletion result. Check your account before retrying.");
+    vault.forgetKey();
+    return toasted("Oxbel account deleted. Your local oxbel remains on this device.", false);
+}
+
 void applyStep(CardState& card, const StepResult& result) {
     card.busy.clear();
     card.error = result.error;

@@ -60,6 +60,9 @@ StepResult verifyStep(Account& account, KeyVault& vault, const std::string& emai
 StepResult resendStep(Account& account, const std::string& email);
 StepResult unlockStep(KeyVault& vault, const std::string& password);
 StepResult signOutStep(Account& account, KeyVault& vault);
+// The deletion's last step: once the server confirms, this device forgets the account's key too.
+StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,
+                               const std::string& code);
 
 // The card with a step's result applied.
 void applyStep(CardState& card, const StepResult& result);

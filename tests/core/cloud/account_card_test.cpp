@@ -83,5 +83,32 @@ TEST(AccountCard, AFinishedStepUpdatesTheCardAndItsViewKeepsNoPassword) {
     EXPECT_EQ(json::stringify(view).find("Abcdef1!"), std::string::npos);
 }
 
+TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
+    CardRig rig;
+    rig.server.on("POST", "/auth/v1/token", 200, testing::sessionReply("u1"));
+    rig.server.on("GET", "/auth/v1/user", 200, R"({"id":"u1","email":"ann@example.com"})");
+    rig.server.on("GET", "/rest/v1/crypto_meta", 200, "[]");
+    rig.server.on("POST", "/rest/v1/crypto_meta", 201, "");
+    rig.server.on("POST", "/auth/v1/logout", 204, "");
+    ASSERT_TRUE(rig.account.signIn("ann@example.com", "Abcdef1!"));
+    ASSERT_TRUE(rig.vault.unlockOrCreateKey("Abcdef1!"));
+    ASSERT_TRUE(rig.secrets.entries.contains("oxbel_e2ee_key_u1"));
+
+    rig.server.on("POST", "/functions/v1/delete-account", 403, R"({"error":"That code was rejected."})");
+    EXPECT_EQ(confirmDeletionStep(rig.account, rig.vault, "ann@example.com", "Abcdef1!", "12345678").error,
+              "That code was rejected.");
+    EXPECT_TRUE(rig.vault.hasKey()) << "a refused deletion keeps the key";
+
+    rig.server.routes.insert(rig.server.routes.begin(),
+                             {"POST", "/functions/v1/delete-account", [](const ports::HttpRequest&) {
+                                  return ports::HttpResponse{200, {}, R"({"ok":true,"deleted":true})"};
+                              }});
+    const StepResult deleted = confirmDeletionStep(rig.account, rig.vault, "ann@example.com", "Abcdef1!", "12345678");
+    EXPECT_EQ(deleted.toast, "Oxbel account deleted. Your local oxbel remains on this device.");
+    EXPECT_FALSE(rig.vault.hasKey());
+    EXPECT_FALSE(rig.secrets.entries.contains("oxbel_e2ee_key_u1"));
+    EXPECT_FALSE(rig.backend.storedUser());
+}
+
 }  // namespace
 }  // namespace oxbel::cloud
