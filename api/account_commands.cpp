@@ -191,8 +191,10 @@ Reply signIn(Service service, const json::Value& args) {
     if (!email || !password) return Reply::failure(!email ? email.error() : password.error());
     if (auto problem = cloud::signInProblem(*email, *password))
         return service->change([&](cloud::CardState& c) { c.error = *problem; });
-    return service->start("signIn", [service, e = *email, p = *password] {
-        return cloud::signInStep(service->account(), service->vault(), e, p);
+    return service->start("signIn", [service, e = *email, p = *password]() mutable {
+        cloud::StepResult result = cloud::signInStep(service->account(), service->vault(), e, p);
+        cloud::wipe(p);
+        return result;
     });
 }
 
@@ -221,8 +223,10 @@ Reply signUp(Service service, const json::Value& args) {
 
 Reply verify(Service service, const json::Value& args) {
     return withText(args, "code", [&](const std::string& code) {
-        return Reply(service->start("verify", [service, code, e = service->pendingEmail(), p = service->pendingPassword()] {
-            return cloud::verifyStep(service->account(), service->vault(), e, code, p);
+        return Reply(service->start("verify", [service, code, e = service->pendingEmail(), p = service->pendingPassword()]() mutable {
+            cloud::StepResult result = cloud::verifyStep(service->account(), service->vault(), e, code, p);
+            cloud::wipe(p);
+            return result;
         }));
     });
 }
@@ -273,7 +277,11 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
     });
     add("account_unlock", [](Service s, const json::Value& args) -> Reply {
         return withText(args, "password", [&](const std::string& password) {
-            return Reply(s->start("unlock", [s, password] { return cloud::unlockStep(s->vault(), password); }));
+            return Reply(s->start("unlock", [s, p = password]() mutable {
+                cloud::StepResult result = cloud::unlockStep(s->vault(), p);
+                cloud::wipe(p);
+                return result;
+            }));
         });
     });
     add("account_sign_out", [](Service s, const json::Value&) -> Reply {
