@@ -231,6 +231,29 @@ Reply verify(Service service, const json::Value& args) {
     });
 }
 
+Reply changePassword(Service service, const json::Value& args) {
+    auto password = textArg(args, "password");
+    auto confirmation = textArg(args, "confirm");
+    if (!password || !confirmation) return Reply::failure("account_change_password takes password and confirm");
+    std::optional<std::string> problem;
+    std::string email;
+    json::Value card = service->change([&](cloud::CardState& c) {
+        if (!c.busy.empty()) {
+            problem = std::string();
+            return;
+        }
+        problem = cloud::changePasswordProblem(c, *password, *confirmation);
+        if (problem && !problem->empty()) c.error = *problem;
+        if (!problem) email = c.user ? c.user->email : "";
+    });
+    if (problem) return card;
+    return service->start("changePassword", [service, email, p = *password]() mutable {
+        cloud::StepResult result = cloud::changePasswordStep(service->account(), service->vault(), email, p);
+        cloud::wipe(p);
+        return result;
+    });
+}
+
 }  // namespace
 
 void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
@@ -287,6 +310,18 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
     add("account_sign_out", [](Service s, const json::Value&) -> Reply {
         return s->start("signOut", [s] { return cloud::signOutStep(s->account(), s->vault()); });
     });
+    add("account_change_password_dialog", [](Service s, const json::Value& args) -> Reply {
+        auto open = boolArg(args, "open");
+        if (!open) return Reply::failure(open.error());
+        return s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.changingPassword = *open && c.user.has_value();
+            c.attempts = 0;
+            c.error.clear();
+            c.info.clear();
+        });
+    });
+    add("account_change_password", changePassword);
     add("account_set_lock", [](Service s, const json::Value& args) -> Reply {
         auto on = boolArg(args, "on");
         if (!on) return Reply::failure(on.error());

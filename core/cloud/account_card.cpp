@@ -47,6 +47,16 @@ std::optional<std::string> signUpProblem(CardState& card, const std::string& ema
     return std::nullopt;
 }
 
+std::optional<std::string> changePasswordProblem(CardState& card, const std::string& password,
+                                                 const std::string& confirmation) {
+    if (!passwordPairPasses(password, confirmation)) {
+        ++card.attempts;
+        return std::string();
+    }
+    if (!card.unlocked) return "Unlock your data first. The encryption key must be re-wrapped.";
+    return std::nullopt;
+}
+
 StepResult signInStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password) {
     if (Done signedIn = account.signIn(std::string(text::trim(email)), password); !signedIn)
         return failed(signedIn.error(), kDefaultFallback);
@@ -87,6 +97,19 @@ StepResult unlockStep(KeyVault& vault, const std::string& password) {
     return toasted("Unlocked. Your encrypted data is readable on this device.", true);
 }
 
+StepResult changePasswordStep(Account& account, KeyVault& vault, const std::string& email,
+                              const std::string& newPassword) {
+    const auto failedChange = [](const CloudError& error) {
+        return shown(friendlyError(error, "Could not change password.") +
+                     " If the password changed but re-wrapping failed, press Change password again to finish.");
+    };
+    if (Done set = account.setPassword(newPassword, std::string(text::trim(email))); !set) return failedChange(set.error());
+    if (Done rewrapped = vault.rewrapKey(newPassword); !rewrapped) return failedChange(rewrapped.error());
+    StepResult result = toasted("Password changed. Your encrypted data is re-wrapped, no re-upload needed.", std::nullopt);
+    result.closeChangePassword = true;
+    return result;
+}
+
 StepResult signOutStep(Account& account, KeyVault& vault) {
     if (!vault.hasKey())
         return shown("Unlock first so this device can sync before signing out. Otherwise anything changed since the "
@@ -111,6 +134,10 @@ void applyStep(CardState& card, const StepResult& result) {
     card.info = result.info;
     if (!result.toast.empty()) card.toasts.push_back(result.toast);
     if (result.unlocked) card.unlocked = *result.unlocked;
+    if (result.closeChangePassword) {
+        card.changingPassword = false;
+        card.attempts = 0;
+    }
     if (result.closeVerify) {
         card.verifying = false;
         card.pendingPassword = SecretBytes();

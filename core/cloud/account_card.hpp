@@ -34,6 +34,7 @@ struct CardState {
     std::string pendingEmail;
     SecretBytes pendingPassword;
     int attempts = 0;          // submits of the password pair with a rule unmet
+    bool changingPassword = false;  // the change-password dialog is open
     std::vector<std::string> toasts;  // taken by the page on its next read
 };
 
@@ -44,6 +45,7 @@ struct StepResult {
     std::string toast;
     std::optional<bool> unlocked;
     bool closeVerify = false;
+    bool closeChangePassword = false;
 };
 
 // Checks made before a step starts: the text to show, or none when the step may run.
@@ -52,6 +54,10 @@ std::optional<std::string> signInProblem(const std::string& email, const std::st
 std::optional<std::string> signUpProblem(CardState& card, const std::string& email, const std::string& password,
                                          const std::string& confirmation, bool termsTicked);
 
+// Change password: an unmet rule counts an attempt and shows nothing; a locked key cannot be re-wrapped.
+std::optional<std::string> changePasswordProblem(CardState& card, const std::string& password,
+                                                 const std::string& confirmation);
+
 // The steps, run on a worker.
 StepResult signInStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password);
 StepResult signUpStep(Account& account, const std::string& email);
@@ -59,6 +65,10 @@ StepResult verifyStep(Account& account, KeyVault& vault, const std::string& emai
                       const std::string& password);
 StepResult resendStep(Account& account, const std::string& email);
 StepResult unlockStep(KeyVault& vault, const std::string& password);
+// Sets the new password, then re-wraps the data key under it; pressing again after a failed
+// re-wrap repeats both (setting the same password again is harmless).
+StepResult changePasswordStep(Account& account, KeyVault& vault, const std::string& email,
+                              const std::string& newPassword);
 StepResult signOutStep(Account& account, KeyVault& vault);
 // The deletion's last step: once the server confirms, this device forgets the account's key too.
 StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,

@@ -24,6 +24,7 @@ json::Value accountCardJson(const cloud::CardState& card) {
         {"pendingEmail", card.pendingEmail},
         {"codeLength", cloud::kCodeLength},
         {"attempts", card.attempts},
+        {"changingPassword", card.changingPassword},
         {"toasts", json::Value(std::move(toasts))},
     };
 }

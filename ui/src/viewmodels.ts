@@ -464,6 +464,8 @@ export interface AccountCardView {
   pendingEmail: string;
   codeLength: number;
   attempts: number;
+  /** The change-password dialog is open. */
+  changingPassword: boolean;
   /** Toasts not yet shown; each read takes them. */
   toasts: string[];
 }

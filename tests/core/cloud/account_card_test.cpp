@@ -110,5 +110,53 @@ TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
     EXPECT_FALSE(rig.backend.storedUser());
 }
 
+TEST(AccountCard, ChangingThePasswordNeedsTheRulesAndAnUnlockedKey) {
+    CardState card;
+    EXPECT_EQ(changePasswordProblem(card, "short", "short"), std::string());
+    EXPECT_EQ(card.attempts, 1);
+    EXPECT_EQ(changePasswordProblem(card, "Abcdef1!", "Abcdef1!"),
+              "Unlock your data first. The encryption key must be re-wrapped.");
+    card.unlocked = true;
+    EXPECT_FALSE(changePasswordProblem(card, "Abcdef1!", "Abcdef1!"));
+}
+
+TEST(AccountCard, ChangedPasswordRewrapsTheKeyOrSaysToPressAgain) {
+    CardRig rig;
+    rig.server.on("POST", "/auth/v1/token", 200, testing::sessionReply("u1"));
+    rig.server.on("GET", "/auth/v1/user", 200, R"({"id":"u1","email":"ann@example.com"})");
+    rig.server.on("GET", "/rest/v1/crypto_meta", 200, "[]");
+    rig.server.on("POST", "/rest/v1/crypto_meta", 201, "");
+    ASSERT_TRUE(rig.account.signIn("ann@example.com", "Abcdef1!"));
+    ASSERT_TRUE(rig.vault.unlockOrCreateKey("Abcdef1!"));
+
+    rig.server.on("PUT", "/auth/v1/user", 422, R"({"msg":"New password should be different from the old password."})");
+    const StepResult refused = changePasswordStep(rig.account, rig.vault, "ann@example.com", "Ghijkl2?");
+    EXPECT_EQ(refused.error, "New password should be different from the old password. If the password changed but "
+                             "re-wrapping failed, press Change password again to finish.");
+    EXPECT_FALSE(refused.closeChangePassword);
+
+    rig.server.routes.insert(rig.server.routes.begin(), {"PUT", "/auth/v1/user", [](const ports::HttpRequest& request) {
+                                                             EXPECT_EQ(request.body.find("Ghijkl2?"), std::string::npos)
+                                                                 << "only the derived secret is sent";
+                                                             return ports::HttpResponse{200, {}, R"({"id":"u1"})"};
+                                                         }});
+    const std::size_t before = rig.server.sentTo("POST", "/rest/v1/crypto_meta").size();
+    const StepResult changed = changePasswordStep(rig.account, rig.vault, "ann@example.com", "Ghijkl2?");
+    EXPECT_EQ(changed.error, "");
+    EXPECT_EQ(changed.toast, "Password changed. Your encrypted data is re-wrapped, no re-upload needed.");
+    EXPECT_TRUE(changed.closeChangePassword);
+    EXPECT_EQ(rig.server.sentTo("POST", "/rest/v1/crypto_meta").size(), before + 1)
+        << "the key is stored again under the new password";
+
+    CardState card;
+    card.changingPassword = true;
+    card.attempts = 2;
+    card.busy = "changePassword";
+    applyStep(card, changed);
+    EXPECT_FALSE(card.changingPassword);
+    EXPECT_EQ(card.attempts, 0);
+    EXPECT_EQ(card.toasts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace oxbel::cloud
