@@ -1,5 +1,6 @@
 // The account card against a real oxbel-sync: create an account with the mailed code, turn the
-// password lock on, sign out, and sign back in, which opens the same encrypted data key.
+// password lock on, sign out, and sign back in, which opens the same encrypted data key; then
+// change the password and sign in with the new one, which still opens that key.
 
 import assert from 'node:assert/strict';
 import { after, test } from 'node:test';
@@ -81,4 +82,29 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   const view = await invokeIn(page, 'account_view');
   assert.equal(view.error.first, '', 'the existing key opened with the password');
   assert.equal(view.signedIn, true);
+
+  const changed = 'Battery staple 2?';
+  await card.getByRole('button', { name: 'Change password' }).click();
+  const dialog = card.getByRole('dialog', { name: 'Change password' });
+  await dialog.getByText('Your encryption key is re-wrapped under the new password.', { exact: false }).waitFor();
+  await dialog.getByLabel('New password', { exact: true }).fill(changed);
+  await dialog.getByLabel('Confirm new password').fill('Battery staple 2');
+  await dialog.getByRole('button', { name: 'Change password' }).click();
+  await dialog.locator('.rule-unmet').filter({ hasText: 'Both passwords match' }).waitFor();
+  await dialog.getByLabel('Confirm new password').fill(changed);
+  await dialog.getByRole('button', { name: 'Change password' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Password changed. Your encrypted data is re-wrapped, no re-upload needed.' }).waitFor();
+  await dialog.waitFor({ state: 'detached' });
+
+  await card.getByRole('button', { name: 'Sign out' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Signed out.' }).waitFor();
+  await card.getByLabel('Email').fill(email);
+  await card.getByLabel('Password', { exact: true }).fill(password);
+  await card.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await card.getByRole('alert').filter({ hasText: 'That email and password do not match an account.' }).waitFor();
+  await card.getByLabel('Password', { exact: true }).fill(changed);
+  await card.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await card.getByText('Unlocked', { exact: true }).waitFor();
+  const reopened = await invokeIn(page, 'account_view');
+  assert.equal(reopened.error.first, '', 'the key re-wrapped under the new password opens');
 });

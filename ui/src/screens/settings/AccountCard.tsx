@@ -111,6 +111,9 @@ export function AccountCard() {
   const [unlockPassword, setUnlockPassword] = useState('');
   const [rules, setRules] = useState<PasswordRuleView[]>([]);
   const [server, setServer] = useState({ url: '', anonKey: '' });
+  const [newPassword, setNewPassword] = useState('');
+  const [newConfirm, setNewConfirm] = useState('');
+  const [newRules, setNewRules] = useState<PasswordRuleView[]>([]);
 
   const show = (next: AccountCardView) => {
     next.toasts.forEach(toast);
@@ -130,6 +133,15 @@ export function AccountCard() {
   useEffect(() => {
     void invoke('account_password_rules', { password, confirm }).then(setRules, () => undefined);
   }, [password, confirm]);
+  useEffect(() => {
+    void invoke('account_password_rules', { password: newPassword, confirm: newConfirm }).then(setNewRules, () => undefined);
+  }, [newPassword, newConfirm]);
+  useEffect(() => {
+    if (card && !card.changingPassword) {
+      setNewPassword('');
+      setNewConfirm('');
+    }
+  }, [card?.changingPassword]);
 
   if (!card) return null;
   const busy = card.busy !== '';
@@ -219,6 +231,41 @@ export function AccountCard() {
           <input type="checkbox" checked={card.passwordLock} onChange={(e) => void run(invoke('account_set_lock', { on: e.currentTarget.checked }))} />
           Require my password on every launch
         </label>
+        <div class="settings-actions">
+          <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_change_password_dialog', { open: true }))}>
+            Change password
+          </button>
+        </div>
+        {card.changingPassword && (
+          <div class="account-dialog" role="dialog" aria-label="Change password">
+          <form
+            onSubmit={(e) => {
+              e.preventDefault();
+              void run(invoke('account_change_password', { password: newPassword, confirm: newConfirm }));
+            }}
+          >
+            <h3>Change password</h3>
+            <p>Your encryption key is re-wrapped under the new password. Your synced records are not re-uploaded.</p>
+            <label>
+              New password
+              <input type="password" autoComplete="new-password" value={newPassword} onInput={(e) => setNewPassword(e.currentTarget.value)} />
+            </label>
+            <label>
+              Confirm new password
+              <input type="password" autoComplete="new-password" value={newConfirm} onInput={(e) => setNewConfirm(e.currentTarget.value)} />
+            </label>
+            <RuleList rules={newRules} attempts={card.attempts} />
+            <div class="settings-actions">
+              <button type="submit" class="button primary" disabled={busy}>
+                {card.busy === 'changePassword' ? 'Working…' : 'Change password'}
+              </button>
+              <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_change_password_dialog', { open: false }))}>
+                Cancel
+              </button>
+            </div>
+          </form>
+          </div>
+        )}
       </div>
     );
   }
