@@ -128,6 +128,11 @@ StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::str
     return toasted("Oxbel account deleted. Your local oxbel remains on this device.", false);
 }
 
+std::string signInOffer(const CardState& card) {
+    if (card.user || card.mode != "signUp" || card.error != kAccountExistsText) return "";
+    return "Sign in instead";
+}
+
 void applyStep(CardState& card, const StepResult& result) {
     card.busy.clear();
     card.error = result.error;

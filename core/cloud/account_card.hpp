@@ -74,6 +74,10 @@ StepResult signOutStep(Account& account, KeyVault& vault);
 StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,
                                const std::string& code);
 
+// The button offered under a sign-up refused because the e-mail already has an account, which
+// switches to signing in with that e-mail; empty when there is none to offer.
+std::string signInOffer(const CardState& card);
+
 // The card with a step's result applied.
 void applyStep(CardState& card, const StepResult& result);
 

@@ -19,6 +19,7 @@
 namespace oxbel::cloud {
 
 inline constexpr std::string_view kDefaultFallback = "Something went wrong. Please try again.";
+inline constexpr std::string_view kAccountExistsText = "There is already an account with that email.";
 
 // `error` may be null (no error), a text, or an object as described above.
 std::string friendlyError(const json::Value& error, std::string_view fallback = kDefaultFallback);

@@ -25,6 +25,7 @@ json::Value accountCardJson(const cloud::CardState& card) {
         {"codeLength", cloud::kCodeLength},
         {"attempts", card.attempts},
         {"changingPassword", card.changingPassword},
+        {"signInOffer", cloud::signInOffer(card)},
         {"toasts", json::Value(std::move(toasts))},
     };
 }

@@ -466,6 +466,8 @@ export interface AccountCardView {
   attempts: number;
   /** The change-password dialog is open. */
   changingPassword: boolean;
+  /** Label of the button that switches a refused sign-up to signing in; empty when not offered. */
+  signInOffer: string;
   /** Toasts not yet shown; each read takes them. */
   toasts: string[];
 }

@@ -107,4 +107,25 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   await card.getByText('Unlocked', { exact: true }).waitFor();
   const reopened = await invokeIn(page, 'account_view');
   assert.equal(reopened.error.first, '', 'the key re-wrapped under the new password opens');
+
+  await card.getByRole('button', { name: 'Sign out' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Signed out.' }).waitFor();
+  await card.getByRole('button', { name: 'New? Create account' }).click();
+  await card.getByLabel('Email').fill(email);
+  await card.getByLabel('Password', { exact: true }).fill('Other horse 3#');
+  await card.getByLabel('Confirm password').fill('Other horse 3#');
+  await card.getByRole('checkbox').check();
+  const mailed = stack.mailCount(email);
+  await card.getByRole('button', { name: 'Create account' }).click();
+  await settled(page);
+  assert.equal(stack.mailCount(email), mailed + 1);
+  await card.getByLabel('Email verification code, digit 1 of 8').click();
+  await page.keyboard.type(stack.latestCode(email));
+  await card.getByRole('alert').filter({ hasText: 'There is already an account with that email.' }).waitFor();
+  await card.getByRole('button', { name: 'Sign in instead' }).click();
+  assert.equal(await card.getByLabel('Email').inputValue(), email, 'the e-mail carries over to signing in');
+  await card.getByLabel('Password', { exact: true }).fill(changed);
+  await card.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await card.getByText('Unlocked', { exact: true }).waitFor();
+  assert.equal((await invokeIn(page, 'account_view')).error.first, '', 'the existing account kept its password');
 });

@@ -158,5 +158,18 @@ TEST(AccountCard, ChangedPasswordRewrapsTheKeyOrSaysToPressAgain) {
     EXPECT_EQ(card.toasts.size(), 1u);
 }
 
+TEST(AccountCard, OffersSigningInOnlyWhenASignUpFindsTheAccountExists) {
+    CardState card;
+    card.mode = "signUp";
+    card.error = "There is already an account with that email.";
+    EXPECT_EQ(signInOffer(card), "Sign in instead");
+    EXPECT_EQ(views::accountCardJson(card)["signInOffer"].asString(), "Sign in instead");
+    card.error = "That code was rejected.";
+    EXPECT_EQ(signInOffer(card), "");
+    card.error = "There is already an account with that email.";
+    card.mode = "signIn";
+    EXPECT_EQ(signInOffer(card), "");
+}
+
 }  // namespace
 }  // namespace oxbel::cloud

@@ -283,6 +283,11 @@ export function AccountCard() {
       </h2>
       <p>Oxbel works fully without an account. Create one to sync across your devices later. Your data stays on this device until you turn sync on.</p>
       <ErrorBanner error={card.error} />
+      {card.signInOffer && (
+        <button type="button" class="button" onClick={() => void run(invoke('account_mode', { mode: 'signIn' }))}>
+          {card.signInOffer}
+        </button>
+      )}
       {card.info && (
         <div class="account-banner account-banner-info" role="status">
           {card.info}
