@@ -129,6 +129,10 @@ public:
         std::lock_guard guard(mutex_);
         return card_.pendingEmail;
     }
+    std::string enrolmentFactor() {
+        std::lock_guard guard(mutex_);
+        return card_.enrolment ? card_.enrolment->factorId : "";
+    }
     std::string pendingPassword() {
         std::lock_guard guard(mutex_);
         return std::string(card_.pendingPassword.view());
@@ -322,6 +326,44 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
         });
     });
     add("account_change_password", changePassword);
+    add("account_two_factor", [](Service s, const json::Value& args) -> Reply {
+        auto open = boolArg(args, "open");
+        if (!open) return Reply::failure(open.error());
+        bool list = false;
+        json::Value card = s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.twoFactorOpen = *open && c.user.has_value();
+            c.enrolment.reset();
+            c.authenticators.clear();
+            c.error.clear();
+            c.info.clear();
+            list = c.twoFactorOpen;
+        });
+        if (!list) return card;
+        return s->start("listAuthenticators", [s] { return cloud::listAuthenticatorsStep(s->account()); });
+    });
+    add("account_two_factor_start", [](Service s, const json::Value&) -> Reply {
+        return s->start("startAuthenticator", [s] { return cloud::startAuthenticatorStep(s->account()); });
+    });
+    add("account_two_factor_verify", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "code", [&](const std::string& code) {
+            return Reply(s->start("verifyAuthenticator", [s, code, id = s->enrolmentFactor()] {
+                return cloud::confirmAuthenticatorStep(s->account(), id, code);
+            }));
+        });
+    });
+    add("account_two_factor_cancel", [](Service s, const json::Value&) -> Reply {
+        return s->change([](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.enrolment.reset();
+            c.error.clear();
+        });
+    });
+    add("account_two_factor_remove", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "id", [&](const std::string& id) {
+            return Reply(s->start("removeAuthenticator", [s, id] { return cloud::removeAuthenticatorStep(s->account(), id); }));
+        });
+    });
     add("account_set_lock", [](Service s, const json::Value& args) -> Reply {
         auto on = boolArg(args, "on");
         if (!on) return Reply::failure(on.error());

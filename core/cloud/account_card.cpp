@@ -1,5 +1,7 @@
 #include "core/cloud/account_card.hpp"
 
+#include <algorithm>
+
 #include "core/cloud/friendly_error.hpp"
 #include "core/cloud/password_rules.hpp"
 #include "core/text/text.hpp"
@@ -110,6 +112,65 @@ StepResult changePasswordStep(Account& account, KeyVault& vault, const std::stri
     return result;
 }
 
+namespace {
+
+StepResult listed(Account& account, std::string toast) {
+    auto factors = account.listAuthenticators();
+    if (!factors) return failed(factors.error(), "Could not check whether two-factor is on for this account.");
+    StepResult result;
+    result.toast = std::move(toast);
+    std::vector<Authenticator> verified;
+    if (factors->isArray())
+        for (const json::Value& factor : factors->asArray()) {
+            if (!factor.isObject() || !factor["status"].isString() || factor["status"].asString() != "verified") continue;
+            Authenticator a;
+            if (factor["id"].isString()) a.id = std::string(factor["id"].asString());
+            if (factor["friendly_name"].isString()) a.friendlyName = std::string(factor["friendly_name"].asString());
+            verified.push_back(std::move(a));
+        }
+    result.authenticators = std::move(verified);
+    return result;
+}
+
+bool isSixDigits(std::string_view code) {
+    return code.size() == 6 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+StepResult listAuthenticatorsStep(Account& account) { return listed(account, ""); }
+
+StepResult startAuthenticatorStep(Account& account) {
+    auto started = account.startAuthenticator();
+    if (!started) return failed(started.error(), "Could not start 2FA setup.");
+    const json::Value& totp = (*started)["totp"];
+    Enrolment enrolment;
+    if ((*started)["id"].isString()) enrolment.factorId = std::string((*started)["id"].asString());
+    if (totp.isObject() && totp["secret"].isString()) enrolment.secret = std::string(totp["secret"].asString());
+    // Only an SVG data URL is shown, as an image: nothing the server sends runs in the page.
+    if (totp.isObject() && totp["qr_code"].isString() && totp["qr_code"].asString().starts_with("data:image/svg+xml"))
+        enrolment.qrImage = std::string(totp["qr_code"].asString());
+    if (enrolment.factorId.empty() || enrolment.secret.empty()) return shown("Could not start 2FA setup.");
+    StepResult result;
+    result.enrolment = std::move(enrolment);
+    return result;
+}
+
+StepResult confirmAuthenticatorStep(Account& account, const std::string& factorId, const std::string& code) {
+    const std::string trimmed(text::trim(code));
+    if (!isSixDigits(trimmed)) return shown("Enter the 6-digit code from your app.");
+    if (Done confirmed = account.confirmAuthenticator(factorId, trimmed); !confirmed)
+        return failed(confirmed.error(), "That code didn’t match. Try the next one.");
+    StepResult result = listed(account, "Two-factor authentication is on.");
+    result.endEnrolment = true;
+    return result;
+}
+
+StepResult removeAuthenticatorStep(Account& account, const std::string& factorId) {
+    if (Done removed = account.removeAuthenticator(factorId); !removed) return failed(removed.error(), kDefaultFallback);
+    return listed(account, "Two-factor turned off.");
+}
+
 StepResult signOutStep(Account& account, KeyVault& vault) {
     if (!vault.hasKey())
         return shown("Unlock first so this device can sync before signing out. Otherwise anything changed since the "
@@ -139,6 +200,9 @@ void applyStep(CardState& card, const StepResult& result) {
     card.info = result.info;
     if (!result.toast.empty()) card.toasts.push_back(result.toast);
     if (result.unlocked) card.unlocked = *result.unlocked;
+    if (result.authenticators) card.authenticators = *result.authenticators;
+    if (result.enrolment) card.enrolment = result.enrolment;
+    if (result.endEnrolment) card.enrolment.reset();
     if (result.closeChangePassword) {
         card.changingPassword = false;
         card.attempts = 0;

@@ -20,6 +20,20 @@
 
 namespace oxbel::cloud {
 
+// A verified authenticator factor as the two-factor dialog lists it.
+struct Authenticator {
+    std::string id;
+    std::string friendlyName;
+};
+
+// An authenticator enrolment under way: the QR image (an SVG data URL) and the key to type in.
+// Held only while the dialog shows it.
+struct Enrolment {
+    std::string factorId;
+    std::string qrImage;
+    std::string secret;
+};
+
 struct CardState {
     bool serverConfigured = false;
     bool loading = true;
@@ -35,6 +49,9 @@ struct CardState {
     SecretBytes pendingPassword;
     int attempts = 0;          // submits of the password pair with a rule unmet
     bool changingPassword = false;  // the change-password dialog is open
+    bool twoFactorOpen = false;     // the two-factor dialog is open
+    std::vector<Authenticator> authenticators;
+    std::optional<Enrolment> enrolment;
     std::vector<std::string> toasts;  // taken by the page on its next read
 };
 
@@ -46,6 +63,9 @@ struct StepResult {
     std::optional<bool> unlocked;
     bool closeVerify = false;
     bool closeChangePassword = false;
+    std::optional<std::vector<Authenticator>> authenticators;  // listed again
+    std::optional<Enrolment> enrolment;                       // an enrolment started
+    bool endEnrolment = false;
 };
 
 // Checks made before a step starts: the text to show, or none when the step may run.
@@ -69,6 +89,12 @@ StepResult unlockStep(KeyVault& vault, const std::string& password);
 // re-wrap repeats both (setting the same password again is harmless).
 StepResult changePasswordStep(Account& account, KeyVault& vault, const std::string& email,
                               const std::string& newPassword);
+// Two-factor: list the verified authenticators, start an enrolment, confirm it with the app's
+// 6-digit code, and remove one.
+StepResult listAuthenticatorsStep(Account& account);
+StepResult startAuthenticatorStep(Account& account);
+StepResult confirmAuthenticatorStep(Account& account, const std::string& factorId, const std::string& code);
+StepResult removeAuthenticatorStep(Account& account, const std::string& factorId);
 StepResult signOutStep(Account& account, KeyVault& vault);
 // The deletion's last step: once the server confirms, this device forgets the account's key too.
 StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,

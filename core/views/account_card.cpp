@@ -8,6 +8,14 @@ namespace oxbel::views {
 json::Value accountCardJson(const cloud::CardState& card) {
     const cloud::SentenceSplit error = cloud::splitFirstSentence(card.error);
     json::Array toasts(card.toasts.begin(), card.toasts.end());
+    json::Array authenticators;
+    for (const cloud::Authenticator& a : card.authenticators)
+        authenticators.push_back(json::Object{
+            {"id", a.id},
+            {"label", "Authenticator app" + (a.friendlyName.empty() ? std::string() : " (" + a.friendlyName + ")")}});
+    json::Value enrolment = nullptr;
+    if (card.enrolment)
+        enrolment = json::Object{{"qrImage", card.enrolment->qrImage}, {"secret", card.enrolment->secret}};
     return json::Object{
         {"serverConfigured", card.serverConfigured},
         {"loading", card.loading},
@@ -26,6 +34,9 @@ json::Value accountCardJson(const cloud::CardState& card) {
         {"attempts", card.attempts},
         {"changingPassword", card.changingPassword},
         {"signInOffer", cloud::signInOffer(card)},
+        {"twoFactorOpen", card.twoFactorOpen},
+        {"authenticators", json::Value(std::move(authenticators))},
+        {"enrolment", std::move(enrolment)},
         {"toasts", json::Value(std::move(toasts))},
     };
 }

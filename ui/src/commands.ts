@@ -175,6 +175,11 @@ export interface Commands {
   account_set_lock: { args: { on: boolean }; result: AccountCardView };
   account_change_password_dialog: { args: { open: boolean }; result: AccountCardView };
   account_change_password: { args: { password: string; confirm: string }; result: AccountCardView };
+  account_two_factor: { args: { open: boolean }; result: AccountCardView };
+  account_two_factor_start: { args: None; result: AccountCardView };
+  account_two_factor_verify: { args: { code: string }; result: AccountCardView };
+  account_two_factor_cancel: { args: None; result: AccountCardView };
+  account_two_factor_remove: { args: { id: string }; result: AccountCardView };
   /** The sync server's address and public key as saved on this device ("" when none). */
   account_server: { args: None; result: { url: string; anonKey: string } };
   /** Saves the address (https, or loopback http in tests); a refusal is the error. */

@@ -468,6 +468,12 @@ export interface AccountCardView {
   changingPassword: boolean;
   /** Label of the button that switches a refused sign-up to signing in; empty when not offered. */
   signInOffer: string;
+  /** The two-factor dialog is open. */
+  twoFactorOpen: boolean;
+  /** Verified authenticator factors, each labelled for the dialog. */
+  authenticators: { id: string; label: string }[];
+  /** An enrolment under way: the QR image as an SVG data URL and the key to type in. */
+  enrolment: { qrImage: string; secret: string } | null;
   /** Toasts not yet shown; each read takes them. */
   toasts: string[];
 }

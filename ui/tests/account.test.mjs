@@ -3,6 +3,7 @@
 // change the password and sign in with the new one, which still opens that key.
 
 import assert from 'node:assert/strict';
+import { createHmac } from 'node:crypto';
 import { after, test } from 'node:test';
 import { join } from 'node:path';
 import { invokeIn, launchBrowser, openSettingsSection, scratchFolder, startServing } from './support.mjs';
@@ -13,6 +14,19 @@ after(() => stack.stop());
 
 const email = 'ann@example.org';
 const password = 'Correct horse 1!';
+
+// The authenticator app's code for a base32 key at this moment (30-second steps, 6 digits, SHA-1).
+function totp(secret, now = Date.now()) {
+  const alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ234567';
+  let bits = '';
+  for (const ch of secret.replace(/=+$/, '').toUpperCase()) bits += alphabet.indexOf(ch).toString(2).padStart(5, '0');
+  const key = Buffer.from(bits.match(/.{8}/g).map((byte) => parseInt(byte, 2)));
+  const counter = Buffer.alloc(8);
+  counter.writeBigUInt64BE(BigInt(Math.floor(now / 30000)));
+  const mac = createHmac('sha1', key).update(counter).digest();
+  const at = mac[mac.length - 1] & 0xf;
+  return String((mac.readUInt32BE(at) & 0x7fffffff) % 1000000).padStart(6, '0');
+}
 
 async function settled(page) {
   await page.waitForFunction(async () => {
@@ -123,9 +137,29 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   await page.keyboard.type(stack.latestCode(email));
   await card.getByRole('alert').filter({ hasText: 'There is already an account with that email.' }).waitFor();
   await card.getByRole('button', { name: 'Sign in instead' }).click();
-  assert.equal(await card.getByLabel('Email').inputValue(), email, 'the e-mail carries over to signing in');
+  await card.getByRole('button', { name: 'New? Create account' }).waitFor();
+  assert.equal(await card.getByLabel('Email', { exact: true }).inputValue(), email, 'the e-mail carries over to signing in');
   await card.getByLabel('Password', { exact: true }).fill(changed);
   await card.getByRole('button', { name: 'Sign in', exact: true }).click();
   await card.getByText('Unlocked', { exact: true }).waitFor();
   assert.equal((await invokeIn(page, 'account_view')).error.first, '', 'the existing account kept its password');
+
+  await card.getByRole('button', { name: 'Two-factor' }).click();
+  const twoFactor = card.getByRole('dialog', { name: 'Two-factor authentication' });
+  await twoFactor.getByRole('button', { name: 'Set up authenticator app' }).click();
+  const secret = (await twoFactor.locator('.account-secret').textContent()).trim();
+  assert.match(secret, /^[A-Z2-7]{16,}=*$/);
+  assert.match(await twoFactor.getByRole('img').getAttribute('src'), /^data:image\/svg\+xml/);
+  const appCode = twoFactor.getByPlaceholder('123456');
+  await appCode.fill('12345');
+  await twoFactor.getByRole('button', { name: 'Verify & enable' }).click();
+  await card.getByRole('alert').filter({ hasText: 'Enter the 6-digit code from your app.' }).waitFor();
+  await appCode.fill(totp(secret));
+  await twoFactor.getByRole('button', { name: 'Verify & enable' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Two-factor authentication is on.' }).waitFor();
+  await twoFactor.getByText('Authenticator app', { exact: false }).waitFor();
+  assert.equal(await twoFactor.locator('.account-secret').count(), 0, 'the key is no longer shown once enrolled');
+  await twoFactor.getByRole('button', { name: 'Turn off' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Two-factor turned off.' }).waitFor();
+  await twoFactor.getByRole('button', { name: 'Set up authenticator app' }).waitFor();
 });

@@ -114,6 +114,7 @@ export function AccountCard() {
   const [newPassword, setNewPassword] = useState('');
   const [newConfirm, setNewConfirm] = useState('');
   const [newRules, setNewRules] = useState<PasswordRuleView[]>([]);
+  const [appCode, setAppCode] = useState('');
 
   const show = (next: AccountCardView) => {
     next.toasts.forEach(toast);
@@ -235,7 +236,71 @@ export function AccountCard() {
           <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_change_password_dialog', { open: true }))}>
             Change password
           </button>
+          <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_two_factor', { open: true }))}>
+            Two-factor
+          </button>
         </div>
+        {card.twoFactorOpen && (
+          <div class="account-dialog" role="dialog" aria-label="Two-factor authentication">
+            <h3>Two-factor authentication</h3>
+            {card.authenticators.map((factor) => (
+              <div class="account-row" key={factor.id}>
+                <span>
+                  {factor.label} · <span class="account-factor-on">on</span>
+                </span>
+                <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_two_factor_remove', { id: factor.id }))}>
+                  Turn off
+                </button>
+              </div>
+            ))}
+            {card.authenticators.length === 0 && !card.enrolment && card.busy !== 'listAuthenticators' && (
+              <>
+                <p>Adds a code from an authenticator app on top of your password.</p>
+                <div class="settings-actions">
+                  <button type="button" class="button primary" disabled={busy} onClick={() => void run(invoke('account_two_factor_start', {}))}>
+                    Set up authenticator app
+                  </button>
+                </div>
+              </>
+            )}
+            {card.enrolment && (
+              <form
+                onSubmit={(e) => {
+                  e.preventDefault();
+                  void run(invoke('account_two_factor_verify', { code: appCode })).then(() => setAppCode(''));
+                }}
+              >
+                <p>Scan this with your authenticator app (1Password, Authy, Google Authenticator), then enter the 6-digit code.</p>
+                {card.enrolment.qrImage && <img class="account-qr" src={card.enrolment.qrImage} width={168} height={168} alt="QR code for your authenticator app" />}
+                <p>
+                  Can’t scan? Enter this key manually: <code class="account-secret">{card.enrolment.secret}</code>
+                </p>
+                <input
+                  inputMode="numeric"
+                  maxLength={6}
+                  placeholder="123456"
+                  aria-label="Code from your authenticator app"
+                  autoComplete="one-time-code"
+                  value={appCode}
+                  onInput={(e) => setAppCode(e.currentTarget.value)}
+                />
+                <div class="settings-actions">
+                  <button type="submit" class="button primary" disabled={busy}>
+                    {card.busy === 'verifyAuthenticator' ? 'Verifying…' : 'Verify & enable'}
+                  </button>
+                  <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_two_factor_cancel', {}))}>
+                    Cancel
+                  </button>
+                </div>
+              </form>
+            )}
+            <div class="settings-actions">
+              <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_two_factor', { open: false }))}>
+                Close
+              </button>
+            </div>
+          </div>
+        )}
         {card.changingPassword && (
           <div class="account-dialog" role="dialog" aria-label="Change password">
           <form
