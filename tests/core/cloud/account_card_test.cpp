@@ -171,5 +171,41 @@ TEST(AccountCard, OffersSigningInOnlyWhenASignUpFindsTheAccountExists) {
     EXPECT_EQ(signInOffer(card), "");
 }
 
+TEST(AccountCard, TwoFactorShowsOnlyAnSvgImageAndListsOnlyVerifiedFactors) {
+    CardRig rig;
+    EXPECT_EQ(confirmAuthenticatorStep(rig.account, "f1", "12345").error, "Enter the 6-digit code from your app.");
+    EXPECT_EQ(confirmAuthenticatorStep(rig.account, "f1", "12a456").error, "Enter the 6-digit code from your app.");
+    EXPECT_TRUE(rig.server.sent.empty());
+
+    rig.server.on("POST", "/auth/v1/token", 200, testing::sessionReply("u1"));
+    ASSERT_TRUE(rig.account.signIn("ann@example.com", "Abcdef1!"));
+    rig.server.on("POST", "/auth/v1/factors/f1/challenge", 200, R"({"id":"c1"})");
+    rig.server.on("POST", "/auth/v1/factors/f1/verify", 200, testing::sessionReply("u1"));
+    rig.server.on("POST", "/auth/v1/factors", 200,
+                  R"({"id":"f1","totp":{"qr_code":"<svg onload=\"x()\"></svg>","secret":"JBSWY3DPEHPK3PXP"}})");
+    rig.server.on("GET", "/auth/v1/factors", 200,
+                  R"([{"id":"f0","status":"unverified","friendly_name":""},{"id":"f1","status":"verified","friendly_name":"Phone"}])");
+
+    const StepResult started = startAuthenticatorStep(rig.account);
+    ASSERT_TRUE(started.enrolment);
+    EXPECT_EQ(started.enrolment->secret, "JBSWY3DPEHPK3PXP");
+    EXPECT_EQ(started.enrolment->qrImage, "") << "markup that is not an SVG data URL is never shown";
+
+    const StepResult on = confirmAuthenticatorStep(rig.account, "f1", " 123456 ");
+    EXPECT_EQ(on.error, "");
+    EXPECT_EQ(on.toast, "Two-factor authentication is on.");
+    EXPECT_TRUE(on.endEnrolment);
+    ASSERT_TRUE(on.authenticators);
+    ASSERT_EQ(on.authenticators->size(), 1u);
+    EXPECT_EQ((*on.authenticators)[0].id, "f1");
+
+    CardState card;
+    card.enrolment = started.enrolment;
+    applyStep(card, on);
+    EXPECT_FALSE(card.enrolment);
+    EXPECT_EQ(views::accountCardJson(card)["authenticators"].asArray()[0]["label"].asString(), "Authenticator app (Phone)");
+    EXPECT_EQ(json::stringify(views::accountCardJson(card)).find("JBSWY3DPEHPK3PXP"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace oxbel::cloud
