@@ -133,6 +133,14 @@ public:
         std::lock_guard guard(mutex_);
         return card_.enrolment ? card_.enrolment->factorId : "";
     }
+    std::string deletionPassword() {
+        std::lock_guard guard(mutex_);
+        return std::string(card_.deletionPassword.view());
+    }
+    std::string signedInEmail() {
+        std::lock_guard guard(mutex_);
+        return card_.user ? card_.user->email : "";
+    }
     std::string pendingPassword() {
         std::lock_guard guard(mutex_);
         return std::string(card_.pendingPassword.view());
@@ -362,6 +370,64 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
     add("account_two_factor_remove", [](Service s, const json::Value& args) -> Reply {
         return withText(args, "id", [&](const std::string& id) {
             return Reply(s->start("removeAuthenticator", [s, id] { return cloud::removeAuthenticatorStep(s->account(), id); }));
+        });
+    });
+    add("account_deletion", [](Service s, const json::Value& args) -> Reply {
+        auto step = textArg(args, "step");
+        if (!step) return Reply::failure(step.error());
+        return s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.deletion = *step == "confirm" && c.user ? "confirm" : "";
+            c.deletionPassword = cloud::SecretBytes();
+            c.error.clear();
+            c.info.clear();
+        });
+    });
+    add("account_deletion_request", [](Service s, const json::Value& args) -> Reply {
+        auto email = textArg(args, "email");
+        auto password = textArg(args, "password");
+        if (!email || !password) return Reply::failure(!email ? email.error() : password.error());
+        std::optional<std::string> problem;
+        json::Value card = s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) {
+                problem = std::string();
+                return;
+            }
+            problem = cloud::deletionRequestProblem(c, *email, *password);
+            if (problem) c.error = *problem;
+            else c.deletionPassword = cloud::SecretBytes(*password);
+        });
+        if (problem) return card;
+        return s->start("requestDeletion", [s, e = *email, p = *password]() mutable {
+            cloud::StepResult result = cloud::requestDeletionStep(s->account(), e, p);
+            cloud::wipe(p);
+            return result;
+        });
+    });
+    add("account_deletion_resend", [](Service s, const json::Value&) -> Reply {
+        return s->start("requestDeletion", [s, e = s->signedInEmail(), p = s->deletionPassword()]() mutable {
+            cloud::StepResult result = p.empty() ? cloud::StepResult{} : cloud::requestDeletionStep(s->account(), e, p);
+            if (p.empty()) {
+                result.error = "Enter your app password again before deleting your account.";
+                result.deletion = "confirm";
+            }
+            cloud::wipe(p);
+            return result;
+        });
+    });
+    add("account_deletion_confirm", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "code", [&](const std::string& code) {
+            return Reply(s->start("confirmDeletion", [s, code, e = s->signedInEmail(), p = s->deletionPassword()]() mutable {
+                cloud::StepResult result;
+                if (p.empty()) {
+                    result.error = "Enter your app password again before deleting your account.";
+                    result.deletion = "confirm";
+                } else {
+                    result = cloud::confirmDeletionStep(s->account(), s->vault(), e, p, code);
+                }
+                cloud::wipe(p);
+                return result;
+            }));
         });
     });
     add("account_set_lock", [](Service s, const json::Value& args) -> Reply {

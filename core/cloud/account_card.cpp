@@ -180,13 +180,32 @@ StepResult signOutStep(Account& account, KeyVault& vault) {
     return toasted("Signed out. Synced data cleared from this device.", false);
 }
 
+std::optional<std::string> deletionRequestProblem(const CardState& card, const std::string& email,
+                                                  const std::string& password) {
+    if (text::trim(email).empty() || password.empty()) return "Enter your account email and app password.";
+    if (!card.user || text::lower(text::trim(email)) != text::lower(text::trim(card.user->email)))
+        return "Enter the email address shown on your Oxbel account.";
+    return std::nullopt;
+}
+
+StepResult requestDeletionStep(Account& account, const std::string& email, const std::string& password) {
+    const std::string trimmed(text::trim(email));
+    auto asked = account.requestAccountDeletion(trimmed, password);
+    if (!asked) return failed(asked.error(), "Could not send the deletion code.");
+    StepResult result = informed("We emailed a code to " + text::lower(trimmed) + ". Only the newest code works.");
+    result.deletion = "code";
+    return result;
+}
+
 StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,
                                const std::string& code) {
     if (!isEmailCode(code)) return shown(codeFormatMessage());
     auto deleted = account.confirmAccountDeletion(email, password, code);
     if (!deleted) return failed(deleted.error(), "Could not confirm the deletion result. Check your account before retrying.");
     vault.forgetKey();
-    return toasted("Oxbel account deleted. Your local oxbel remains on this device.", false);
+    StepResult result = toasted("Oxbel account deleted. Your local oxbel remains on this device.", false);
+    result.deleted = true;
+    return result;
 }
 
 std::string signInOffer(const CardState& card) {
@@ -203,6 +222,13 @@ void applyStep(CardState& card, const StepResult& result) {
     if (result.authenticators) card.authenticators = *result.authenticators;
     if (result.enrolment) card.enrolment = result.enrolment;
     if (result.endEnrolment) card.enrolment.reset();
+    if (!result.deletion.empty()) card.deletion = result.deletion;
+    if (result.deleted) {
+        card.deletion.clear();
+        card.deletionPassword = SecretBytes();
+        card.changingPassword = false;
+        card.twoFactorOpen = false;
+    }
     if (result.closeChangePassword) {
         card.changingPassword = false;
         card.attempts = 0;

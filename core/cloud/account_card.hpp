@@ -52,6 +52,8 @@ struct CardState {
     bool twoFactorOpen = false;     // the two-factor dialog is open
     std::vector<Authenticator> authenticators;
     std::optional<Enrolment> enrolment;
+    std::string deletion;           // "", "confirm" (step one) or "code" (step two)
+    SecretBytes deletionPassword;   // step one's password, until deleted or the page closes
     std::vector<std::string> toasts;  // taken by the page on its next read
 };
 
@@ -66,6 +68,8 @@ struct StepResult {
     std::optional<std::vector<Authenticator>> authenticators;  // listed again
     std::optional<Enrolment> enrolment;                       // an enrolment started
     bool endEnrolment = false;
+    std::string deletion;  // the deletion page's next step, when it changes
+    bool deleted = false;
 };
 
 // Checks made before a step starts: the text to show, or none when the step may run.
@@ -77,6 +81,10 @@ std::optional<std::string> signUpProblem(CardState& card, const std::string& ema
 // Change password: an unmet rule counts an attempt and shows nothing; a locked key cannot be re-wrapped.
 std::optional<std::string> changePasswordProblem(CardState& card, const std::string& password,
                                                  const std::string& confirmation);
+
+// Deletion step one: the text to show, or none when the code may be requested.
+std::optional<std::string> deletionRequestProblem(const CardState& card, const std::string& email,
+                                                  const std::string& password);
 
 // The steps, run on a worker.
 StepResult signInStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password);
@@ -96,6 +104,7 @@ StepResult startAuthenticatorStep(Account& account);
 StepResult confirmAuthenticatorStep(Account& account, const std::string& factorId, const std::string& code);
 StepResult removeAuthenticatorStep(Account& account, const std::string& factorId);
 StepResult signOutStep(Account& account, KeyVault& vault);
+StepResult requestDeletionStep(Account& account, const std::string& email, const std::string& password);
 // The deletion's last step: once the server confirms, this device forgets the account's key too.
 StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,
                                const std::string& code);

@@ -35,6 +35,7 @@ json::Value accountCardJson(const cloud::CardState& card) {
         {"changingPassword", card.changingPassword},
         {"signInOffer", cloud::signInOffer(card)},
         {"twoFactorOpen", card.twoFactorOpen},
+        {"deletion", card.deletion},
         {"authenticators", json::Value(std::move(authenticators))},
         {"enrolment", std::move(enrolment)},
         {"toasts", json::Value(std::move(toasts))},

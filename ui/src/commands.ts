@@ -180,6 +180,10 @@ export interface Commands {
   account_two_factor_verify: { args: { code: string }; result: AccountCardView };
   account_two_factor_cancel: { args: None; result: AccountCardView };
   account_two_factor_remove: { args: { id: string }; result: AccountCardView };
+  account_deletion: { args: { step: 'confirm' | '' }; result: AccountCardView };
+  account_deletion_request: { args: { email: string; password: string }; result: AccountCardView };
+  account_deletion_resend: { args: None; result: AccountCardView };
+  account_deletion_confirm: { args: { code: string }; result: AccountCardView };
   /** The sync server's address and public key as saved on this device ("" when none). */
   account_server: { args: None; result: { url: string; anonKey: string } };
   /** Saves the address (https, or loopback http in tests); a refusal is the error. */

@@ -474,6 +474,8 @@ export interface AccountCardView {
   authenticators: { id: string; label: string }[];
   /** An enrolment under way: the QR image as an SVG data URL and the key to type in. */
   enrolment: { qrImage: string; secret: string } | null;
+  /** The account deletion page's step: '' (closed), 'confirm' or 'code'. */
+  deletion: '' | 'confirm' | 'code' | string;
   /** Toasts not yet shown; each read takes them. */
   toasts: string[];
 }

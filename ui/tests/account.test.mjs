@@ -28,6 +28,14 @@ function totp(secret, now = Date.now()) {
   return String((mac.readUInt32BE(at) & 0x7fffffff) % 1000000).padStart(6, '0');
 }
 
+async function mailArrives(address, count) {
+  const deadline = Date.now() + 20000;
+  while (stack.mailCount(address) < count) {
+    assert.ok(Date.now() < deadline, `no mail number ${count} for ${address}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 async function settled(page) {
   await page.waitForFunction(async () => {
     const response = await fetch('/invoke/account_view', { method: 'POST', body: '{}' });
@@ -131,8 +139,7 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   await card.getByRole('checkbox').check();
   const mailed = stack.mailCount(email);
   await card.getByRole('button', { name: 'Create account' }).click();
-  await settled(page);
-  assert.equal(stack.mailCount(email), mailed + 1);
+  await mailArrives(email, mailed + 1);
   await card.getByLabel('Email verification code, digit 1 of 8').click();
   await page.keyboard.type(stack.latestCode(email));
   await card.getByRole('alert').filter({ hasText: 'There is already an account with that email.' }).waitFor();
@@ -162,4 +169,28 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   await twoFactor.getByRole('button', { name: 'Turn off' }).click();
   await page.locator('#oxbel-toast').filter({ hasText: 'Two-factor turned off.' }).waitFor();
   await twoFactor.getByRole('button', { name: 'Set up authenticator app' }).waitFor();
+
+  await card.getByRole('button', { name: 'Delete account' }).click();
+  await card.getByRole('heading', { name: 'Delete your Oxbel account' }).waitFor();
+  assert.equal(await card.getByLabel('Account email').inputValue(), email);
+  await card.getByRole('button', { name: 'Email verification code' }).click();
+  await card.getByRole('alert').filter({ hasText: 'Enter your account email and app password.' }).waitFor();
+  const beforeDeletionMail = stack.mailCount(email);
+  await card.getByLabel('App password').fill(changed);
+  await card.getByRole('button', { name: 'Email verification code' }).click();
+  await card.getByRole('status').filter({ hasText: `We emailed a code to ${email}. Only the newest code works.` }).waitFor();
+  await mailArrives(email, beforeDeletionMail + 1);
+  const slider = card.getByRole('slider');
+  assert.equal(await slider.isDisabled() || (await slider.getAttribute('aria-disabled')) === 'true', true, 'no slide before the code');
+  await card.getByLabel('Account deletion verification code, digit 1 of 8').click();
+  await page.keyboard.type(stack.latestCode(email));
+  await slider.focus();
+  await page.keyboard.press('End');
+  await page.locator('#oxbel-toast').filter({ hasText: 'Oxbel account deleted. Your local oxbel remains on this device.' }).waitFor();
+  await card.getByRole('button', { name: 'New? Create account' }).waitFor();
+  await card.getByLabel('Email', { exact: true }).fill(email);
+  await card.getByLabel('Password', { exact: true }).fill(changed);
+  await card.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await card.getByRole('alert').waitFor();
+  assert.equal((await invokeIn(page, 'account_view')).signedIn, false, 'the deleted account no longer signs in');
 });

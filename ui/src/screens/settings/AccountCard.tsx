@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
 import { toast } from '../../shell/toast';
 import type { AccountCardView, PasswordRuleView } from '../../viewmodels';
+import { SlideToConfirm } from '../../widgets/SlideToConfirm';
 import './account-card.css';
 
 const POLL_MS = 250;
@@ -115,6 +116,9 @@ export function AccountCard() {
   const [newConfirm, setNewConfirm] = useState('');
   const [newRules, setNewRules] = useState<PasswordRuleView[]>([]);
   const [appCode, setAppCode] = useState('');
+  const [deletionEmail, setDeletionEmail] = useState('');
+  const [deletionPassword, setDeletionPassword] = useState('');
+  const [deletionCode, setDeletionCode] = useState('');
 
   const show = (next: AccountCardView) => {
     next.toasts.forEach(toast);
@@ -191,6 +195,95 @@ export function AccountCard() {
     );
   }
 
+  if (card.signedIn && card.deletion) {
+    const close = () => void run(invoke('account_deletion', { step: '' }));
+    const codeReady = /^\d{8}$/.test(deletionCode);
+    return (
+      <div class="card settings-card account-card account-deletion-page">
+        <button type="button" class="link-button" disabled={busy} onClick={close}>
+          ‹ Accounts
+        </button>
+        <h2>Delete your Oxbel account</h2>
+        <div class="account-banner account-banner-danger">
+          <strong>Permanently delete your Oxbel account</strong>
+          <p>
+            Deleting removes your sign-in, your encrypted records in the cloud and any connected bank enrolment. It cannot be undone. The oxbel on this
+            device stays here and keeps working without an account.
+          </p>
+        </div>
+        <ErrorBanner error={card.error} />
+        {card.info && (
+          <div class="account-banner account-banner-info" role="status">
+            {card.info}
+          </div>
+        )}
+        {card.deletion === 'confirm' ? (
+          <form
+            class="account-form"
+            onSubmit={(e) => {
+              e.preventDefault();
+              const typed = deletionPassword;
+              setDeletionPassword('');
+              void run(invoke('account_deletion_request', { email: deletionEmail, password: typed }));
+            }}
+          >
+            <h3>Confirm your account</h3>
+            <p>Enter the email and app password you use to sign in. We will then email the final verification code.</p>
+            <label>
+              Account email
+              <input type="email" value={deletionEmail} onInput={(e) => setDeletionEmail(e.currentTarget.value)} />
+            </label>
+            <label>
+              App password
+              <input type="password" value={deletionPassword} onInput={(e) => setDeletionPassword(e.currentTarget.value)} />
+            </label>
+            <div class="settings-actions">
+              <button type="submit" class="button danger" disabled={busy}>
+                {card.busy === 'requestDeletion' ? 'Checking…' : 'Email verification code'}
+              </button>
+              <button type="button" class="button" disabled={busy} onClick={close}>
+                Cancel
+              </button>
+            </div>
+          </form>
+        ) : (
+          <div class="account-form">
+            <h3>Enter the emailed code</h3>
+            <p>Enter the code sent to {card.email}. Your account is not deleted until you drag the slider to the end.</p>
+            <CodeBoxes key={card.info} length={card.codeLength} label="Account deletion verification code" onComplete={setDeletionCode} />
+            <SlideToConfirm
+              key={card.error.first}
+              label="Drag to delete your account"
+              busyLabel="Deleting…"
+              disabled={busy || !codeReady}
+              onComplete={() => run(invoke('account_deletion_confirm', { code: deletionCode }))}
+            />
+            <p class="muted">Your sign-in, encrypted cloud records and bank enrolment go now. This oxbel stays on this device.</p>
+            <div class="settings-actions">
+              <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_deletion_resend', {}))}>
+                Send a new code
+              </button>
+              <button
+                type="button"
+                class="button"
+                disabled={busy}
+                onClick={() => {
+                  setDeletionCode('');
+                  void run(invoke('account_deletion', { step: 'confirm' }));
+                }}
+              >
+                Change details
+              </button>
+              <button type="button" class="button" disabled={busy} onClick={close}>
+                Cancel
+              </button>
+            </div>
+          </div>
+        )}
+      </div>
+    );
+  }
+
   if (card.signedIn) {
     return (
       <div class="card settings-card account-card">
@@ -238,6 +331,19 @@ export function AccountCard() {
           </button>
           <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_two_factor', { open: true }))}>
             Two-factor
+          </button>
+          <button
+            type="button"
+            class="button danger account-delete"
+            disabled={busy}
+            onClick={() => {
+              setDeletionEmail(card.email);
+              setDeletionPassword('');
+              setDeletionCode('');
+              void run(invoke('account_deletion', { step: 'confirm' }));
+            }}
+          >
+            Delete account
           </button>
         </div>
         {card.twoFactorOpen && (
