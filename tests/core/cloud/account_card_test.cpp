@@ -207,5 +207,24 @@ TEST(AccountCard, TwoFactorShowsOnlyAnSvgImageAndListsOnlyVerifiedFactors) {
     EXPECT_EQ(json::stringify(views::accountCardJson(card)).find("JBSWY3DPEHPK3PXP"), std::string::npos);
 }
 
+TEST(AccountCard, DeletionAsksForTheSignedInEmailAndAPassword) {
+    CardState card;
+    card.user = User{"u1", "Ann@Example.com", "2026-01-01"};
+    EXPECT_EQ(deletionRequestProblem(card, "ann@example.com", ""), "Enter your account email and app password.");
+    EXPECT_EQ(deletionRequestProblem(card, " ", "Abcdef1!"), "Enter your account email and app password.");
+    EXPECT_EQ(deletionRequestProblem(card, "bob@example.com", "Abcdef1!"),
+              "Enter the email address shown on your Oxbel account.");
+    EXPECT_FALSE(deletionRequestProblem(card, " ANN@example.com ", "Abcdef1!"));
+
+    card.deletion = "code";
+    card.deletionPassword = SecretBytes("Abcdef1!");
+    EXPECT_EQ(json::stringify(views::accountCardJson(card)).find("Abcdef1!"), std::string::npos);
+    StepResult deleted;
+    deleted.deleted = true;
+    applyStep(card, deleted);
+    EXPECT_EQ(card.deletion, "");
+    EXPECT_EQ(card.deletionPassword.size(), 0u);
+}
+
 }  // namespace
 }  // namespace oxbel::cloud
