@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "core/cloud/crypto.hpp"
+#include "core/cloud/friendly_error.hpp"
 #include "core/text/text.hpp"
 
 namespace oxbel::cloud {
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* kCodeRejected =
     "That code was rejected. Codes are single-use and each new request cancels the one before. Use the code "
     "from the most recent email, or send a new one.";
-constexpr const char* kAccountExists = "There is already an account with that email.";
+constexpr std::string_view kAccountExists = kAccountExistsText;
 
 std::string normalEmail(std::string_view email) { return text::lower(text::trim(email)); }
 
@@ -62,7 +63,7 @@ Done Account::verifySignUp(const std::string& email, const std::string& code, co
     Done set = setPassword(password, email);
     if (!set && set.error().status == 422 && text::lower(set.error().message).find("already") != std::string::npos) {
         (void)backend_.signOut("local");  // the code opened a session on someone's existing account: end it
-        return cloudError(kAccountExists, 422);
+        return cloudError(std::string(kAccountExists), 422);
     }
     if (!set) return set;
     auto user = backend_.currentUser();
