@@ -83,7 +83,15 @@ public:
         backend_->onSessionChange([this](const std::optional<cloud::User>& user) {
             std::lock_guard g(mutex_);
             card_.user = user;
-            if (!user) card_.unlocked = false;
+            if (!user) {
+                card_.unlocked = false;
+                card_.changingPassword = false;
+                card_.twoFactorOpen = false;
+                card_.authenticators.clear();
+                card_.enrolment.reset();
+                card_.deletion.clear();
+                card_.deletionPassword = cloud::SecretBytes();
+            }
         });
         card_ = cloud::CardState{};
         card_.serverConfigured = backend_->config().configured();
