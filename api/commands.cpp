@@ -35,6 +35,7 @@ CommandTable makeCommandTable(const Context& context) {
     addLoanCommands(table, session);
     addGuideCommands(table, session);
     addYearReviewCommands(table, session);
+    addAccountCommands(table, session);
     return table;
 }
 

@@ -47,6 +47,7 @@
 #include "core/views/settings_connections.hpp"
 #include "core/views/settings_data.hpp"
 #include "core/views/settings_privacy.hpp"
+#include "core/views/account_card.hpp"
 #include "core/views/shell_state.hpp"
 #include "core/views/investments_screen.hpp"
 #include "core/views/tax_screen.hpp"
@@ -281,6 +282,13 @@ void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
         {"id": "c1", "type": "upbank", "label": "Up", "lastSync": "2025-03-04T05:06:07Z"},
         {"id": "c2", "type": "moomoo", "label": "Moo"}]})").value.value();
     samples.add("settingsConnections", "ConnectionsView", views::connectionsJson(connections));
+    cloud::CardState card;
+    card.serverConfigured = true;
+    card.user = cloud::User{"u1", "ann@example.com", ""};
+    card.error = "First sentence. More follows.";
+    card.toasts = {"Signed in."};
+    samples.add("accountCard", "AccountCardView", views::accountCardJson(card));
+    samples.add("passwordRule", "PasswordRuleView", views::passwordRulesJson("Abc", "Abc").asArray()[0]);
 }
 
 // The fixture's year is locked by its row without a profile; with it assigned, the year opens.

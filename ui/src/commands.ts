@@ -2,7 +2,14 @@
 
 import type { SettingsView } from './viewmodels';
 import type { SetupCardValues, SetupCheckView, SetupView, TourPlacement, TourView } from './viewmodels';
-import type { AppearanceSectionView, ConnectionsView, DataSectionView, PrivacySectionView } from './viewmodels';
+import type {
+  AccountCardView,
+  AppearanceSectionView,
+  ConnectionsView,
+  DataSectionView,
+  PasswordRuleView,
+  PrivacySectionView,
+} from './viewmodels';
 import type { CategoriesSectionView, MerchantsSectionView, ProfilesSectionView } from './viewmodels';
 import type { AccountEditorView, AccountsSectionView, DeletionPromptView, ManualAccountsView } from './viewmodels';
 import type { ExportSaved, ExportView, YearReviewCard, YearReviewView } from './viewmodels';
@@ -241,6 +248,33 @@ export interface Commands {
   /** Opens a document (or "contact") by id; fails with "Could not open the page: …". */
   open_document: { args: { id: string }; result: null };
   settings_connections_view: { args: None; result: ConnectionsView };
+  /** The account card; steps that reach the sync server answer at once with `busy` set. */
+  account_view: { args: None; result: AccountCardView };
+  account_password_rules: { args: { password: string; confirm: string }; result: PasswordRuleView[] };
+  account_mode: { args: { mode: 'signIn' | 'signUp' }; result: AccountCardView };
+  account_sign_in: { args: { email: string; password: string }; result: AccountCardView };
+  account_sign_up: { args: { email: string; password: string; confirm: string; terms: boolean }; result: AccountCardView };
+  account_verify: { args: { code: string }; result: AccountCardView };
+  account_resend: { args: None; result: AccountCardView };
+  account_cancel_verify: { args: None; result: AccountCardView };
+  account_unlock: { args: { password: string }; result: AccountCardView };
+  account_sign_out: { args: None; result: AccountCardView };
+  account_set_lock: { args: { on: boolean }; result: AccountCardView };
+  account_change_password_dialog: { args: { open: boolean }; result: AccountCardView };
+  account_change_password: { args: { password: string; confirm: string }; result: AccountCardView };
+  account_two_factor: { args: { open: boolean }; result: AccountCardView };
+  account_two_factor_start: { args: None; result: AccountCardView };
+  account_two_factor_verify: { args: { code: string }; result: AccountCardView };
+  account_two_factor_cancel: { args: None; result: AccountCardView };
+  account_two_factor_remove: { args: { id: string }; result: AccountCardView };
+  account_deletion: { args: { step: 'confirm' | '' }; result: AccountCardView };
+  account_deletion_request: { args: { email: string; password: string }; result: AccountCardView };
+  account_deletion_resend: { args: None; result: AccountCardView };
+  account_deletion_confirm: { args: { code: string }; result: AccountCardView };
+  /** The sync server's address and public key as saved on this device ("" when none). */
+  account_server: { args: None; result: { url: string; anonKey: string } };
+  /** Saves the address (https, or loopback http in tests); a refusal is the error. */
+  account_set_server: { args: { url: string; anonKey: string }; result: { url: string } };
   /** Takes the connection out of the ledger as one undo step. */
   connection_remove: { args: { id: string }; result: ConnectionsView };
   /** The Settings lists: each change is one undo step and answers its section; a refusal is the error, worded for a toast. */

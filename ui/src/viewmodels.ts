@@ -446,6 +446,47 @@ export interface PrivacySectionView {
   contact: string;
 }
 
+/** The account card at the foot of Settings › Accounts (`account_view` and every `account_…` step).
+ * `busy` names the step running on the host; the page reads the card again until it is "". */
+export interface AccountCardView {
+  serverConfigured: boolean;
+  loading: boolean;
+  signedIn: boolean;
+  email: string;
+  unverified: boolean;
+  unlocked: boolean;
+  passwordLock: boolean;
+  mode: 'signIn' | 'signUp' | string;
+  busy: string;
+  error: { first: string; rest: string };
+  info: string;
+  verifying: boolean;
+  pendingEmail: string;
+  codeLength: number;
+  attempts: number;
+  /** The change-password dialog is open. */
+  changingPassword: boolean;
+  /** Label of the button that switches a refused sign-up to signing in; empty when not offered. */
+  signInOffer: string;
+  /** The two-factor dialog is open. */
+  twoFactorOpen: boolean;
+  /** Verified authenticator factors, each labelled for the dialog. */
+  authenticators: { id: string; label: string }[];
+  /** An enrolment under way: the QR image as an SVG data URL and the key to type in. */
+  enrolment: { qrImage: string; secret: string } | null;
+  /** The account deletion page's step: '' (closed), 'confirm' or 'code'. */
+  deletion: '' | 'confirm' | 'code' | string;
+  /** Toasts not yet shown; each read takes them. */
+  toasts: string[];
+}
+
+/** One line of the password pair's checklist (`account_password_rules`). */
+export interface PasswordRuleView {
+  id: string;
+  label: string;
+  met: boolean;
+}
+
 /** Settings › Connections (`settings_connections_view`). */
 export interface ConnectionsView {
   feeds: { id: string; label: string; type: string; lastRun: string }[];

@@ -7,6 +7,7 @@ import { invoke } from '../../bridge';
 import { LazyDialog } from '../../shell/LazyDialog';
 import { announceLedgerChange, useLedgerView } from '../../shell/ledgerChanges';
 import type { BankGroupView } from '../../viewmodels';
+import { AccountCard } from './AccountCard';
 import { AccountDeletion, type DeletionTarget } from './AccountDeletion';
 import { AccountEditor } from './AccountEditor';
 import { BankEditor } from './BankEditor';
@@ -114,10 +115,7 @@ export default function AccountsSection({ navCount, onImportCsv }: SectionProps)
         </ul>
       )}
 
-      <div class="card oxbel-account-card">
-        <strong>Your Oxbel account</strong>
-        <p class="muted">Not set up. Signing in to an Oxbel account is not available on this device yet, so everything stays here.</p>
-      </div>
+      <AccountCard />
 
       {editing && (
         <AccountEditor

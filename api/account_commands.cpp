@@ -1,0 +1,470 @@
+// The account card's commands. Each step that talks to the sync server runs on a worker thread,
+// one at a time; the command answers at once with the card, which shows the step as busy, and
+// the page reads the card again until it is idle. The worker touches the device preferences only
+// under the session's lock, so it never overlaps a command's use of them.
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "api/command_helpers.hpp"
+#include "api/commands.hpp"
+#include "api/ledger_session.hpp"
+#include "core/cloud/account_card.hpp"
+#include "core/cloud/backend_address.hpp"
+#include "core/text/text.hpp"
+#include "core/text/url.hpp"
+#include "core/views/account_card.hpp"
+#include "host/http_client.hpp"
+#include "host/owner_ports.hpp"
+#include "host/secret_store.hpp"
+#include "oxbel/build_settings.hpp"
+
+namespace oxbel::api {
+
+namespace {
+
+bool testLoopbackAllowed() {
+    const char* allowed = std::getenv("OXBEL_TEST_LOOPBACK_HTTP");
+    return allowed && std::string_view(allowed) == "1";
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The session's preferences, each call under the session's lock (the worker's way in).
+class LockedPreferences : public ports::DevicePreferences {
+public:
+    explicit LockedPreferences(LedgerSession& session) : session_(session) {}
+    std::optional<std::string> get(std::string_view key) override {
+        std::lock_guard guard(session_.lock);
+        return session_.preferences.get(key);
+    }
+    Status set(std::string_view key, std::string_view value) override {
+        std::lock_guard guard(session_.lock);
+        return session_.preferences.set(key, value);
+    }
+    Status remove(std::string_view key) override {
+        std::lock_guard guard(session_.lock);
+        return session_.preferences.remove(key);
+    }
+
+private:
+    LedgerSession& session_;
+};
+
+// The server's client and the card, rebuilt whenever the server address changes.
+class AccountService {
+public:
+    explicit AccountService(std::shared_ptr<LedgerSession> session)
+        : session_(std::move(session)), preferences_(*session_), secrets_(host::deviceSecretStore()) {}
+    ~AccountService() { joinWorker(); }
+
+    // Called with the session's lock held (a command).
+    void configureIfNeeded() {
+        std::lock_guard guard(mutex_);
+        if (backend_ || !card_.busy.empty()) return;
+        const std::string url = cloud::effectiveBackendAddress(
+            {environment("OXBEL_BACKEND_URL"), session_->preferences.get(cloud::kBackendUrlPreference).value_or(""),
+             settings::kBackendUrl});
+        std::string key = environment("OXBEL_BACKEND_ANON_KEY");
+        if (key.empty()) key = session_->preferences.get(cloud::kBackendKeyPreference).value_or(settings::kBackendPublicKey);
+        auto checked = cloud::checkBackendAddress(url, testLoopbackAllowed());
+        const std::string address = checked ? *checked : "";
+        http_ = std::make_unique<host::CurlHttpClient>(
+            host::HttpPolicy{{text::originOf(address)}, testLoopbackAllowed()});
+        backend_ = std::make_unique<cloud::BackendClient>(cloud::BackendConfig{address, key}, *http_, clock_, *secrets_);
+        vault_ = std::make_unique<cloud::KeyVault>(*backend_, *secrets_, preferences_, random_, clock_);
+        account_ = std::make_unique<cloud::Account>(*backend_);
+        backend_->onSessionChange([this](const std::optional<cloud::User>& user) {
+            std::lock_guard g(mutex_);
+            card_.user = user;
+            if (!user) {
+                card_.unlocked = false;
+                card_.changingPassword = false;
+                card_.twoFactorOpen = false;
+                card_.authenticators.clear();
+                card_.enrolment.reset();
+                card_.deletion.clear();
+                card_.deletionPassword = cloud::SecretBytes();
+            }
+        });
+        card_ = cloud::CardState{};
+        card_.serverConfigured = backend_->config().configured();
+        card_.loading = card_.serverConfigured;
+        card_.passwordLock = session_->preferences.get(cloud::kLockPreference).value_or("0") == "1";
+        if (card_.serverConfigured) startLocked("load", [this] { return load(); });
+    }
+
+    void reconfigure() {
+        joinWorker();
+        std::lock_guard guard(mutex_);
+        backend_.reset();
+    }
+
+    json::Value view() {
+        std::lock_guard guard(mutex_);
+        json::Value out = views::accountCardJson(card_);
+        card_.toasts.clear();
+        return out;
+    }
+
+    template <typename Change>
+    json::Value change(Change&& apply) {
+        {
+            std::lock_guard guard(mutex_);
+            apply(card_);
+        }
+        return view();
+    }
+
+    // Starts `step` unless another runs; the card tells the page either way.
+    json::Value start(std::string name, std::function<cloud::StepResult()> step) {
+        {
+            std::lock_guard guard(mutex_);
+            startLocked(std::move(name), std::move(step));
+        }
+        return view();
+    }
+
+    cloud::Account& account() { return *account_; }
+    cloud::KeyVault& vault() { return *vault_; }
+    std::string pendingEmail() {
+        std::lock_guard guard(mutex_);
+        return card_.pendingEmail;
+    }
+    std::string enrolmentFactor() {
+        std::lock_guard guard(mutex_);
+        return card_.enrolment ? card_.enrolment->factorId : "";
+    }
+    std::string deletionPassword() {
+        std::lock_guard guard(mutex_);
+        return std::string(card_.deletionPassword.view());
+    }
+    std::string signedInEmail() {
+        std::lock_guard guard(mutex_);
+        return card_.user ? card_.user->email : "";
+    }
+    std::string pendingPassword() {
+        std::lock_guard guard(mutex_);
+        return std::string(card_.pendingPassword.view());
+    }
+
+private:
+    void startLocked(std::string name, std::function<cloud::StepResult()> step) {
+        if (!card_.busy.empty()) return;
+        card_.busy = std::move(name);
+        if (worker_.joinable()) worker_.join();
+        worker_ = std::thread([this, step = std::move(step)] {
+            const cloud::StepResult result = step();
+            std::lock_guard guard(mutex_);
+            cloud::applyStep(card_, result);
+        });
+    }
+
+    cloud::StepResult load() {
+        auto user = backend_->storedUser();
+        if (user) {
+            if (auto current = backend_->currentUser()) user = *current;
+        }
+        const bool unlocked = user && vault_->restoreKey().has_value();
+        std::lock_guard guard(mutex_);
+        card_.loading = false;
+        card_.user = user;
+        card_.unlocked = unlocked;
+        return cloud::StepResult{};
+    }
+
+    void joinWorker() {
+        if (worker_.joinable()) worker_.join();
+    }
+
+    std::shared_ptr<LedgerSession> session_;
+    LockedPreferences preferences_;
+    std::unique_ptr<ports::SecretStore> secrets_;
+    host::SystemClock clock_;
+    host::SystemRandom random_;
+    std::unique_ptr<host::CurlHttpClient> http_;
+    std::unique_ptr<cloud::BackendClient> backend_;
+    std::unique_ptr<cloud::KeyVault> vault_;
+    std::unique_ptr<cloud::Account> account_;
+    std::mutex mutex_;
+    cloud::CardState card_;
+    std::thread worker_;
+};
+
+using Service = std::shared_ptr<AccountService>;
+
+Reply withText(const json::Value& args, std::string_view name, const std::function<Reply(const std::string&)>& then) {
+    auto value = textArg(args, name);
+    if (!value) return Reply::failure(value.error());
+    return then(*value);
+}
+
+Reply signIn(Service service, const json::Value& args) {
+    auto email = textArg(args, "email");
+    auto password = textArg(args, "password");
+    if (!email || !password) return Reply::failure(!email ? email.error() : password.error());
+    if (auto problem = cloud::signInProblem(*email, *password))
+        return service->change([&](cloud::CardState& c) { c.error = *problem; });
+    return service->start("signIn", [service, e = *email, p = *password]() mutable {
+        cloud::StepResult result = cloud::signInStep(service->account(), service->vault(), e, p);
+        cloud::wipe(p);
+        return result;
+    });
+}
+
+Reply signUp(Service service, const json::Value& args) {
+    auto email = textArg(args, "email");
+    auto password = textArg(args, "password");
+    auto confirmation = textArg(args, "confirm");
+    auto terms = boolArg(args, "terms");
+    if (!email || !password || !confirmation || !terms) return Reply::failure("account_sign_up takes email, password, confirm and terms");
+    std::optional<std::string> problem;
+    json::Value card = service->change([&](cloud::CardState& c) {
+        problem = cloud::signUpProblem(c, *email, *password, *confirmation, *terms);
+        if (problem) {
+            if (!problem->empty()) c.error = *problem;
+            return;
+        }
+        c.pendingEmail = std::string(text::trim(*email));
+        c.pendingPassword = cloud::SecretBytes(*password);
+        c.verifying = true;
+    });
+    if (problem) return card;
+    return service->start("signUp", [service, e = std::string(text::trim(*email))] {
+        return cloud::signUpStep(service->account(), e);
+    });
+}
+
+Reply verify(Service service, const json::Value& args) {
+    return withText(args, "code", [&](const std::string& code) {
+        return Reply(service->start("verify", [service, code, e = service->pendingEmail(), p = service->pendingPassword()]() mutable {
+            cloud::StepResult result = cloud::verifyStep(service->account(), service->vault(), e, code, p);
+            cloud::wipe(p);
+            return result;
+        }));
+    });
+}
+
+Reply changePassword(Service service, const json::Value& args) {
+    auto password = textArg(args, "password");
+    auto confirmation = textArg(args, "confirm");
+    if (!password || !confirmation) return Reply::failure("account_change_password takes password and confirm");
+    std::optional<std::string> problem;
+    std::string email;
+    json::Value card = service->change([&](cloud::CardState& c) {
+        if (!c.busy.empty()) {
+            problem = std::string();
+            return;
+        }
+        problem = cloud::changePasswordProblem(c, *password, *confirmation);
+        if (problem && !problem->empty()) c.error = *problem;
+        if (!problem) email = c.user ? c.user->email : "";
+    });
+    if (problem) return card;
+    return service->start("changePassword", [service, email, p = *password]() mutable {
+        cloud::StepResult result = cloud::changePasswordStep(service->account(), service->vault(), email, p);
+        cloud::wipe(p);
+        return result;
+    });
+}
+
+}  // namespace
+
+void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+    auto service = std::make_shared<AccountService>(session);
+    auto add = [&](std::string name, std::function<Reply(Service, const json::Value&)> body) {
+        table.add(std::move(name), [session, service, body](const json::Value& args) -> Reply {
+            {
+                std::lock_guard guard(session->lock);
+                service->configureIfNeeded();
+            }
+            return body(service, args);
+        });
+    };
+    add("account_view", [](Service s, const json::Value&) -> Reply { return s->view(); });
+    add("account_password_rules", [](Service, const json::Value& args) -> Reply {
+        return views::passwordRulesJson(optionalTextArg(args, "password").value_or(""),
+                                        optionalTextArg(args, "confirm").value_or(""));
+    });
+    add("account_mode", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "mode", [&](const std::string& mode) {
+            return Reply(s->change([&](cloud::CardState& c) {
+                c.mode = mode == "signUp" ? "signUp" : "signIn";
+                c.error.clear();
+                c.info.clear();
+                c.attempts = 0;
+                c.verifying = false;
+                c.pendingPassword = cloud::SecretBytes();
+            }));
+        });
+    });
+    add("account_sign_in", signIn);
+    add("account_sign_up", signUp);
+    add("account_verify", verify);
+    add("account_resend", [](Service s, const json::Value&) -> Reply {
+        return s->start("resend", [s, e = s->pendingEmail()] { return cloud::resendStep(s->account(), e); });
+    });
+    add("account_cancel_verify", [](Service s, const json::Value&) -> Reply {
+        return s->change([](cloud::CardState& c) {
+            c.verifying = false;
+            c.pendingPassword = cloud::SecretBytes();
+            c.info.clear();
+            c.error.clear();
+        });
+    });
+    add("account_unlock", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "password", [&](const std::string& password) {
+            return Reply(s->start("unlock", [s, p = password]() mutable {
+                cloud::StepResult result = cloud::unlockStep(s->vault(), p);
+                cloud::wipe(p);
+                return result;
+            }));
+        });
+    });
+    add("account_sign_out", [](Service s, const json::Value&) -> Reply {
+        return s->start("signOut", [s] { return cloud::signOutStep(s->account(), s->vault()); });
+    });
+    add("account_change_password_dialog", [](Service s, const json::Value& args) -> Reply {
+        auto open = boolArg(args, "open");
+        if (!open) return Reply::failure(open.error());
+        return s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.changingPassword = *open && c.user.has_value();
+            c.attempts = 0;
+            c.error.clear();
+            c.info.clear();
+        });
+    });
+    add("account_change_password", changePassword);
+    add("account_two_factor", [](Service s, const json::Value& args) -> Reply {
+        auto open = boolArg(args, "open");
+        if (!open) return Reply::failure(open.error());
+        bool list = false;
+        json::Value card = s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.twoFactorOpen = *open && c.user.has_value();
+            c.enrolment.reset();
+            c.authenticators.clear();
+            c.error.clear();
+            c.info.clear();
+            list = c.twoFactorOpen;
+        });
+        if (!list) return card;
+        return s->start("listAuthenticators", [s] { return cloud::listAuthenticatorsStep(s->account()); });
+    });
+    add("account_two_factor_start", [](Service s, const json::Value&) -> Reply {
+        return s->start("startAuthenticator", [s] { return cloud::startAuthenticatorStep(s->account()); });
+    });
+    add("account_two_factor_verify", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "code", [&](const std::string& code) {
+            return Reply(s->start("verifyAuthenticator", [s, code, id = s->enrolmentFactor()] {
+                return cloud::confirmAuthenticatorStep(s->account(), id, code);
+            }));
+        });
+    });
+    add("account_two_factor_cancel", [](Service s, const json::Value&) -> Reply {
+        return s->change([](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.enrolment.reset();
+            c.error.clear();
+        });
+    });
+    add("account_two_factor_remove", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "id", [&](const std::string& id) {
+            return Reply(s->start("removeAuthenticator", [s, id] { return cloud::removeAuthenticatorStep(s->account(), id); }));
+        });
+    });
+    add("account_deletion", [](Service s, const json::Value& args) -> Reply {
+        auto step = textArg(args, "step");
+        if (!step) return Reply::failure(step.error());
+        return s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.deletion = *step == "confirm" && c.user ? "confirm" : "";
+            c.deletionPassword = cloud::SecretBytes();
+            c.error.clear();
+            c.info.clear();
+        });
+    });
+    add("account_deletion_request", [](Service s, const json::Value& args) -> Reply {
+        auto email = textArg(args, "email");
+        auto password = textArg(args, "password");
+        if (!email || !password) return Reply::failure(!email ? email.error() : password.error());
+        std::optional<std::string> problem;
+        json::Value card = s->change([&](cloud::CardState& c) {
+            if (!c.busy.empty()) {
+                problem = std::string();
+                return;
+            }
+            problem = cloud::deletionRequestProblem(c, *email, *password);
+            if (problem) c.error = *problem;
+            else c.deletionPassword = cloud::SecretBytes(*password);
+        });
+        if (problem) return card;
+        return s->start("requestDeletion", [s, e = *email, p = *password]() mutable {
+            cloud::StepResult result = cloud::requestDeletionStep(s->account(), e, p);
+            cloud::wipe(p);
+            return result;
+        });
+    });
+    add("account_deletion_resend", [](Service s, const json::Value&) -> Reply {
+        return s->start("requestDeletion", [s, e = s->signedInEmail(), p = s->deletionPassword()]() mutable {
+            cloud::StepResult result = p.empty() ? cloud::StepResult{} : cloud::requestDeletionStep(s->account(), e, p);
+            if (p.empty()) {
+                result.error = "Enter your app password again before deleting your account.";
+                result.deletion = "confirm";
+            }
+            cloud::wipe(p);
+            return result;
+        });
+    });
+    add("account_deletion_confirm", [](Service s, const json::Value& args) -> Reply {
+        return withText(args, "code", [&](const std::string& code) {
+            return Reply(s->start("confirmDeletion", [s, code, e = s->signedInEmail(), p = s->deletionPassword()]() mutable {
+                cloud::StepResult result;
+                if (p.empty()) {
+                    result.error = "Enter your app password again before deleting your account.";
+                    result.deletion = "confirm";
+                } else {
+                    result = cloud::confirmDeletionStep(s->account(), s->vault(), e, p, code);
+                }
+                cloud::wipe(p);
+                return result;
+            }));
+        });
+    });
+    add("account_set_lock", [](Service s, const json::Value& args) -> Reply {
+        auto on = boolArg(args, "on");
+        if (!on) return Reply::failure(on.error());
+        s->vault().setPasswordLock(*on);
+        return s->change([&](cloud::CardState& c) {
+            c.passwordLock = *on;
+            c.toasts.push_back(*on ? "Password lock on. You’ll unlock each launch. The key is no longer stored on this device."
+                                   : "Password lock off. The key stays on this device so sync runs automatically.");
+        });
+    });
+    table.add("account_server", withSession(session, [](LedgerSession& s, const json::Value&) -> Reply {
+                  return json::Value(json::Object{{"url", s.preferences.get(cloud::kBackendUrlPreference).value_or("")},
+                                                  {"anonKey", s.preferences.get(cloud::kBackendKeyPreference).value_or("")}});
+              }));
+    table.add("account_set_server", [session, service](const json::Value& args) -> Reply {
+        auto url = textArg(args, "url");
+        auto key = textArg(args, "anonKey");
+        if (!url || !key) return Reply::failure(!url ? url.error() : key.error());
+        auto checked = cloud::checkBackendAddress(*url, testLoopbackAllowed());
+        if (!checked) return Reply::failure(checked.error());
+        service->reconfigure();
+        std::lock_guard guard(session->lock);
+        if (Status saved = session->preferences.set(cloud::kBackendUrlPreference, *checked); !saved) return Reply::failure(saved.error());
+        if (Status saved = session->preferences.set(cloud::kBackendKeyPreference, std::string(text::trim(*key))); !saved)
+            return Reply::failure(saved.error());
+        return json::Value(json::Object{{"url", *checked}});
+    });
+}
+
+}  // namespace oxbel::api
