@@ -119,7 +119,6 @@ void addInboxCommands(CommandTable& table, std::shared_ptr<LedgerSession> sessio
 // Updates and what's new: installation_check, whats_new, update_check/state/install, app_restart
 // and the reinstall question.
 void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
-}
 
 // The account card of Settings › Accounts: signing in and up against the sync server, unlocking
 // the encrypted data, the password lock and the server's address.
