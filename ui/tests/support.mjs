@@ -3,7 +3,7 @@
 // oxbel; ctest sets it.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -43,16 +43,21 @@ export async function serve(t, dataDir) {
 /**
  * Starts `oxbel serve` on `dataDir` and `port` (0: any free port), with `env` added to its
  * environment; resolves with the address it printed and `stop()`, which ends it and resolves once
- * it has exited. Stops with `t` at the latest. A new data directory starts as set up already, so
- * the first-run set-up does not cover the screen, unless `firstRun` is given.
+ * it has exited. Stops with `t` at the latest. A new data directory starts as set up already, with
+ * this version's notes seen, so neither the first-run set-up nor "What's new" covers the screen,
+ * unless `firstRun` is given.
  */
 export function startServing(t, dataDir, port = 0, env = {}, { firstRun = false } = {}) {
-  if (!firstRun && !existsSync(join(dataDir, 'device-prefs.json'))) {
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(join(dataDir, 'device-prefs.json'), JSON.stringify({ oxbel_onboarded: '1' }));
-  }
   const oxbel = process.env.OXBEL_EXECUTABLE;
   assert.ok(oxbel, 'OXBEL_EXECUTABLE names the oxbel to test');
+  if (!firstRun && !existsSync(join(dataDir, 'device-prefs.json'))) {
+    mkdirSync(dataDir, { recursive: true });
+    const version = execFileSync(oxbel, ['--version'], { encoding: 'utf8' }).trim().replace(/^oxbel /, '');
+    writeFileSync(
+      join(dataDir, 'device-prefs.json'),
+      JSON.stringify({ oxbel_onboarded: '1', oxbel_seen_version: version }),
+    );
+  }
   const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', String(port), '--no-open'], {
     stdio: ['ignore', 'pipe', 'inherit'],
     env: { ...process.env, ...env },

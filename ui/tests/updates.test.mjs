@@ -69,7 +69,6 @@ test('an update is offered by the pill, installed through the dialog, and run', 
   const context = await launchBrowser(t, scratch);
   const page = context.pages()[0] ?? (await context.newPage());
   await page.goto(address);
-
   const pill = page.getByRole('button', { name: 'Update available' });
   await pill.waitFor({ timeout: 20000 });
   assert.equal(await pill.getAttribute('title'), 'Oxbel 0.8.0 is ready to install');
