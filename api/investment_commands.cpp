@@ -298,10 +298,12 @@ void addInvestmentCommands(CommandTable& table, std::shared_ptr<LedgerSession> s
     state->client = std::move(quotes);
     state->hosts = std::move(hosts);
     state->session = session;
-    for (const auto& [name, run] : kCommands)
-        table.add(std::string(name), withSession(session, [state, run](LedgerSession& s, const Value& args) {
+    for (const auto& command : kCommands) {
+        const auto run = command.second;
+        table.add(std::string(command.first), withSession(session, [state, run](LedgerSession& s, const Value& args) {
                       return run(s, *state, args);
                   }));
+    }
 }
 
 }  // namespace oxbel::api

@@ -63,7 +63,7 @@ export const screens = [
   },
   { id: 'budgets', entry: 'Budget caps', ready: '.set-cap', keys: ['.set-cap select', '.set-cap input', '.set-cap .button'] },
   { id: 'settings', entry: 'Settings', ready: '.settings-grid', keys: ['.settings-tile'] },
-  { id: 'inbox', entry: 'Inbox', ready: '.placeholder-card', keys: ['#screen-title'] },
+  { id: 'inbox', entry: 'Inbox', ready: '.inbox-list, .inbox-empty', keys: ['#screen-title', '.inbox-row >> nth=0'] },
   { id: 'settings-data', entry: 'Settings', section: 'Data', ready: '.backup-status', keys: ['.settings-actions .button', '.settings-list .button'] },
   { id: 'settings-appearance', entry: 'Settings', section: 'Appearance', ready: '.hue-wheel', keys: ['.style-choice', '.accent-swatch', '.hue-wheel', '.date-format-choices .button'] },
   { id: 'settings-privacy', entry: 'Settings', section: 'Privacy & legal', ready: '.settings-card a', keys: ['.settings-actions .button'] },

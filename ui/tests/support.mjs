@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -50,13 +50,12 @@ export async function serve(t, dataDir) {
 export function startServing(t, dataDir, port = 0, env = {}, { firstRun = false } = {}) {
   const oxbel = process.env.OXBEL_EXECUTABLE;
   assert.ok(oxbel, 'OXBEL_EXECUTABLE names the oxbel to test');
-  if (!firstRun && !existsSync(join(dataDir, 'device-prefs.json'))) {
+  if (!firstRun) {
     mkdirSync(dataDir, { recursive: true });
+    const file = join(dataDir, 'device-prefs.json');
+    const prefs = existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
     const version = execFileSync(oxbel, ['--version'], { encoding: 'utf8' }).trim().replace(/^oxbel /, '');
-    writeFileSync(
-      join(dataDir, 'device-prefs.json'),
-      JSON.stringify({ oxbel_onboarded: '1', oxbel_seen_version: version }),
-    );
+    writeFileSync(file, JSON.stringify({ oxbel_onboarded: '1', oxbel_seen_version: version, ...prefs }));
   }
   const child = spawn(oxbel, ['serve', '--data-dir', dataDir, '--port', String(port), '--no-open'], {
     stdio: ['ignore', 'pipe', 'inherit'],
