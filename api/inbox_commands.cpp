@@ -7,6 +7,7 @@
 #include "api/commands.hpp"
 #include "api/inbox_store.hpp"
 #include "api/ledger_session.hpp"
+#include "core/ledger/ids.hpp"
 #include "core/records/versions.hpp"
 #include "core/views/inbox_view.hpp"
 
@@ -22,13 +23,8 @@ Status saveNotices(ports::DevicePreferences& preferences, const inbox::Notices& 
 
 Status postNotice(ports::DevicePreferences& preferences, ports::Clock& clock, ports::RandomSource& random,
                   std::string_view type, json::Value data, bool read) {
-    static constexpr char kBase36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::array<std::uint8_t, 6> bytes{};
-    random.fill(bytes);
-    std::string randomId;
-    for (const std::uint8_t b : bytes) randomId += kBase36[b % 36];
     return saveNotices(preferences, inbox::postNotice(loadNotices(preferences), type, std::move(data), read,
-                                                      records::isoTime(clock.nowMs()), randomId));
+                                                      records::isoTime(clock.nowMs()), ledger::randomBase36(6, random)));
 }
 
 Status refreshCardsDue(ports::DevicePreferences& preferences, ports::Clock& clock, const ledger::LedgerData& ledger) {

@@ -60,18 +60,12 @@ Reply whatsNew(LedgerSession& s) {
     (void)s.preferences.set(kSeenVersion, settings::kVersion);
     const auto recent = updates::notesUpTo(settings::kVersion, 3);
     if (!recent.empty()) {
-        json::Array notes;
-        for (const auto& entry : recent) {
-            json::Array items;
-            for (const auto item : entry.items) items.emplace_back(item);
-            notes.emplace_back(json::Object{{"version", entry.version}, {"items", std::move(items)}});
-        }
         (void)postNotice(s.preferences, s.clock, s.random, "whatsnew",
                          json::Object{{"key", "whatsnew"},
                                       {"summary", "What's new in Oxbel " + std::string(recent.front().version)},
                                       {"detail", recent.front().items.front()},
                                       {"icon", "gift"},
-                                      {"notes", std::move(notes)}},
+                                      {"notes", views::releaseNotesJson(recent)}},
                          show.empty());
     }
     return json::Value(json::Object{{"show", views::releaseNotesJson(show)}});

@@ -75,7 +75,7 @@ std::string refusalOf(const HttpPolicy& policy, const std::string& url) {
     return allowed ? std::string() : "The app is not set up to reach " + origin + ".";
 }
 
-CurlHttpClient::CurlHttpClient(HttpPolicy policy) : policy_(std::move(policy)) { initialiseCurlOnce(); }
+CurlHttpClient::CurlHttpClient(HttpPolicy policy) : policy_(std::move(policy)) {}
 
 Result<ports::HttpResponse> CurlHttpClient::send(const ports::HttpRequest& request) {
     using Failure = Result<ports::HttpResponse>;
@@ -83,6 +83,9 @@ Result<ports::HttpResponse> CurlHttpClient::send(const ports::HttpRequest& reque
     if (!std::all_of(request.headers.begin(), request.headers.end(), headerIsSafe)) {
         return Failure::failure("A request header has a line break in it.");
     }
+    // libcurl (and the TLS library under it) starts on the first request, so an app that never
+    // goes online never pays for it.
+    initialiseCurlOnce();
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return Failure::failure("The network client could not start.");
     curl_slist* headerList = nullptr;

@@ -21,21 +21,24 @@ std::string base36(std::uint64_t n) {
 
 }  // namespace
 
-std::string newId(std::int64_t nowMs, ports::RandomSource& random) {
-    std::string id = base36(nowMs < 0 ? 0 : static_cast<std::uint64_t>(nowMs));
-    if (id.size() < 11) id.insert(0, 11 - id.size(), '0');
+std::string randomBase36(int count, ports::RandomSource& random) {
+    std::string digits;
     // Bytes below 252 (7 × 36) map evenly onto the 36 digits; the rest are drawn again.
-    int made = 0;
-    while (made < kRandomDigits) {
+    while (static_cast<int>(digits.size()) < count) {
         std::array<std::uint8_t, 16> bytes{};
         random.fill(bytes);
         for (std::uint8_t b : bytes) {
-            if (b >= 252 || made == kRandomDigits) continue;
-            id += kBase36[b % 36];
-            ++made;
+            if (b >= 252 || static_cast<int>(digits.size()) == count) continue;
+            digits += kBase36[b % 36];
         }
     }
-    return id;
+    return digits;
+}
+
+std::string newId(std::int64_t nowMs, ports::RandomSource& random) {
+    std::string id = base36(nowMs < 0 ? 0 : static_cast<std::uint64_t>(nowMs));
+    if (id.size() < 11) id.insert(0, 11 - id.size(), '0');
+    return id + randomBase36(kRandomDigits, random);
 }
 
 std::string newUuid(ports::RandomSource& random) {

@@ -20,4 +20,7 @@ std::string newId(std::int64_t nowMs, ports::RandomSource& random);
 
 std::string newUuid(ports::RandomSource& random);
 
+// `count` random base-36 digits (0-9, a-z), each equally likely.
+std::string randomBase36(int count, ports::RandomSource& random);
+
 }  // namespace oxbel::ledger
