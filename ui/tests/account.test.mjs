@@ -28,6 +28,18 @@ function totp(secret, now = Date.now()) {
   return String((mac.readUInt32BE(at) & 0x7fffffff) % 1000000).padStart(6, '0');
 }
 
+/** Types `code` into the focused code box as keys arriving faster than the page redraws: every
+ * digit lands before the boxes are drawn again. */
+async function typeInOneGo(page, code) {
+  await page.evaluate((digits) => {
+    for (const digit of digits) {
+      const box = document.activeElement;
+      box.value += digit;
+      box.dispatchEvent(new InputEvent('input', { bubbles: true, data: digit }));
+    }
+  }, code);
+}
+
 async function mailArrives(address, count) {
   const deadline = Date.now() + 20000;
   while (stack.mailCount(address) < count) {
@@ -141,7 +153,7 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   await card.getByRole('button', { name: 'Create account' }).click();
   await mailArrives(email, mailed + 1);
   await card.getByLabel('Email verification code, digit 1 of 8').click();
-  await page.keyboard.type(stack.latestCode(email));
+  await typeInOneGo(page, stack.latestCode(email));
   await card.getByRole('alert').filter({ hasText: 'There is already an account with that email.' }).waitFor();
   await card.getByRole('button', { name: 'Sign in instead' }).click();
   await card.getByRole('button', { name: 'New? Create account' }).waitFor();

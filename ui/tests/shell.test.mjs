@@ -88,7 +88,7 @@ test('the shell', { timeout: 110000 }, async (t) => {
     await page.getByRole('button', { name: 'Settings' }).click();
     await page.keyboard.press('Control+Shift+Tab');
     assert.equal(await sectionOf(page), 'reports', 'Settings goes back to Tax');
-    await page.getByRole('heading', { name: 'Tax' }).waitFor();
+    await page.getByRole('heading', { name: 'Tax', exact: true }).waitFor();
   });
 
   await t.test('Ctrl+Enter opens a new transaction only on Overview and Transactions', async () => {

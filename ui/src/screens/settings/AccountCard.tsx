@@ -28,12 +28,19 @@ function ErrorBanner({ error }: { error: AccountCardView['error'] }) {
 }
 
 function CodeBoxes({ length, label, onComplete }: { length: number; label: string; onComplete: (code: string) => void }) {
-  const [digits, setDigits] = useState<string[]>(() => Array(length).fill(''));
+  const [digits, setShown] = useState<string[]>(() => Array(length).fill(''));
+  // The digits as typed so far, ahead of the next render: keys typed faster than the page redraws
+  // each build on the one before, so none is lost.
+  const typed = useRef(digits);
+  const setDigits = (next: string[]) => {
+    typed.current = next;
+    setShown(next);
+  };
   const boxes = useRef<(HTMLInputElement | null)[]>([]);
   const put = (from: number, text: string) => {
     const incoming = text.replace(/\D/g, '');
     if (!incoming) return;
-    const next = [...digits];
+    const next = [...typed.current];
     let at = from;
     for (const d of incoming) {
       if (at >= length) break;
@@ -57,10 +64,11 @@ function CodeBoxes({ length, label, onComplete }: { length: number; label: strin
           aria-label={`${label}, digit ${i + 1} of ${length}`}
           value={digit}
           onInput={(e) => {
-            const typed = (e.currentTarget as HTMLInputElement).value;
-            const fresh = typed.length === 2 && typed[0] === digit ? typed[1] : typed;
+            const held = typed.current[i];
+            const value = (e.currentTarget as HTMLInputElement).value;
+            const fresh = value.length === 2 && value[0] === held ? value[1] : value;
             if (!/\d/.test(fresh)) {
-              (e.currentTarget as HTMLInputElement).value = digit;
+              (e.currentTarget as HTMLInputElement).value = held;
               return;
             }
             put(i, fresh);
@@ -72,14 +80,14 @@ function CodeBoxes({ length, label, onComplete }: { length: number; label: strin
           onKeyDown={(e) => {
             if (e.key === 'Backspace') {
               e.preventDefault();
-              const next = [...digits];
-              const at = digits[i] ? i : Math.max(0, i - 1);
+              const next = [...typed.current];
+              const at = next[i] ? i : Math.max(0, i - 1);
               next[at] = '';
               setDigits(next);
               boxes.current[Math.max(0, i - 1)]?.focus();
             } else if (e.key === 'Delete') {
               e.preventDefault();
-              const next = [...digits];
+              const next = [...typed.current];
               next[i] = '';
               setDigits(next);
             } else if (e.key === 'ArrowLeft') boxes.current[Math.max(0, i - 1)]?.focus();
