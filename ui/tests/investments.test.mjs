@@ -35,6 +35,15 @@ test('a trade file imported, part sold with the preview, and the gain in the est
   const row = account.locator('tbody tr').filter({ hasText: 'BHP' });
   assert.match(await row.textContent(), /200/);
 
+  // The answers to the questions asked before the fees were typed are held back, so they come in
+  // after the newest one: the preview must keep showing the newest.
+  const heldBack = [];
+  await page.route('**/invoke/invest_sale_preview', (route) => {
+    if (JSON.parse(route.request().postData()).fees !== '') return route.continue();
+    const answered = new Promise((resolve) => setTimeout(resolve, 1000)).then(() => route.continue());
+    heldBack.push(answered);
+    return answered;
+  });
   await row.getByRole('button', { name: 'Record a sale' }).click();
   const sell = page.getByRole('dialog', { name: 'Sell BHP' });
   await sell.getByLabel('Units sold').fill('150');
@@ -42,6 +51,9 @@ test('a trade file imported, part sold with the preview, and the gain in the est
   await sell.getByLabel('Brokerage / fees ($)').fill('30');
   const preview = sell.getByLabel('Sale preview');
   await preview.getByText('+$595.00').waitFor();
+  await Promise.all(heldBack);
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+  assert.ok(heldBack.length > 0, 'an earlier question was held back');
   assert.match(await preview.textContent(), /Proceeds\s*\$2,220\.00/);
   assert.match(await preview.textContent(), /\$595\.00 eligible for the 50% CGT discount/);
   await page.screenshot({ path: artifactPath('investments', 'sale-preview.png'), fullPage: true });

@@ -2,7 +2,8 @@
 // holding, corporate action, and the trade-file import. Each sends what was typed; the core checks
 // it and answers the screen's view or the message shown in the dialog.
 
-import { useEffect, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
+import { useNewestAnswer } from '../../widgets/useNewestAnswer';
 import { invoke } from '../../bridge';
 import { Dialog } from '../../dialogs/Dialog';
 import { Field } from '../../widgets/Field';
@@ -47,10 +48,12 @@ export function SellDialog({ holding, today, onClose, onDone }: { holding: Holdi
   const [notes, setNotes] = useState('');
   const [preview, setPreview] = useState<SalePreview | null>(null);
   const [error, setError] = useState('');
-  useEffect(() => {
-    if (!units || !price) return setPreview(null);
-    invoke('invest_sale_preview', { holding: holding.id, date, units, price, fees }).then(setPreview, (e) => setError(String(e)));
-  }, [date, units, price, fees]);
+  useNewestAnswer(
+    () => (units && price ? invoke('invest_sale_preview', { holding: holding.id, date, units, price, fees }) : Promise.resolve(null)),
+    [date, units, price, fees],
+    setPreview,
+    (e) => setError(String(e)),
+  );
   const save = () => invoke('invest_sell', { holding: holding.id, date, units, price, fees, notes }).then((v) => onDone(v), (e) => setError(String(e)));
   return (
     <Dialog title={`Sell ${holding.ticker}`} onClose={onClose} actions={<Actions label="Record sale" onSave={save} onCancel={onClose} />}>
@@ -94,9 +97,7 @@ export function DividendDialog({ holding, today, onClose, onDone }: { holding: H
   const [shown, setShown] = useState({ credit: 0, assessable: '' });
   const [error, setError] = useState('');
   const args = { franked, unfranked, rate, ...(credit !== null ? { credit } : {}) };
-  useEffect(() => {
-    invoke('invest_dividend_preview', args).then(setShown, (e) => setError(String(e)));
-  }, [franked, unfranked, rate, credit]);
+  useNewestAnswer(() => invoke('invest_dividend_preview', args), [franked, unfranked, rate, credit], setShown, (e) => setError(String(e)));
   const save = () =>
     invoke('invest_dividend', { ...args, credit: credit ?? String(shown.credit), holding: holding.id, date, reinvested, units, price }).then((v) => onDone(v), (e) => setError(String(e)));
   return (

@@ -1,7 +1,8 @@
 // The loan form ("Add loan" / "Edit loan"): what the user types is stored as typed; the preview
 // line below is the core's, asked for again as the form changes.
 
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
+import { useNewestAnswer } from '../../widgets/useNewestAnswer';
 import { Dialog } from '../../dialogs/Dialog';
 import { invoke } from '../../bridge';
 import { toast } from '../../shell/toast';
@@ -34,15 +35,12 @@ export function LoanForm({ id, onSave, onClose }: Props) {
       },
     );
   }, [id]);
-  const asked = useRef(0);
-  useEffect(() => {
-    if (!form) return;
-    const ask = ++asked.current;
-    invoke('loan_preview', { form }).then(
-      (runs) => ask === asked.current && setPreview(runs),
-      () => ask === asked.current && setPreview(null),
-    );
-  }, [form]);
+  useNewestAnswer(
+    () => (form ? invoke('loan_preview', { form }) : null),
+    [form],
+    setPreview,
+    () => setPreview(null),
+  );
   if (!view || !form) return null;
 
   const formId = 'loan-form';

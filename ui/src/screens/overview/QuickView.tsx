@@ -2,7 +2,8 @@
 // them. A modal layer (widgets/modal.ts); closes on "×", on Escape and on a click outside the box,
 // after a 160 ms fade.
 
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
+import { useNewestAnswer } from '../../widgets/useNewestAnswer';
 import { invoke } from '../../bridge';
 import { useModal } from '../../widgets/modal';
 import type { QuickView as QuickViewModel } from '../../viewmodels';
@@ -26,9 +27,12 @@ export function QuickView({ target, onClose }: { target: QuickTarget; onClose: (
     setTimeout(onClose, CLOSING_MS);
   };
 
-  useEffect(() => {
-    invoke('dashboard_quick_view', { ...target, ...(year === undefined ? {} : { year }) }).then(setView, (e) => setError(String(e)));
-  }, [target.kind, target.key, year]);
+  useNewestAnswer(
+    () => invoke('dashboard_quick_view', { ...target, ...(year === undefined ? {} : { year }) }),
+    [target.kind, target.key, year],
+    setView,
+    (e) => setError(String(e)),
+  );
 
   const box = useRef<HTMLDivElement>(null);
   useModal(box, (event) => {

@@ -3,6 +3,7 @@
 // the card reads itself again until the step has finished.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useNewestAnswer } from '../../widgets/useNewestAnswer';
 import { invoke } from '../../bridge';
 import { toast } from '../../shell/toast';
 import type { AccountCardView, PasswordRuleView } from '../../viewmodels';
@@ -143,12 +144,8 @@ export function AccountCard() {
     const timer = setTimeout(() => void run(invoke('account_view', {})), POLL_MS);
     return () => clearTimeout(timer);
   }, [card]);
-  useEffect(() => {
-    void invoke('account_password_rules', { password, confirm }).then(setRules, () => undefined);
-  }, [password, confirm]);
-  useEffect(() => {
-    void invoke('account_password_rules', { password: newPassword, confirm: newConfirm }).then(setNewRules, () => undefined);
-  }, [newPassword, newConfirm]);
+  useNewestAnswer(() => invoke('account_password_rules', { password, confirm }), [password, confirm], setRules);
+  useNewestAnswer(() => invoke('account_password_rules', { password: newPassword, confirm: newConfirm }), [newPassword, newConfirm], setNewRules);
   useEffect(() => {
     if (card && !card.changingPassword) {
       setNewPassword('');
