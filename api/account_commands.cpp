@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
@@ -58,11 +59,30 @@ private:
 };
 
 // The server's client and the card, rebuilt whenever the server address changes.
-class AccountService {
+class AccountService : public CloudAccount {
 public:
     explicit AccountService(std::shared_ptr<LedgerSession> session)
         : session_(std::move(session)), preferences_(*session_), secrets_(host::deviceSecretStore()) {}
-    ~AccountService() { joinWorker(); }
+    ~AccountService() override { joinWorker(); }
+
+    // At start nothing else of the account has run yet: the stored session is read before the
+    // client's first load, which then ends it. Later (the page was reloaded) an idle card ends the
+    // session it shows.
+    bool endSessionAfterReinstall() override {
+        {
+            std::lock_guard guard(mutex_);
+            if (backend_) {
+                if (!card_.busy.empty() || !card_.user) return false;
+                startLocked("signOut", [this] { return endSessionHere(); });
+                return true;
+            }
+            endSessionOnLoad_ = true;
+        }
+        configureIfNeeded();
+        std::lock_guard guard(mutex_);
+        if (!heldSessionOnLoad_) endSessionOnLoad_ = false;
+        return heldSessionOnLoad_;
+    }
 
     // Called with the session's lock held (a command).
     void configureIfNeeded() {
@@ -97,6 +117,7 @@ public:
         card_.serverConfigured = backend_->config().configured();
         card_.loading = card_.serverConfigured;
         card_.passwordLock = session_->preferences.get(cloud::kLockPreference).value_or("0") == "1";
+        heldSessionOnLoad_ = card_.serverConfigured && backend_->storedUser().has_value();
         if (card_.serverConfigured) startLocked("load", [this] { return load(); });
     }
 
@@ -166,7 +187,18 @@ private:
         });
     }
 
+    cloud::StepResult endSessionHere() {
+        cloud::endSessionAfterReinstall(*account_, *vault_);
+        return cloud::StepResult{};
+    }
+
     cloud::StepResult load() {
+        bool endFirst = false;
+        {
+            std::lock_guard guard(mutex_);
+            endFirst = std::exchange(endSessionOnLoad_, false) && heldSessionOnLoad_;
+        }
+        if (endFirst) endSessionHere();
         auto user = backend_->storedUser();
         if (user) {
             if (auto current = backend_->currentUser()) user = *current;
@@ -195,6 +227,8 @@ private:
     std::mutex mutex_;
     cloud::CardState card_;
     std::thread worker_;
+    bool endSessionOnLoad_ = false;
+    bool heldSessionOnLoad_ = false;
 };
 
 using Service = std::shared_ptr<AccountService>;
@@ -276,7 +310,7 @@ Reply changePassword(Service service, const json::Value& args) {
 
 }  // namespace
 
-void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+std::shared_ptr<CloudAccount> addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
     auto service = std::make_shared<AccountService>(session);
     auto add = [&](std::string name, std::function<Reply(Service, const json::Value&)> body) {
         table.add(std::move(name), [session, service, body](const json::Value& args) -> Reply {
@@ -465,6 +499,7 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
             return Reply::failure(saved.error());
         return json::Value(json::Object{{"url", *checked}});
     });
+    return service;
 }
 
 }  // namespace oxbel::api

@@ -31,11 +31,10 @@ CommandTable makeCommandTable(const Context& context) {
     addSettingsAccountsCommands(table, session);
     addExportCommands(table, session);
     addInboxCommands(table, session);
-    addUpdateCommands(table, shared, session);
     addLoanCommands(table, session);
     addGuideCommands(table, session);
     addYearReviewCommands(table, session);
-    addAccountCommands(table, session);
+    addUpdateCommands(table, shared, session, addAccountCommands(table, session));
     return table;
 }
 

@@ -116,13 +116,24 @@ void addSettingsDataCommands(CommandTable& table, const Context& context, std::s
 // The Inbox screen: inbox_view, notice_open, notice_remove, inbox_mark_all_read.
 void addInboxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
-// Updates and what's new: installation_check, whats_new, update_check/state/install, app_restart
-// and the reinstall question.
-void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
+// What the other commands may ask of the cloud account on this device.
+class CloudAccount {
+public:
+    virtual ~CloudAccount() = default;
+    // After a reinstall: when this device holds a stored session, forgets every remembered key and
+    // ends that session here only, off the command thread. Answers whether it held one. Called
+    // with the session's lock held.
+    virtual bool endSessionAfterReinstall() = 0;
+};
 
 // The account card of Settings › Accounts: signing in and up against the sync server, unlocking
 // the encrypted data, the password lock and the server's address.
-void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+std::shared_ptr<CloudAccount> addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
+// Updates and what's new: installation_check, whats_new, update_check/state/install, app_restart
+// and the reinstall question. A reinstall ends the `account`'s session on this device.
+void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session,
+                       std::shared_ptr<CloudAccount> account);
 
 CommandTable makeCommandTable(const Context& context);
 

@@ -33,9 +33,9 @@ constexpr std::string_view kUpdatingTo = "oxbel_updating_to";
 constexpr std::string_view kReinstallNotice = "oxbel_reinstall_notice";
 constexpr std::string_view kOnboarded = "oxbel_onboarded";
 
-// Works out the installation's status and keeps the stamp for next time. A reinstall leaves the
-// question pending; `signedOut` stays false while this device holds no cloud session.
-Reply checkInstallation(LedgerSession& s) {
+// Works out the installation's status and keeps the stamp for next time. A reinstall ends a cloud
+// session this device still holds and leaves the question pending, saying whether it did.
+Reply checkInstallation(LedgerSession& s, CloudAccount& account) {
     ports::DevicePreferences& prefs = s.preferences;
     const std::optional<std::string> current = host::installStamp();
     const std::optional<std::string> stored = prefs.get(kInstallStamp);
@@ -43,7 +43,10 @@ Reply checkInstallation(LedgerSession& s) {
     const updates::Installation status = updates::installationStatus(current, stored, updatingTo, settings::kVersion);
     if (current) (void)prefs.set(kInstallStamp, *current);
     (void)prefs.remove(kUpdatingTo);
-    if (status == updates::Installation::Reinstalled) (void)prefs.set(kReinstallNotice, R"({"signedOut":false})");
+    if (status == updates::Installation::Reinstalled) {
+        const bool signedOut = account.endSessionAfterReinstall();
+        (void)prefs.set(kReinstallNotice, json::stringify(json::Value(json::Object{{"signedOut", signedOut}})));
+    }
     return json::Value(json::Object{{"status", updates::installationName(status)}});
 }
 
@@ -135,14 +138,15 @@ Reply restart(const std::filesystem::path& path) {
 
 }  // namespace
 
-void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session) {
+void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session,
+                       std::shared_ptr<CloudAccount> account) {
     auto services = servicesOf(context);
     if (!services->updates) services->updates = std::make_shared<UpdateService>(context.dataDir);
     std::shared_ptr<UpdateService> service = services->updates;
     auto locked = [&](std::string name, std::function<Reply(LedgerSession&, const json::Value&)> body) {
         table.add(std::move(name), withSession(session, std::move(body)));
     };
-    locked("installation_check", [](LedgerSession& s, const json::Value&) { return checkInstallation(s); });
+    locked("installation_check", [account](LedgerSession& s, const json::Value&) { return checkInstallation(s, *account); });
     locked("whats_new", [](LedgerSession& s, const json::Value&) { return whatsNew(s); });
     locked("reinstall_question", [](LedgerSession& s, const json::Value&) { return reinstallQuestion(s); });
     locked("reinstall_keep", [](LedgerSession& s, const json::Value&) -> Reply {

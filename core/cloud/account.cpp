@@ -95,6 +95,8 @@ Done Account::setPassword(const std::string& newPassword, const std::string& ema
 
 Done Account::signOut() { return backend_.signOut("global"); }
 
+Done Account::signOutThisDevice() { return backend_.signOut("local"); }
+
 Outcome<Account::Verified> Account::verifyPassword(const std::string& email, const std::string& password) {
     const std::string normal = normalEmail(email);
     if (password.empty()) return cloudError("Enter the password you use to sign in.", 400);

@@ -33,6 +33,8 @@ public:
     Done verifyPasswordReset(const std::string& email, const std::string& code, const std::string& newPassword);
     Done setPassword(const std::string& newPassword, const std::string& email);
     Done signOut();
+    // Ends the session on this device only; other devices stay signed in.
+    Done signOutThisDevice();
 
     struct Verified {
         std::string email;

@@ -171,6 +171,11 @@ StepResult removeAuthenticatorStep(Account& account, const std::string& factorId
     return listed(account, "Two-factor turned off.");
 }
 
+void endSessionAfterReinstall(Account& account, KeyVault& vault) {
+    vault.forgetAllKeys();
+    (void)account.signOutThisDevice();  // a failed call still drops the stored session
+}
+
 StepResult signOutStep(Account& account, KeyVault& vault) {
     if (!vault.hasKey())
         return shown("Unlock first so this device can sync before signing out. Otherwise anything changed since the "

@@ -104,6 +104,10 @@ StepResult startAuthenticatorStep(Account& account);
 StepResult confirmAuthenticatorStep(Account& account, const std::string& factorId, const std::string& code);
 StepResult removeAuthenticatorStep(Account& account, const std::string& factorId);
 StepResult signOutStep(Account& account, KeyVault& vault);
+// After a reinstall the device forgets every key it remembers and ends its session here only. The
+// stored session goes even when the server cannot be told, so nothing of the earlier
+// installation stays signed in.
+void endSessionAfterReinstall(Account& account, KeyVault& vault);
 StepResult requestDeletionStep(Account& account, const std::string& email, const std::string& password);
 // The deletion's last step: once the server confirms, this device forgets the account's key too.
 StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,

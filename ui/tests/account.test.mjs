@@ -182,6 +182,22 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   await page.locator('#oxbel-toast').filter({ hasText: 'Two-factor turned off.' }).waitFor();
   await twoFactor.getByRole('button', { name: 'Set up authenticator app' }).waitFor();
 
+  // A reinstall (another installation stamp, no update in progress) ends the session on this
+  // device and forgets the key; the account itself stays, so signing in again works.
+  await invokeIn(page, 'pref_set', { key: 'oxbel_install_stamp', value: '1' });
+  await page.reload();
+  const question = page.getByRole('dialog', { name: 'Oxbel was reinstalled' });
+  await question.getByText(/^You have been signed out, so nothing syncs until you sign in again\. /).waitFor({ timeout: 20000 });
+  await question.getByRole('button', { name: 'Keep it' }).click();
+  await question.waitFor({ state: 'detached' });
+  await openSettingsSection(page, 'Accounts');
+  await card.getByRole('button', { name: 'New? Create account' }).waitFor({ timeout: 20000 });
+  assert.equal((await invokeIn(page, 'account_view')).signedIn, false);
+  await card.getByLabel('Email', { exact: true }).fill(email);
+  await card.getByLabel('Password', { exact: true }).fill(changed);
+  await card.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await card.getByText('Unlocked', { exact: true }).waitFor();
+
   await card.getByRole('button', { name: 'Delete account' }).click();
   await card.getByRole('heading', { name: 'Delete your Oxbel account' }).waitFor();
   assert.equal(await card.getByLabel('Account email').inputValue(), email);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cloud/account_card.hpp"
 #include "core/cloud/crypto.hpp"
 #include "core/cloud/key_vault.hpp"
 #include "tests/core/cloud/cloud_fakes.hpp"
@@ -118,6 +119,25 @@ TEST(Account, CreatingAnAccountThatExistsKeepsItsPasswordAndEndsTheCodeSession) 
     EXPECT_EQ(made.error().message, "There is already an account with that email.");
     EXPECT_FALSE(rig.backend.storedUser());
     EXPECT_EQ(rig.server.sentTo("POST", "/auth/v1/logout?scope=local").size(), 1u);
+}
+
+TEST(Account, AReinstallForgetsEveryKeyAndEndsTheSessionHereEvenWhenTheServerIsAway) {
+    for (const bool serverAnswers : {true, false}) {
+        SCOPED_TRACE(serverAnswers ? "server answers" : "server away");
+        Rig rig;
+        rig.signedInAs("u1");
+        rig.secrets.entries["oxbel_e2ee_key"] = "old";
+        rig.secrets.entries["oxbel_e2ee_key_u1"] = "remembered";
+        rig.secrets.entries["oxbel_e2ee_key_u2"] = "another user's";
+        rig.secrets.entries["oxbel_other"] = "kept";
+        if (serverAnswers) rig.server.on("POST", "/auth/v1/logout", 204, "");
+        endSessionAfterReinstall(rig.account, rig.vault);
+        EXPECT_FALSE(rig.backend.storedUser());
+        EXPECT_EQ(rig.server.sentTo("POST", "/auth/v1/logout?scope=local").size(), 1u) << "only this device signs out";
+        std::vector<std::string> left;
+        for (const auto& [name, value] : rig.secrets.entries) left.push_back(name);
+        EXPECT_EQ(left, std::vector<std::string>{"oxbel_other"});
+    }
 }
 
 TEST(Account, SignInMovesAnAccountStillOnItsTypedPasswordToTheDerivedSecret) {
