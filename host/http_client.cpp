@@ -1,19 +1,56 @@
 #include "host/http_client.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "core/text/url.hpp"
 
 namespace oxbel::host {
 namespace {
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl's functions the client calls. The library (with its TLS library and the thirty others
+// it maps) is loaded and started at the first request rather than linked: a process that never
+// goes online, such as a headless report, never maps it.
+struct Curl {
+    CURLcode (*globalInit)(long flags);
+    CURL* (*easyInit)();
+    void (*easyCleanup)(CURL* handle);
+    CURLcode (*easySetopt)(CURL* handle, CURLoption option, ...);
+    CURLcode (*easyPerform)(CURL* handle);
+    CURLcode (*easyGetinfo)(CURL* handle, CURLINFO info, ...);
+    const char* (*easyStrerror)(CURLcode code);
+    curl_slist* (*slistAppend)(curl_slist* list, const char* text);
+    void (*slistFreeAll)(curl_slist* list);
+};
+
+template <typename F>
+bool bindSymbol(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loaded and started once; null when the library is missing or is not libcurl 4.
+const Curl* curlLibrary() {
+    static const Curl* const loaded = [] () -> const Curl* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static Curl curl;
+        const bool bound = bindSymbol(library, "curl_global_init", curl.globalInit) &&
+                           bindSymbol(library, "curl_easy_init", curl.easyInit) &&
+                           bindSymbol(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                           bindSymbol(library, "curl_easy_setopt", curl.easySetopt) &&
+                           bindSymbol(library, "curl_easy_perform", curl.easyPerform) &&
+                           bindSymbol(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                           bindSymbol(library, "curl_easy_strerror", curl.easyStrerror) &&
+                           bindSymbol(library, "curl_slist_append", curl.slistAppend) &&
+                           bindSymbol(library, "curl_slist_free_all", curl.slistFreeAll);
+        if (!bound || curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &curl;
+    }();
+    return loaded;
 }
 
 struct Exchange {
@@ -83,44 +120,43 @@ Result<ports::HttpResponse> CurlHttpClient::send(const ports::HttpRequest& reque
     if (!std::all_of(request.headers.begin(), request.headers.end(), headerIsSafe)) {
         return Failure::failure("A request header has a line break in it.");
     }
-    // libcurl (and the TLS library under it) starts on the first request, so an app that never
-    // goes online never pays for it.
-    initialiseCurlOnce();
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const Curl* lib = curlLibrary();
+    if (!lib) return Failure::failure("The network client could not start.");
+    const std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easyInit(), lib->easyCleanup);
     if (!curl) return Failure::failure("The network client could not start.");
     curl_slist* headerList = nullptr;
-    for (const auto& h : request.headers) headerList = curl_slist_append(headerList, (h.name + ": " + h.value).c_str());
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList, curl_slist_free_all);
+    for (const auto& h : request.headers) headerList = lib->slistAppend(headerList, (h.name + ": " + h.value).c_str());
+    const std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(headerList, lib->slistFreeAll);
 
     Exchange exchange;
     exchange.limit = policy_.maxResponseBytes;
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, policy_.allowLoopbackHttp ? "http,https" : "https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(policy_.timeout.count()));
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (request.method == "HEAD") curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    lib->easySetopt(c, CURLOPT_URL, request.url.c_str());
+    lib->easySetopt(c, CURLOPT_PROTOCOLS_STR, policy_.allowLoopbackHttp ? "http,https" : "https");
+    lib->easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(c, CURLOPT_NOPROXY, "*");
+    lib->easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(policy_.timeout.count()));
+    lib->easySetopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method == "HEAD") lib->easySetopt(c, CURLOPT_NOBODY, 1L);
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib->easySetopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        lib->easySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
+    lib->easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
+    lib->easySetopt(c, CURLOPT_WRITEFUNCTION, onBody);
+    lib->easySetopt(c, CURLOPT_WRITEDATA, &exchange);
+    lib->easySetopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    lib->easySetopt(c, CURLOPT_HEADERDATA, &exchange);
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = lib->easyPerform(c);
     if (exchange.tooLarge) return Failure::failure("The reply was larger than allowed.");
     if (code == CURLE_OPERATION_TIMEDOUT) return Failure::failure("The server took too long to answer.");
-    if (code != CURLE_OK) return Failure::failure(std::string("The server could not be reached (") + curl_easy_strerror(code) + ").");
+    if (code != CURLE_OK) return Failure::failure(std::string("The server could not be reached (") + lib->easyStrerror(code) + ").");
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    lib->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     exchange.response.status = static_cast<int>(status);
     return std::move(exchange.response);
 }

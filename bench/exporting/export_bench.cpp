@@ -1,5 +1,7 @@
 // The exports at scale: a transactions PDF of 10,000 rows (about 220 pages; target ≤ 1 s) and the
 // category report over 100,000 transactions (target ≤ 20 ms warm). Each checks its answer first.
+// The report's time includes freeing it: a report that held its own copies of the rows paid for
+// them twice, once here.
 
 #include <benchmark/benchmark.h>
 

@@ -50,17 +50,17 @@ std::uint64_t packedBytes(std::string_view text, std::size_t from) {
 // A row with its sort key: a plain date and the id's first 24 bytes packed into numbers that
 // order as the texts do, taken while the row is read anyway, so a hundred thousand rows sort
 // comparing numbers. Texts are compared only where the numbers tie or a date is not plain. It
-// points at the caller's row and its section, so building the report copies each row once.
+// points at the caller's row and knows its section.
 struct KeyedRow {
     std::array<std::uint64_t, 3> id;
     std::uint32_t date;     // 0 for a date that is not a plain date
     std::uint32_t section;  // the builder's index
-    const ledger::TxPtr* tx;
+    ReportRow tx;
 };
 
-KeyedRow keyedRow(const ledger::TxPtr& tx, std::size_t section = 0) {
-    return {{packedBytes(tx->id, 0), packedBytes(tx->id, 8), packedBytes(tx->id, 16)},
-            packedDate(tx->date),
+KeyedRow keyedRow(const ledger::Transaction& tx, std::size_t section = 0) {
+    return {{packedBytes(tx.id, 0), packedBytes(tx.id, 8), packedBytes(tx.id, 16)},
+            packedDate(tx.date),
             static_cast<std::uint32_t>(section),
             &tx};
 }
@@ -70,18 +70,18 @@ bool before(const KeyedRow& a, const KeyedRow& b) {
         if (a.date != b.date) return a.date < b.date;
         if (a.id != b.id) return a.id < b.id;
     }
-    const ledger::Transaction &x = **a.tx, &y = **b.tx;
+    const ledger::Transaction &x = *a.tx, &y = *b.tx;
     if (x.date != y.date) return x.date < y.date;
     return x.id < y.id;
 }
 
 // By date, then id, both as text. A ledger usually keeps its rows in date order already, and
 // then the check is all the sorting there is.
-std::vector<ledger::TxPtr> sortedRows(std::span<KeyedRow> keyed) {
+std::vector<ReportRow> sortedRows(std::span<KeyedRow> keyed) {
     if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
-    std::vector<ledger::TxPtr> rows;
+    std::vector<ReportRow> rows;
     rows.reserve(keyed.size());
-    for (const KeyedRow& k : keyed) rows.push_back(*k.tx);
+    for (const KeyedRow& k : keyed) rows.push_back(k.tx);
     return rows;
 }
 
@@ -184,7 +184,7 @@ CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,
     counted.reserve(transactions.size());
     for (const ledger::TxPtr& tx : transactions) {
         if (!ledger::counts(*tx)) {
-            moved.push_back(keyedRow(tx));
+            moved.push_back(keyedRow(*tx));
             continue;
         }
         const NamePair names{reportCategory(*tx), reportAccount(*tx)};
@@ -197,7 +197,7 @@ CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,
             slot = slotOf.emplace(names, Slot{section->second, entries.size() - 1}).first;
         }
         SectionBuilder& section = builders[slot->second.section];
-        counted.push_back(keyedRow(tx, slot->second.section));
+        counted.push_back(keyedRow(*tx, slot->second.section));
         const int sign = directionSign(*tx);
         const std::int64_t cents = money::toCents(tx->amount);
         add(section.flow, sign, cents);

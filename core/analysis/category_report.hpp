@@ -11,6 +11,9 @@
 // - Report order: the names of the preferred order that occur, in that order, then the rest in
 //   locale order. Sections follow it for categories, `accounts` for accounts; a section lists only
 //   the accounts that occur in it.
+// - `rows` and `moved` point at the transactions the report was built from, in place (a report
+//   of 100,000 rows copies no row and touches no row's count of owners): the report is read
+//   while those transactions live.
 
 #include <cstdint>
 #include <optional>
@@ -35,9 +38,12 @@ struct AccountFlow {
     Flow flow;
 };
 
+// One of the transactions a report was built from.
+using ReportRow = const ledger::Transaction*;
+
 struct ReportSection {
     std::string category;
-    std::vector<ledger::TxPtr> rows;  // by date, then id
+    std::vector<ReportRow> rows;  // by date, then id
     Flow flow;
     std::vector<AccountFlow> accounts;
 };
@@ -47,7 +53,7 @@ struct CategoryReport {
     std::vector<std::string> accounts;
     Flow totals;
     std::int64_t spent = 0;            // cents of spending among the counted rows
-    std::vector<ledger::TxPtr> moved;  // by date, then id
+    std::vector<ReportRow> moved;      // by date, then id
 };
 
 CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,

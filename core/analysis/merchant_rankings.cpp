@@ -39,14 +39,14 @@ std::string_view mostFrequent(const Counts& counts) {
     return best;
 }
 
-}  // namespace
-
-std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactions, std::size_t limit,
-                                       const json::Value& aliases) {
+// `Row` is a ledger::TxPtr or a plain pointer: anything that points at a transaction.
+template <typename Row>
+std::vector<MerchantRank> rankMerchants(std::span<const Row> transactions, std::size_t limit,
+                                        const json::Value& aliases) {
     std::vector<Tally> tallies;
     std::unordered_map<std::string, std::size_t> index;
     std::int64_t spent = 0;
-    for (const ledger::TxPtr& tx : transactions) {
+    for (const Row& tx : transactions) {
         if (!isSpending(*tx)) continue;
         spent = money::addCents(spent, money::toCents(tx->amount));
         std::string key = categorise::merchantKey(tx->description);
@@ -85,6 +85,18 @@ std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactio
     });
     if (ranks.size() > limit) ranks.resize(limit);
     return ranks;
+}
+
+}  // namespace
+
+std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactions, std::size_t limit,
+                                       const json::Value& aliases) {
+    return rankMerchants(transactions, limit, aliases);
+}
+
+std::vector<MerchantRank> topMerchants(std::span<const ledger::Transaction* const> transactions, std::size_t limit,
+                                       const json::Value& aliases) {
+    return rankMerchants(transactions, limit, aliases);
 }
 
 }  // namespace oxbel::analysis

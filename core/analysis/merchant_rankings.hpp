@@ -39,5 +39,8 @@ struct MerchantRank {
 // `aliases` is the settings' `merchants` object (null for none).
 std::vector<MerchantRank> topMerchants(std::span<const ledger::TxPtr> transactions, std::size_t limit,
                                        const json::Value& aliases);
+// The same over rows held by pointer (a category report's).
+std::vector<MerchantRank> topMerchants(std::span<const ledger::Transaction* const> transactions, std::size_t limit,
+                                       const json::Value& aliases);
 
 }  // namespace oxbel::analysis

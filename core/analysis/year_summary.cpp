@@ -23,7 +23,7 @@ std::vector<CategorySpend> spendingCategories(const CategoryReport& report) {
     for (const ReportSection& section : report.sections) {
         CategorySpend spend{section.category, 0, 0, 0, {}};
         std::vector<std::int64_t> perAccount(section.accounts.size(), 0);
-        for (const ledger::TxPtr& tx : section.rows) {
+        for (const ReportRow tx : section.rows) {
             if (!isSpending(*tx)) continue;
             const std::int64_t cents = money::toCents(tx->amount);
             spend.spent = money::addCents(spend.spent, cents);
@@ -76,7 +76,7 @@ void walkCountedRows(YearSummary& summary) {
     for (std::size_t i = 0; i < summary.months.size(); ++i) monthIndex.emplace(summary.months[i].month, i);
     std::map<std::string_view, std::int64_t> days;
     for (const ReportSection& section : summary.report.sections)
-        for (const ledger::TxPtr& tx : section.rows) {
+        for (const ReportRow tx : section.rows) {
             const std::int64_t cents = money::toCents(tx->amount);
             const bool spending = isSpending(*tx);
             auto month = monthIndex.find(std::string_view(tx->date).substr(0, 7));
@@ -139,7 +139,7 @@ YearSummary buildYearSummary(std::span<const ledger::TxPtr> transactions, const 
     summary.to = options.to.value_or(last);
     summary.categories = spendingCategories(summary.report);
 
-    std::vector<ledger::TxPtr> counted;
+    std::vector<ReportRow> counted;
     counted.reserve(summary.report.totals.count);
     for (const ReportSection& section : summary.report.sections)
         counted.insert(counted.end(), section.rows.begin(), section.rows.end());

@@ -60,7 +60,7 @@ std::string byCategoryCsv(const analysis::CategoryReport& report, const Document
     for (const analysis::ReportSection& section : report.sections) {
         const std::string& c = section.category;
         rows.push_back({"Category", c, "", "", "", "", ""});
-        for (const ledger::TxPtr& tx : section.rows)
+        for (const analysis::ReportRow tx : section.rows)
             rows.push_back({"Transaction", c, tx->date, tx->description, tx->account, ledger::profileOf(*tx),
                             cents(analysis::signedCentsOf(*tx))});
         if (section.flow.in > 0 && section.flow.out > 0) {
@@ -77,7 +77,7 @@ std::string byCategoryCsv(const analysis::CategoryReport& report, const Document
         rows.push_back({});
         rows.push_back({"Not counted", "Moved between your own accounts", "",
                         "Listed so nothing is missing. Not in any total.", "", "", ""});
-        for (const ledger::TxPtr& tx : report.moved)
+        for (const analysis::ReportRow tx : report.moved)
             rows.push_back({"Not counted", analysis::reportCategory(*tx), tx->date, tx->description, movedAccounts(*tx),
                             ledger::profileOf(*tx), signedOrPlain(*tx)});
     }

@@ -35,7 +35,7 @@ TableRow transactionRow(const ledger::Transaction& tx, std::string account, std:
 void appendSection(std::vector<Block>& blocks, const analysis::ReportSection& section) {
     blocks.push_back(Heading{section.category});
     Table table{transactionColumns(), {}, section.category + ", continued"};
-    for (const ledger::TxPtr& tx : section.rows)
+    for (const analysis::ReportRow tx : section.rows)
         table.rows.push_back(transactionRow(*tx, std::string(tx->account), money(analysis::signedCentsOf(*tx))));
     const bool both = section.flow.in > 0 && section.flow.out > 0;
     if (both) {
@@ -93,7 +93,7 @@ std::string byCategoryPdf(const analysis::CategoryReport& report, const Document
         blocks.push_back(Heading{heading});
         blocks.push_back(Note{"Listed so nothing is missing. Not in any total."});
         Table moved{transactionColumns(), {}, heading + ", continued"};
-        for (const ledger::TxPtr& tx : report.moved) {
+        for (const analysis::ReportRow tx : report.moved) {
             const std::int64_t signedCents = analysis::signedCentsOf(*tx);
             TableRow row = transactionRow(*tx, movedAccounts(*tx),
                                           signedCents != 0 ? money(signedCents) : pdfMoney(tx->amount));

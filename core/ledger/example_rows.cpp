@@ -1,6 +1,8 @@
 #include "core/ledger/example_rows.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <unordered_set>
 
 #include "core/dates/day_numbers.hpp"
@@ -118,14 +120,13 @@ LedgerPtr withExampleRows(const LedgerPtr& ledger, std::string_view today) {
 }
 
 LedgerPtr withoutExampleRows(const LedgerPtr& ledger) {
+    // Every load asks, and nearly always nothing goes: the rows are copied only once one does, as
+    // a copy of each row's pointer writes to that row's count of owners.
+    const std::vector<TxPtr>& rows = items(ledger->transactions);
+    const auto isExample = [](const TxPtr& tx) { return isExampleRow(tx->id); };
+    const bool removed = std::any_of(rows.begin(), rows.end(), isExample);
     std::vector<TxPtr> kept;
-    bool removed = false;
-    for (const TxPtr& tx : items(ledger->transactions)) {
-        if (isExampleRow(tx->id))
-            removed = true;
-        else
-            kept.push_back(tx);
-    }
+    if (removed) std::remove_copy_if(rows.begin(), rows.end(), std::back_inserter(kept), isExample);
     std::vector<Tombstone> tombstones;
     bool buried = false;
     if (ledger->deleted)

@@ -72,6 +72,19 @@ TEST(CategoryReport, SectionRowsByDateThenIdAndCentsAddExactly) {
     EXPECT_EQ(food.flow.net(), 0);
 }
 
+TEST(CategoryReport, RowsAreTheCallersOwnNotCopies) {
+    const auto rows = txLines({
+        "b 2024-07-05 expense 1 A {\"category\":\"Food\"}",
+        "t 2024-07-02 transfer 50 A {\"category\":\"Transfer\"}",
+    });
+    const CategoryReport report = buildCategoryReport(rows);
+    ASSERT_EQ(report.sections.at(0).rows.size(), 1u);
+    ASSERT_EQ(report.moved.size(), 1u);
+    EXPECT_EQ(report.sections[0].rows[0], rows[0].get());
+    EXPECT_EQ(report.moved[0], rows[1].get());
+    for (const ledger::TxPtr& tx : rows) EXPECT_EQ(tx.use_count(), 1);  // no owner added
+}
+
 TEST(CategoryGrid, AnUntouchedAccountIsAnEmptyCellCountedAsZero) {
     const auto rows = txLines({
         "a 2024-07-05 expense 10 Card {\"category\":\"Fuel\"}",
