@@ -9,7 +9,9 @@
 // (core/feeds/connections.hpp).
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -24,13 +26,18 @@
 #include "core/cloud/friendly_error.hpp"
 #include "core/feeds/bank_rows.hpp"
 #include "core/feeds/connections.hpp"
+#include "core/feeds/feed_accounts.hpp"
+#include "core/feeds/feed_sync.hpp"
 #include "core/feeds/up_api.hpp"
 #include "core/ledger/account_deletion.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/ledger/document.hpp"
+#include "core/ledger/ids.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/owner/undo_steps.hpp"
 #include "core/records/versions.hpp"
+#include "core/text/text.hpp"
+#include "core/text/url.hpp"
 #include "core/views/settings_connections.hpp"
 #include "host/http_client.hpp"
 #include "host/owner_ports.hpp"
@@ -100,10 +107,36 @@ struct UpRun {
     std::string mark;
 };
 
+// The account server, as the account card reaches it (its address and key from the device).
+struct Backend {
+    host::SystemClock clock;
+    std::unique_ptr<host::CurlHttpClient> http;
+    std::unique_ptr<cloud::BackendClient> client;
+};
+
+std::unique_ptr<Backend> backendOf(ports::DevicePreferences& preferences, ports::SecretStore& secrets) {
+    const std::string url = cloud::effectiveBackendAddress(
+        {environment("OXBEL_BACKEND_URL"), preferences.get(cloud::kBackendUrlPreference).value_or(""), settings::kBackendUrl});
+    std::string key = environment("OXBEL_BACKEND_ANON_KEY");
+    if (key.empty()) key = preferences.get(cloud::kBackendKeyPreference).value_or(settings::kBackendPublicKey);
+    auto checked = cloud::checkBackendAddress(url, loopbackAllowed());
+    const std::string address = checked ? *checked : "";
+    auto backend = std::make_unique<Backend>();
+    backend->http = std::make_unique<host::CurlHttpClient>(host::HttpPolicy{{text::originOf(address)}, loopbackAllowed()});
+    backend->client = std::make_unique<cloud::BackendClient>(cloud::BackendConfig{address, key}, *backend->http,
+                                                             backend->clock, secrets);
+    return backend;
+}
+
+json::Value bankAccountJson(const feeds::BankAccount& a, bool added) {
+    return json::Object{{"bankAccountId", a.bankAccountId}, {"name", a.name}, {"masked", a.masked}, {"type", a.type},
+                        {"balance", a.balance ? json::Value(*a.balance) : json::Value()}, {"added", added}};
+}
+
 class FeedService {
 public:
-    explicit FeedService(std::shared_ptr<LedgerSession> session)
-        : session_(std::move(session)), secrets_(host::deviceSecretStore()) {}
+    FeedService(std::shared_ptr<LedgerSession> session, std::function<Status(const std::string&)> openAddress)
+        : session_(std::move(session)), secrets_(host::deviceSecretStore()), openAddress_(std::move(openAddress)) {}
     ~FeedService() {
         if (worker_.joinable()) worker_.join();
     }
@@ -119,14 +152,256 @@ public:
         return running_;
     }
 
-    // {running, toasts, review}: the toasts and the review key are handed over once.
+    // {running, toasts, review, step}: the toasts, the review key and the finished step of the
+    // bank connection dialog are handed over once.
     json::Value takeState() {
         std::lock_guard guard(mutex_);
         json::Array toasts(toasts_.begin(), toasts_.end());
         toasts_.clear();
-        json::Value out = json::Object{{"running", running_}, {"toasts", std::move(toasts)}, {"review", review_}};
+        json::Value out = json::Object{{"running", running_}, {"toasts", std::move(toasts)}, {"review", review_},
+                                       {"step", step_}};
         review_.clear();
+        step_ = json::Value();
         return out;
+    }
+
+    void finishStep(json::Value step) {
+        std::lock_guard guard(mutex_);
+        step_ = std::move(step);
+    }
+
+    // The provider's answer to `action`, through the account server's "bank-feed" function.
+    cloud::Outcome<json::Value> bankFeed(std::string_view action, json::Object arguments = {}) {
+        std::unique_ptr<Backend> backend;
+        {
+            std::lock_guard guard(session_->lock);
+            backend = backendOf(session_->preferences, *secrets_);
+        }
+        if (!backend->client->storedUser()) return cloud::cloudError("signed-out");
+        arguments.insert(arguments.begin(), json::Member("action", action));
+        return backend->client->invoke("bank-feed", json::Value(std::move(arguments)));
+    }
+
+    // feedStatus: "signed-out", "no-provider", "unreachable" (with the error) or "ok".
+    void status() {
+        auto reply = bankFeed("status");
+        if (!reply && reply.error().message == "signed-out") return finishStep(json::Object{{"name", "status"}, {"status", "signed-out"}});
+        if (!reply)
+            return finishStep(json::Object{{"name", "status"}, {"status", "unreachable"}, {"error", cloud::friendlyError(reply.error())}});
+        const bool provider = (*reply)["provider"].isString() && !(*reply)["provider"].asString().empty();
+        finishStep(json::Object{{"name", "status"}, {"status", provider ? "ok" : "no-provider"}, {"enrolled", (*reply)["enrolled"].asBool()}});
+    }
+
+    // startFeedConsent: the provider's page, opened only when it is an https address.
+    void link() {
+        auto reply = bankFeed("link");
+        std::string error;
+        if (!reply) error = cloud::friendlyError(reply.error(), "Could not start the bank connection.");
+        const std::string url(reply ? (*reply)["url"].asString() : "");
+        const auto parsed = text::parseUrl(url);
+        if (error.empty() && url.empty()) error = "The provider did not return a page to open.";
+        else if (error.empty() && (!parsed || parsed->scheme != "https")) error = "The provider's page is not a secure (https) address, so it was not opened.";
+        else if (error.empty() && !openAddress_) error = "This window cannot open a web page.";
+        else if (error.empty()) {
+            if (Status opened = openAddress_(url); !opened) error = "Could not open the page: " + opened.error();
+        }
+        finishStep(error.empty() ? json::Object{{"name", "link"}} : json::Object{{"name", "link"}, {"error", error}});
+    }
+
+    // fetchFeedAccounts: the provider's accounts, those already in the ledger marked.
+    void accounts() {
+        auto reply = bankFeed("accounts");
+        if (!reply)
+            return finishStep(json::Object{{"name", "accounts"}, {"error", cloud::friendlyError(reply.error(), "Could not read your accounts.")}});
+        std::vector<feeds::BankAccount> offered = feeds::bankAccountsOf((*reply)["accounts"].asArray());
+        if (offered.empty())
+            return finishStep(json::Object{{"name", "accounts"},
+                                           {"error", "No accounts came back yet. Finish signing in at your bank, then try again."}});
+        json::Array list;
+        {
+            std::lock_guard guard(session_->lock);
+            const auto& held = ledger::items(session_->owner.state()->accounts);
+            for (const auto& a : offered)
+                list.push_back(bankAccountJson(a, std::any_of(held.begin(), held.end(), [&](const auto& h) {
+                                                   return h->bankAccountId == a.bankAccountId;
+                                               })));
+        }
+        {
+            std::lock_guard guard(mutex_);
+            offered_ = std::move(offered);
+        }
+        finishStep(json::Object{{"name", "accounts"}, {"accounts", std::move(list)}});
+    }
+
+    std::vector<feeds::BankAccount> offered(const json::Value& ids) {
+        std::lock_guard guard(mutex_);
+        std::vector<feeds::BankAccount> out;
+        for (const feeds::BankAccount& a : offered_)
+            for (const json::Value& id : ids.asArray())
+                if (id.asString() == a.bankAccountId) out.push_back(a);
+        return out;
+    }
+
+    // finishFeedConnection, after asking the provider for the consent's id and expiry.
+    void finish(feeds::FeedConnection connection, std::string historyOption) {
+        auto consent = bankFeed("consent");
+        if (!consent) std::fprintf(stderr, "Could not read the consent id from the provider: %s\n", consent.error().message.c_str());
+        std::lock_guard guard(session_->lock);
+        const std::int64_t now = session_->clock.nowMs();
+        const std::string expires(consent ? (*consent)["expiresAt"].asString() : "");
+        connection.id = ledger::newUuid(session_->random);
+        connection.now = records::isoTime(now);
+        connection.consent = json::Object{
+            {"id", consent && (*consent)["consentId"].isString() ? (*consent)["consentId"] : json::Value()},
+            {"grantedAt", connection.now},
+            {"expiresAt", expires.empty() ? records::isoTime(now + 365LL * 24 * 3600 * 1000) : expires},
+            {"expirySource", expires.empty() ? "assumed" : "provider"},
+            {"scope", "accounts,transactions"},
+            {"historyOption", historyOption},
+            {"historySince", connection.syncSince ? json::Value(*connection.syncSince) : json::Value()},
+            {"accountCount", static_cast<double>(connection.chosen.size() - connection.joins.size())}};
+        std::string toast;
+        const bool saved = session_->applyUndoableWithAccounts("Connect a bank", [&](const ledger::LedgerPtr& current) {
+            feeds::Finished finished = feeds::finishFeedConnection(current, connection, [&] { return session_->newId(); });
+            toast = finished.toast;
+            return finished.ledger;
+        }, {"apiConnections"});
+        toast = saved ? toast : std::string(owner::kSaveFailed);
+        finishStep(json::Object{{"name", "finish"}, {"toast", toast}});
+    }
+
+    // syncBankFeeds: every bank-feed account's rows since its mark (or the history `range`).
+    void syncFeeds(const std::string& range) {
+        struct Feed {
+            std::string accountId, bankAccountId, connectionId, since;
+        };
+        std::vector<Feed> feedsToRead;
+        std::string today, todayUtc;
+        {
+            std::lock_guard guard(session_->lock);
+            session_->ensureLoaded();
+            settleMarks();
+            today = session_->clock.today();
+            todayUtc = records::isoTime(session_->clock.nowMs()).substr(0, 10);
+            for (const auto& a : ledger::items(session_->owner.state()->accounts)) {
+                if (a->connectionId.empty() || a->bankAccountId.empty()) continue;
+                std::string since = range == "new" ? std::string(a->data["lastSyncedAt"].asString()) : "";
+                if (range == "new" && since.empty()) since = std::string(a->data["syncSince"].asString());
+                if (range != "new") since = feeds::historyStart(range, today, todayUtc).value_or("");
+                feedsToRead.push_back({a->id, a->bankAccountId, a->connectionId, since});
+            }
+        }
+        if (feedsToRead.empty()) return toast("No bank accounts connected yet.");
+        std::vector<std::pair<Feed, json::Value>> replies;
+        for (const Feed& feed : feedsToRead) {
+            auto reply = bankFeed("transactions", json::Object{{"accountId", feed.bankAccountId},
+                                                               {"since", feed.since.empty() ? json::Value() : json::Value(feed.since)}});
+            if (!reply) return toast("Bank sync failed: " + cloud::friendlyError(reply.error()));
+            replies.emplace_back(feed, *reply);
+        }
+        std::lock_guard guard(session_->lock);
+        const ledger::LedgerPtr ledger = session_->owner.state();
+        const categorise::MerchantDecisions decisions(ledger->settings["merchantCategories"]);
+        std::map<std::string, std::vector<json::Value>> byConnection;
+        std::vector<json::Value> all;
+        std::size_t dropped = 0;
+        for (auto& [feed, reply] : replies) {
+            feeds::BankRows rows = feeds::feedRows(reply["transactions"].asArray(), {feed.accountId, decisions});
+            dropped += rows.dropped;
+            for (json::Value& row : rows.rows) all.push_back(std::move(row));
+        }
+        const feeds::Reconciled reconciled = feeds::reconcile(ledger->transactions, all);
+        const LedgerSession::Moment moment = session_->oneMoment();
+        std::map<std::string, std::string> connectionOfAccount;
+        for (const auto& [feed, reply] : replies) {
+            connectionOfAccount[feed.accountId] = feed.connectionId;
+            byConnection[feed.connectionId];
+        }
+        for (const json::Value& row : reconciled.fresh)
+            byConnection[connectionOfAccount[std::string(row["account"].asString())]].push_back(
+                json::withMember(row, "id", moment.nextId()));
+        inbox::Notices notices = loadNotices(session_->preferences);
+        std::map<std::string, std::vector<json::Value>> offers;
+        for (const auto& [connectionId, rows] : byConnection) {
+            std::span<const json::Value> offered;
+            for (const inbox::Notice& n : notices)
+                if (inbox::keyOf(n) == feeds::reviewKey(connectionId)) offered = n.data["incoming"].asArray();
+            offers[connectionId] = feeds::rowsToReview(offered, rows, *ledger);
+        }
+        const bool saved = session_->apply([&](const ledger::LedgerPtr& current) {
+            auto next = std::make_shared<ledger::LedgerData>(*current);
+            next->transactions = feeds::reconcile(current->transactions, all).transactions;
+            ledger::LedgerPtr out = next;
+            for (const auto& [connectionId, rows] : offers) out = feeds::withRunMark(out, connectionId, today, !rows.empty());
+            return out;
+        });
+        if (!saved) return toast(std::string(owner::kSaveFailed));
+        std::string opened;
+        for (auto& [connectionId, rows] : offers) {
+            if (rows.empty()) continue;
+            opened = feeds::reviewKey(connectionId);
+            (void)postNotice(session_->preferences, session_->clock, session_->random, "import-review",
+                             feeds::reviewNoticeData(connectionId, std::move(rows)), false);
+        }
+        if (!opened.empty()) openReview(opened);
+        else toast(feeds::upToDateToast(reconciled.updated));
+        if (dropped) toast(std::to_string(dropped) + " unreadable row" + plural(dropped) + " from your bank left out.");
+    }
+
+    // removeConnection for a bank feed: access is withdrawn at the provider first.
+    void removeFeed(const std::string& id) {
+        auto forgotten = bankFeed("forget");
+        if (!forgotten)
+            return toast("Could not withdraw bank access at the provider: " + cloud::friendlyError(forgotten.error()) +
+                         ". The connection was left in place. Try again, or contact support.");
+        std::lock_guard guard(session_->lock);
+        if (!removeNow(*session_, id)) return toast(std::string(owner::kSaveFailed));
+        toast((*forgotten)["forgotten"].asBool()
+                  ? "Bank access withdrawn and the connection removed."
+                  : "The connection was removed here, but the provider did not confirm your bank access was withdrawn. "
+                    "Check with support before assuming it is.");
+    }
+
+    // The connection, its credentials and what it downloaded go; false when the save failed.
+    // Removing only the record is one undo step; deleting rows clears the undo history.
+    bool removeNow(LedgerSession& s, const std::string& id) {
+        const ledger::LedgerPtr ledger = s.owner.state();
+        const ledger::DeletionSummary goes = ledger::connectionRemovalSummary(*ledger, id);
+        const bool anything = goes.accounts || goes.transactions || goes.holdings;
+        const std::string now = records::isoTime(s.clock.nowMs());
+        const auto removal = [&](const ledger::LedgerPtr& current) { return ledger::removeConnection(current, id, now); };
+        const bool saved = anything ? s.owner.applyDeletion(removal)
+                                    : s.applyUndoable(std::string(owner::kRemoveConnectionStep), removal, {"apiConnections"});
+        if (!saved) return false;
+        forgetCredentials(id);
+        (void)saveNotices(s.preferences, inbox::removeByKey(loadNotices(s.preferences), feeds::reviewKey(id)));
+        const auto connection = feeds::connectionById(ledger->settings, id);
+        if (anything && !(connection && (*connection)["type"].asString() == "bankfeed"))
+            toast("Removed the connection and everything it downloaded.");
+        return true;
+    }
+
+    // checkFeedEvents: a notice when the bank reported something newer than this device saw.
+    void checkEvents() {
+        std::unique_ptr<Backend> backend;
+        {
+            std::lock_guard guard(session_->lock);
+            backend = backendOf(session_->preferences, *secrets_);
+        }
+        const auto user = backend->client->storedUser();
+        if (!user) return;
+        auto rows = backend->client->select("bank_feed_events", "last_event, last_event_at", {{"user_id", user->id}});
+        if (!rows || rows->empty()) return;
+        const std::string at((*rows)[0]["last_event_at"].asString());
+        std::lock_guard guard(session_->lock);
+        const std::optional<std::string> seen = session_->preferences.get(feeds::kFeedSeenKey);
+        if (!feeds::isNewFeedEvent(at, seen)) return;
+        (void)session_->preferences.set(feeds::kFeedSeenKey, at);
+        (void)postNotice(session_->preferences, session_->clock, session_->random, "generic",
+                         json::Object{{"summary", "Your bank has new transactions"},
+                                      {"detail", "Open Settings and sync to bring them in."},
+                                      {"icon", "bag"}},
+                         false);
     }
 
     // Starts `work` as the run of `label` (a connection id, or "all") unless a run is going.
@@ -245,6 +520,9 @@ private:
     std::string running_;
     std::vector<std::string> toasts_;
     std::string review_;
+    json::Value step_;
+    std::vector<feeds::BankAccount> offered_;
+    std::function<Status(const std::string&)> openAddress_;
     std::thread worker_;
 };
 
@@ -346,31 +624,70 @@ Reply removalQuestion(LedgerSession& s, const json::Value& args) {
     return json::Value(json::Object{{"text", views::removalQuestion(**state, *id)}});
 }
 
-// {id}: the connection goes with its credentials and everything it downloaded. Removing only the
-// record (nothing downloaded) is one undo step; deleting rows clears the undo history.
-Reply remove(LedgerSession& s, FeedService& service, const json::Value& args) {
+// {id}: the connection goes with its credentials and everything it downloaded; a bank feed's
+// access is withdrawn at the provider first, on the worker.
+Reply remove(LedgerSession& s, const Service& service, const json::Value& args) {
     auto id = textArg(args, "id");
     if (!id) return Reply::failure(id.error());
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    if (!feeds::connectionById((*state)->settings, *id)) return Reply::failure("That connection is no longer there.");
-    const ledger::DeletionSummary goes = ledger::connectionRemovalSummary(**state, *id);
-    const bool anything = goes.accounts || goes.transactions || goes.holdings;
-    const std::string now = records::isoTime(s.clock.nowMs());
-    const auto removal = [&](const ledger::LedgerPtr& current) { return ledger::removeConnection(current, *id, now); };
-    const bool saved = anything ? s.owner.applyDeletion(removal)
-                                : s.applyUndoable(std::string(owner::kRemoveConnectionStep), removal, {"apiConnections"});
-    if (!saved) return Reply::failure(std::string(owner::kSaveFailed));
-    service.forgetCredentials(*id);
-    (void)saveNotices(s.preferences, inbox::removeByKey(loadNotices(s.preferences), feeds::reviewKey(*id)));
-    if (anything) service.toast("Removed the connection and everything it downloaded.");
-    return sectionView(s, service);
+    const auto connection = feeds::connectionById((*state)->settings, *id);
+    if (!connection) return Reply::failure("That connection is no longer there.");
+    if ((*connection)["type"].asString() == "bankfeed") {
+        service->start(*id, [service, id = *id] { service->removeFeed(id); });
+        return sectionView(s, *service);
+    }
+    if (!service->removeNow(s, *id)) return Reply::failure(std::string(owner::kSaveFailed));
+    return sectionView(s, *service);
+}
+
+// A step of the bank connection dialog, run on the worker; `feeds_state` hands over its answer.
+Reply startStep(LedgerSession& s, const Service& service, std::string name, std::function<void()> work) {
+    if (!service->start(std::move(name), std::move(work))) return Reply::failure("Another bank request is still running.");
+    return sectionView(s, *service);
+}
+
+// {chosen: [bank account id], history}: the chosen accounts paired with hand-kept ones.
+Reply match(LedgerSession& s, const Service& service, const json::Value& args) {
+    auto state = loadedLedger(s.owner);
+    if (!state) return Reply::failure(state.error());
+    const std::vector<feeds::BankAccount> chosen = service->offered(args["chosen"]);
+    if (chosen.empty()) return json::Value(json::Object{{"error", "Tick at least one account to track."}});
+    const feeds::Matches matches = feeds::matchFeedAccounts(chosen, ledger::items((*state)->accounts));
+    json::Array pairs;
+    for (const feeds::AccountPair& p : matches.pairs)
+        pairs.push_back(json::Object{{"bankAccountId", p.bank.bankAccountId},
+                                     {"bankName", p.bank.name},
+                                     {"accountId", p.account->id},
+                                     {"accountName", p.account->name},
+                                     {"reason", p.reason},
+                                     {"exact", p.confidence == feeds::Confidence::Exact}});
+    const bool one = matches.pairs.size() == 1;
+    return json::Value(json::Object{
+        {"pairs", std::move(pairs)},
+        {"intro", std::string("You already have ") + (one ? "an account" : "accounts") + " that " + (one ? "looks" : "look") +
+                      " like " + (one ? "one" : "some") +
+                      " of these. Joining them keeps the transactions you typed in and the feed in one place, instead of "
+                      "leaving you with two."}});
+}
+
+// {chosen, history, joins: [{bankAccountId, accountId}]}: asks for the consent, then connects.
+Reply finish(LedgerSession& s, const Service& service, const json::Value& args) {
+    feeds::FeedConnection connection;
+    connection.chosen = service->offered(args["chosen"]);
+    if (connection.chosen.empty()) return Reply::failure("Tick at least one account to track.");
+    for (const json::Value& j : args["joins"].asArray())
+        connection.joins.emplace_back(j["bankAccountId"].asString(), j["accountId"].asString());
+    const std::string history = optionalTextArg(args, "history").value_or("fy");
+    connection.syncSince =
+        feeds::historyStart(history, s.clock.today(), records::isoTime(s.clock.nowMs()).substr(0, 10));
+    return startStep(s, service, "connect", [service, connection, history] { service->finish(connection, history); });
 }
 
 }  // namespace
 
-void addFeedCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
-    auto service = std::make_shared<FeedService>(session);
+void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session) {
+    auto service = std::make_shared<FeedService>(session, context.openAddress);
     auto add = [&](std::string name, std::function<Reply(LedgerSession&, const Service&, const json::Value&)> body) {
         table.add(std::move(name), withSession(session, [service, body](LedgerSession& s, const json::Value& args) {
                       return body(s, service, args);
@@ -381,7 +698,26 @@ void addFeedCommands(CommandTable& table, std::shared_ptr<LedgerSession> session
     add("connection_run", run);
     add("connection_reset", [](LedgerSession& s, const Service& f, const json::Value& a) { return reset(s, *f, a); });
     add("connection_remove_question", [](LedgerSession& s, const Service&, const json::Value& a) { return removalQuestion(s, a); });
-    add("connection_remove", [](LedgerSession& s, const Service& f, const json::Value& a) { return remove(s, *f, a); });
+    add("connection_remove", remove);
+    add("feed_status", [](LedgerSession& s, const Service& f, const json::Value&) {
+        return startStep(s, f, "status", [f] { f->status(); });
+    });
+    add("feed_link", [](LedgerSession& s, const Service& f, const json::Value&) {
+        return startStep(s, f, "link", [f] { f->link(); });
+    });
+    add("feed_accounts", [](LedgerSession& s, const Service& f, const json::Value&) {
+        return startStep(s, f, "accounts", [f] { f->accounts(); });
+    });
+    add("feed_match", match);
+    add("feed_finish", finish);
+    add("feed_sync", [](LedgerSession& s, const Service& f, const json::Value& a) {
+        const std::string range = optionalTextArg(a, "range").value_or("new");
+        return startStep(s, f, "sync", [f, range] { f->syncFeeds(range); });
+    });
+    add("feed_check", [](LedgerSession& s, const Service& f, const json::Value&) -> Reply {
+        f->start("check", [f] { f->checkEvents(); });
+        return sectionView(s, *f);
+    });
     add("feeds_state", [](LedgerSession&, const Service& f, const json::Value&) -> Reply { return f->takeState(); });
 }
 

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/dates/dates.hpp"
 #include "core/ledger/document.hpp"
 #include "core/ledger/transactions.hpp"
 #include "core/text/text.hpp"
@@ -26,7 +27,59 @@ std::string bankIdOf(const ledger::Transaction& tx) {
     return "feed:" + std::string(tx.data["bankTxId"].asString());
 }
 
+bool digitsAt(std::string_view text, std::size_t from, std::size_t count) {
+    if (text.size() < from + count) return false;
+    for (std::size_t i = from; i < from + count; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+int numberAt(std::string_view text, std::size_t from, std::size_t count) {
+    int n = 0;
+    for (std::size_t i = from; i < from + count; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+}
+
+// An ISO 8601 time ("2024-07-10T08:05:00.123+10:00", "…Z", no zone read as UTC) in milliseconds
+// since 1970; none when it does not read.
+std::optional<std::int64_t> isoTimeMs(std::string_view text) {
+    const auto day = dates::readRealDate(text.substr(0, 10));
+    if (!day || text.size() < 19 || (text[10] != 'T' && text[10] != ' ') || !digitsAt(text, 11, 2) || text[13] != ':' ||
+        !digitsAt(text, 14, 2) || text[16] != ':' || !digitsAt(text, 17, 2))
+        return std::nullopt;
+    const int hh = numberAt(text, 11, 2), mi = numberAt(text, 14, 2), ss = numberAt(text, 17, 2);
+    if (hh > 23 || mi > 59 || ss > 60) return std::nullopt;
+    std::size_t at = 19;
+    std::int64_t ms = 0;
+    if (at < text.size() && text[at] == '.') {
+        std::size_t end = ++at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end == at) return std::nullopt;
+        const std::string_view fraction = text.substr(at, std::min<std::size_t>(3, end - at));
+        ms = numberAt(fraction, 0, fraction.size());
+        for (std::size_t k = fraction.size(); k < 3; ++k) ms *= 10;
+        at = end;
+    }
+    std::int64_t offsetMinutes = 0;
+    const std::string_view zone = text.substr(at);
+    if (zone == "Z" || zone.empty()) {
+    } else if ((zone[0] == '+' || zone[0] == '-') && zone.size() == 6 && digitsAt(zone, 1, 2) && zone[3] == ':' && digitsAt(zone, 4, 2)) {
+        offsetMinutes = (zone[0] == '-' ? -1 : 1) * (numberAt(zone, 1, 2) * 60 + numberAt(zone, 4, 2));
+    } else {
+        return std::nullopt;
+    }
+    const std::int64_t seconds = dates::dayNumber(*day) * 86400 + hh * 3600 + mi * 60 + ss - offsetMinutes * 60;
+    return seconds * 1000 + ms;
+}
+
 }  // namespace
+
+bool isNewFeedEvent(std::string_view at, const std::optional<std::string>& seen) {
+    const auto event = isoTimeMs(at);
+    if (!event) return false;
+    const auto before = seen ? isoTimeMs(*seen) : std::nullopt;
+    return !before || *before < *event;
+}
 
 std::string credentialName(std::string_view connectionId) {
     return std::string(kCredentialPrefix) + std::string(connectionId);

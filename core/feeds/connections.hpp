@@ -66,6 +66,11 @@ ledger::LedgerPtr settlePendingMarks(const ledger::LedgerPtr& ledger, ReviewOpen
     return out;
 }
 
+// The device's note of the newest feed event it has told the user about.
+inline constexpr std::string_view kFeedSeenKey = "oxbel_feed_seen_at";
+// True when `at` is a readable time and `seen` is absent, unreadable or earlier.
+bool isNewFeedEvent(std::string_view at, const std::optional<std::string>& seen);
+
 // The rows the review notice of a connection should now offer: the earlier offer's rows and the
 // newly read ones (a newer copy of a bank id replacing the older), without rows whose bank id the
 // ledger already holds.

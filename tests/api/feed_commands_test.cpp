@@ -120,7 +120,7 @@ TEST(FeedCommands, ATokenIsKeptOutOfTheLedgerAndShownMasked) {
     EXPECT_EQ(refused["error"].asString(), "Enter the API token.");
     const std::string id = rig.addToken("up:yeah:good-token-1234");
     const json::Value view = parsed(call(*rig.table, "settings_connections_view"));
-    EXPECT_EQ(view["feeds"][0]["fields"][0]["value"].asString(), "••••1234");
+    EXPECT_EQ(view["feeds"].asArray()[0]["fields"].asArray()[0]["value"].asString(), "••••1234");
     EXPECT_EQ(call(*rig.table, "owner_state").find("good-token"), std::string::npos);
     EXPECT_EQ(call(*rig.table, "owner_export").find("good-token"), std::string::npos);
 }
@@ -129,7 +129,7 @@ TEST(FeedCommands, ARunPagesThroughAndItsRowsWaitInTheReviewNoticeUntilApplied) 
     Rig rig;
     const std::string id = rig.addToken("up:yeah:good-token-1234");
     const json::Value state = rig.run(id);
-    EXPECT_EQ(state["toasts"][0].asString(), "Synced 250 new transactions.");
+    EXPECT_EQ(state["toasts"].asArray()[0].asString(), "Synced 250 new transactions.");
     EXPECT_EQ(state["review"].asString(), "import-review:" + id);
     EXPECT_EQ(rig.bank.pages.load(), 3);
     EXPECT_EQ(rig.bank.lastSince, "none") << "a first run asks for everything";
@@ -137,7 +137,7 @@ TEST(FeedCommands, ARunPagesThroughAndItsRowsWaitInTheReviewNoticeUntilApplied) 
     const json::Value notice = rig.notice(id);
     ASSERT_EQ(notice["data"]["incoming"].asArray().size(), 250u);
     EXPECT_EQ(notice["data"]["summary"].asString(), "250 new transactions");
-    EXPECT_EQ(notice["data"]["incoming"][0]["description"].asString(), "Café you’d like");
+    EXPECT_EQ(notice["data"]["incoming"].asArray()[0]["description"].asString(), "Café you’d like");
     EXPECT_EQ(rig.transactions(), 0u) << "nothing is in the ledger before the review applies it";
     EXPECT_TRUE(rig.connection(id)["lastSync"].isNull()) << "the mark waits for the rows";
 
@@ -170,7 +170,7 @@ TEST(FeedCommands, ARefusedTokenLeavesTheLedgerAndTheMarkAlone) {
     const std::string id = rig.addToken("up:yeah:bad-token-9999");
     const std::string before = call(*rig.table, "owner_state");
     const json::Value state = rig.run(id);
-    EXPECT_EQ(state["toasts"][0].asString(), "Sync failed: the bank refused the request (HTTP 401)");
+    EXPECT_EQ(state["toasts"].asArray()[0].asString(), "Sync failed: the bank refused the request (HTTP 401)");
     EXPECT_EQ(call(*rig.table, "owner_state"), before);
     EXPECT_TRUE(rig.notice(id).isNull());
 }
@@ -187,7 +187,7 @@ TEST(FeedCommands, ANextLinkToAnotherHostIsNotFollowedAndTheRunFails) {
     const std::string before = call(*rig.table, "owner_state");
     const json::Value state = rig.run(id);
     EXPECT_EQ(elsewhere.requests.load(), 0);
-    EXPECT_EQ(state["toasts"][0].asString(),
+    EXPECT_EQ(state["toasts"].asArray()[0].asString(),
               "Sync failed: the bank pointed the next page at another address, so it was not read");
     EXPECT_EQ(call(*rig.table, "owner_state"), before);
 }
