@@ -79,7 +79,8 @@ json::Value connectionsJson(const json::Value& settings,
                         {"retired", std::move(retired)},
                         {"brokers", brokers},
                         {"labellers", labellers},
-                        {"busy", !running.empty()}};
+                        {"busy", !running.empty()},
+                        {"running", running}};
 }
 
 std::string removalQuestion(const ledger::LedgerData& ledger, std::string_view id) {

@@ -85,12 +85,17 @@ struct Rig {
                                              R"({"label":"My Up","token":")" + std::string(token) + R"("})"));
         return std::string(view["feeds"].asArray().back()["id"].asString());
     }
-    // Runs the connection and waits for the run to end; answers the run's state.
+    // Runs the connection and waits for the run to end; answers what the run handed over (its
+    // toasts and the review to open), gathered over every read of its state.
     json::Value run(const std::string& id) {
         call(*table, "connection_run", R"({"id":")" + id + R"("})");
+        json::Array toasts;
+        std::string review;
         for (int i = 0; i < 500; ++i) {
-            json::Value state = parsed(call(*table, "feeds_state"));
-            if (state["running"].asString().empty()) return state;
+            const json::Value state = parsed(call(*table, "feeds_state"));
+            for (const json::Value& t : state["toasts"].asArray()) toasts.push_back(t);
+            if (!state["review"].asString().empty()) review = std::string(state["review"].asString());
+            if (state["running"].asString().empty()) return json::Object{{"toasts", std::move(toasts)}, {"review", review}};
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ADD_FAILURE() << "the run never ended";
@@ -103,9 +108,10 @@ struct Rig {
         return {};
     }
     json::Value notice(const std::string& id) {
-        for (const json::Value& n : parsed(call(*table, "pref_get", R"({"key":"oxbel_notices"})")).isString()
-                                        ? parsed(std::string(parsed(call(*table, "pref_get", R"({"key":"oxbel_notices"})")).asString())).asArray()
-                                        : std::span<const json::Value>())
+        const json::Value stored = parsed(call(*table, "pref_get", R"({"key":"oxbel_notices"})"));
+        if (!stored.isString()) return {};
+        const json::Value notices = parsed(std::string(stored.asString()));
+        for (const json::Value& n : notices.asArray())
             if (n["data"]["key"].asString() == "import-review:" + id) return n;
         return {};
     }

@@ -284,7 +284,29 @@ export interface Commands {
   connection_run: { args: { id?: string }; result: ConnectionsView };
   connection_reset: { args: { id: string }; result: ConnectionsView };
   /** The run's progress; `toasts` and `review` (a notice key to open) are handed over once. */
-  feeds_state: { args: None; result: { running: string; toasts: string[]; review: string } };
+  feeds_state: { args: None; result: { running: string; toasts: string[]; review: string; step: unknown } };
+  /** The bank feed's steps, run by the host on its worker; `feeds_state` hands over the answer. */
+  feed_status: { args: None; result: ConnectionsView };
+  feed_link: { args: None; result: ConnectionsView };
+  feed_accounts: { args: None; result: ConnectionsView };
+  feed_finish: {
+    args: { chosen: string[]; history: string; joins: { bankAccountId: string; accountId: string }[] };
+    result: ConnectionsView;
+  };
+  /** Pairs the chosen bank accounts with hand-kept ones (no request leaves the device). */
+  feed_match: {
+    args: { chosen: string[]; history: string };
+    result:
+      | { error: string }
+      | {
+          pairs: { bankAccountId: string; bankName: string; accountId: string; accountName: string; reason: string; exact: boolean }[];
+          intro: string;
+        };
+  };
+  /** Pulls new rows for every bank-feed account: "new", "all", "fy" or "today". */
+  feed_sync: { args: { range: string }; result: ConnectionsView };
+  /** Looks for a newer feed event in the background and posts a notice when there is one. */
+  feed_check: { args: None; result: ConnectionsView };
   /** The Settings lists: each change is one undo step and answers its section; a refusal is the error, worded for a toast. */
   settings_profiles_view: { args: None; result: ProfilesSectionView };
   /** No oldName (or "") adds a profile; an empty name changes nothing. */

@@ -505,6 +505,8 @@ export interface ConnectionsView {
   labellers: boolean;
   /** A connection is being run: every Run button waits. */
   busy: boolean;
+  /** What runs: a connection's id, "all", "sync", or a step of connecting a bank; "" when idle. */
+  running: string;
 }
 
 /** The Tax screen (`tax_view`, and the answer of `tax_assign`): the gate while the year has rows

@@ -10,6 +10,7 @@ import { announceLedgerChange, useLedgerView } from '../../shell/ledgerChanges';
 import { toast } from '../../shell/toast';
 import { ConfirmDialog } from '../../widgets/ConfirmDialog';
 import { Field } from '../../widgets/Field';
+import { ConnectBankDialog } from './ConnectBankDialog';
 import { EditorDialog } from './EditorDialog';
 import type { SectionProps } from './sections';
 import './sections.css';
@@ -72,11 +73,13 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
   const { view, error, setView } = useLedgerView(readConnections, navCount);
   const [adding, setAdding] = useState(false);
   const [removing, setRemoving] = useState<{ id: string; text: string } | null>(null);
+  const [connecting, setConnecting] = useState(false);
+  const [range, setRange] = useState('new');
   const busy = view?.busy ?? false;
 
   // While a run goes on, ask how it is doing; when it ends, show what it said.
   useEffect(() => {
-    if (!busy) return;
+    if (!busy || connecting) return;
     const timer = setInterval(async () => {
       const state = await invoke('feeds_state', {});
       state.toasts.forEach((text) => toast(text));
@@ -87,7 +90,7 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
       }
     }, 400);
     return () => clearInterval(timer);
-  }, [busy]);
+  }, [busy, connecting]);
 
   async function act(action: () => Promise<ConnectionsView>) {
     try {
@@ -111,6 +114,31 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
 
   return (
     <div class="settings-section">
+      <div class="card settings-card">
+        <div class="settings-card-header">
+          <h2>Connect a bank</h2>
+          <span class="settings-card-actions">
+            {view && view.feeds.some((feed) => feed.bankFeed) && (
+              <>
+                <select aria-label="What to sync" value={range} disabled={busy} onChange={(e) => setRange((e.target as HTMLSelectElement).value)}>
+                  <option value="new">New since last sync</option>
+                  <option value="all">Everything the bank will give</option>
+                  <option value="fy">This financial year only</option>
+                  <option value="today">From today onwards</option>
+                </select>
+                <button type="button" class="button small" disabled={busy} onClick={() => void act(() => invoke('feed_sync', { range }))}>
+                  {view.running === 'sync' ? 'Syncing…' : 'Sync banks'}
+                </button>
+              </>
+            )}
+            <button type="button" class="button small primary" onClick={() => setConnecting(true)}>
+              Connect a bank
+            </button>
+          </span>
+        </div>
+        <p class="muted">Transactions arrive from your bank through an accredited open-banking provider.</p>
+      </div>
+
       <div class="card settings-card">
         <div class="settings-card-header">
           <h2>Bank feeds</h2>
@@ -229,6 +257,15 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
           onSaved={(next) => {
             setView(next);
             setAdding(false);
+            void announceLedgerChange();
+          }}
+        />
+      )}
+      {connecting && (
+        <ConnectBankDialog
+          onClose={() => setConnecting(false)}
+          onConnected={() => {
+            void readConnections().then(setView);
             void announceLedgerChange();
           }}
         />
