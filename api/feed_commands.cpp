@@ -177,7 +177,7 @@ public:
             std::lock_guard guard(session_->lock);
             backend = backendOf(session_->preferences, *secrets_);
         }
-        if (!backend->client->storedUser()) return cloud::cloudError("signed-out");
+        if (!backend->client->config().configured() || !backend->client->storedUser()) return cloud::cloudError("signed-out");
         arguments.insert(arguments.begin(), json::Member("action", action));
         return backend->client->invoke("bank-feed", json::Value(std::move(arguments)));
     }
@@ -381,6 +381,15 @@ public:
         return true;
     }
 
+    // Whether a check should run now: always on the timer, on the focus only once 30 minutes
+    // have passed since the last one.
+    bool checkDue(std::int64_t nowMs, bool onFocus) {
+        std::lock_guard guard(mutex_);
+        if (onFocus && lastCheckMs_ && nowMs - *lastCheckMs_ < feeds::kFeedCheckEveryMs) return false;
+        lastCheckMs_ = nowMs;
+        return true;
+    }
+
     // checkFeedEvents: a notice when the bank reported something newer than this device saw.
     void checkEvents() {
         std::unique_ptr<Backend> backend;
@@ -388,6 +397,7 @@ public:
             std::lock_guard guard(session_->lock);
             backend = backendOf(session_->preferences, *secrets_);
         }
+        if (!backend->client->config().configured()) return;
         const auto user = backend->client->storedUser();
         if (!user) return;
         auto rows = backend->client->select("bank_feed_events", "last_event, last_event_at", {{"user_id", user->id}});
@@ -522,6 +532,7 @@ private:
     std::string review_;
     json::Value step_;
     std::vector<feeds::BankAccount> offered_;
+    std::optional<std::int64_t> lastCheckMs_;
     std::function<Status(const std::string&)> openAddress_;
     std::thread worker_;
 };
@@ -714,8 +725,9 @@ void addFeedCommands(CommandTable& table, const Context& context, std::shared_pt
         const std::string range = optionalTextArg(a, "range").value_or("new");
         return startStep(s, f, "sync", [f, range] { f->syncFeeds(range); });
     });
-    add("feed_check", [](LedgerSession& s, const Service& f, const json::Value&) -> Reply {
-        f->start("check", [f] { f->checkEvents(); });
+    add("feed_check", [](LedgerSession& s, const Service& f, const json::Value& a) -> Reply {
+        const bool onFocus = a["onFocus"].isBool() && a["onFocus"].asBool();
+        if (f->checkDue(s.clock.nowMs(), onFocus)) f->start("check", [f] { f->checkEvents(); });
         return sectionView(s, *f);
     });
     add("feeds_state", [](LedgerSession&, const Service& f, const json::Value&) -> Reply { return f->takeState(); });

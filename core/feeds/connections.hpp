@@ -12,6 +12,7 @@
 //   pending mark becomes the last-synced one once the connection's review notice is gone (its
 //   rows applied). A failed run moves neither mark.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,8 @@ ledger::LedgerPtr settlePendingMarks(const ledger::LedgerPtr& ledger, ReviewOpen
     return out;
 }
 
+// How often the feed event check runs (and how long the focus waits after the last one).
+inline constexpr std::int64_t kFeedCheckEveryMs = 30LL * 60 * 1000;
 // The device's note of the newest feed event it has told the user about.
 inline constexpr std::string_view kFeedSeenKey = "oxbel_feed_seen_at";
 // True when `at` is a readable time and `seen` is absent, unreadable or earlier.

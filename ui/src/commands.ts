@@ -306,7 +306,7 @@ export interface Commands {
   /** Pulls new rows for every bank-feed account: "new", "all", "fy" or "today". */
   feed_sync: { args: { range: string }; result: ConnectionsView };
   /** Looks for a newer feed event in the background and posts a notice when there is one. */
-  feed_check: { args: None; result: ConnectionsView };
+  feed_check: { args: { onFocus: boolean }; result: ConnectionsView };
   /** The Settings lists: each change is one undo step and answers its section; a refusal is the error, worded for a toast. */
   settings_profiles_view: { args: None; result: ProfilesSectionView };
   /** No oldName (or "") adds a profile; an empty name changes nothing. */
