@@ -589,15 +589,19 @@ std::vector<std::string> tokenConnections(const ledger::LedgerData& ledger, std:
     return ids;
 }
 
-// {id} runs one connection; without an id, every listed one.
+// {id} runs one connection by its type; without an id, every listed one. A bank feed's run is a
+// sync of every bank-feed account.
 Reply run(LedgerSession& s, const Service& service, const json::Value& args) {
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
     const std::string only = optionalTextArg(args, "id").value_or("");
+    bool feedRun = only.empty();
     if (!only.empty()) {
         const auto connection = feeds::connectionById((*state)->settings, only);
         if (!connection) return Reply::failure("That connection is no longer there.");
-        if ((*connection)["type"].asString() != "upbank") {
+        const std::string_view type = (*connection)["type"].asString();
+        feedRun = type == "bankfeed";
+        if (type != "upbank" && !feedRun) {
             (void)s.apply([&](const ledger::LedgerPtr& current) {
                 return ledger::withSetting(current, "apiConnections",
                                            feeds::withConnectionMember(current->settings, only, "lastSync",
@@ -607,9 +611,13 @@ Reply run(LedgerSession& s, const Service& service, const json::Value& args) {
             return sectionView(s, *service);
         }
     }
+    bool anyFeed = false;
+    for (const json::Value& c : (*state)->settings["apiConnections"].asArray()) anyFeed = anyFeed || c["type"].asString() == "bankfeed";
     const std::vector<std::string> ids = tokenConnections(**state, only);
-    service->start(only.empty() ? "all" : only, [service, ids] {
+    const bool sync = feedRun && anyFeed;
+    service->start(only.empty() ? "all" : only, [service, ids, sync] {
         for (const std::string& id : ids) service->runUp(id);
+        if (sync) service->syncFeeds("new");
     });
     return sectionView(s, *service);
 }
