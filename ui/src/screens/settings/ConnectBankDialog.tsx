@@ -46,6 +46,20 @@ async function runStep<K extends StepCommand>(command: K, args: Commands[K]['arg
   }
 }
 
+/** A step's own button (reading `busy` while it runs) and "Cancel". */
+function StepActions(props: { busy: string; label: string; onGo: () => Promise<void>; onClose: () => void }) {
+  return (
+    <p class="settings-actions">
+      <button type="button" class="button primary" disabled={!!props.busy} onClick={() => void props.onGo()}>
+        {props.busy || props.label}
+      </button>
+      <button type="button" class="button" onClick={props.onClose}>
+        Cancel
+      </button>
+    </p>
+  );
+}
+
 type Stage = 'checking' | 'status' | 'consent' | 'choose' | 'adopt';
 
 export function ConnectBankDialog({ onClose, onConnected }: { onClose: () => void; onConnected: () => void }) {
@@ -228,14 +242,7 @@ export function ConnectBankDialog({ onClose, onConnected }: { onClose: () => voi
               Transactions in these accounts come from your bank, so they can’t be edited or deleted, only categorised and
               annotated. That’s what keeps Oxbel matching your statement.
             </p>
-            <p class="settings-actions">
-              <button type="button" class="button primary" disabled={!!busy} onClick={() => void track()}>
-                {busy || `Track ${count} account${count === 1 ? '' : 's'}`}
-              </button>
-              <button type="button" class="button" onClick={onClose}>
-                Cancel
-              </button>
-            </p>
+            <StepActions busy={busy} label={`Track ${count} account${count === 1 ? '' : 's'}`} onGo={track} onClose={onClose} />
           </>
         )}
         {stage === 'adopt' && (
@@ -276,14 +283,12 @@ export function ConnectBankDialog({ onClose, onConnected }: { onClose: () => voi
               Joining keeps the account’s name, so every transaction already in it stays where it is. From then on the bank
               feeds it, and it can no longer be typed into by hand.
             </p>
-            <p class="settings-actions">
-              <button type="button" class="button primary" disabled={!!busy} onClick={() => void finish(pairs.filter((p) => joins[p.bankAccountId]))}>
-                {busy || 'Continue'}
-              </button>
-              <button type="button" class="button" onClick={onClose}>
-                Cancel
-              </button>
-            </p>
+            <StepActions
+              busy={busy}
+              label="Continue"
+              onGo={() => finish(pairs.filter((p) => joins[p.bankAccountId]))}
+              onClose={onClose}
+            />
           </>
         )}
         {error && (
