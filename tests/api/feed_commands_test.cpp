@@ -101,9 +101,14 @@ struct Rig {
         ADD_FAILURE() << "the run never ended";
         return {};
     }
+    // The store as the host holds it: records, and each setting as its JSON text.
+    json::Value stored() {
+        const json::Value text = parsed(call(*table, "db_read"));
+        return parsed(std::string(text.asString()));
+    }
     json::Value connection(const std::string& id) {
-        const json::Value state = parsed(call(*table, "owner_state"));
-        for (const json::Value& c : state["ledger"]["apiConnections"].asArray())
+        const json::Value connections = parsed(std::string(stored()["settings"]["apiConnections"].asString()));
+        for (const json::Value& c : connections.asArray())
             if (c["id"].asString() == id) return c;
         return {};
     }
@@ -116,7 +121,10 @@ struct Rig {
         return {};
     }
     std::size_t transactions() {
-        return parsed(call(*table, "owner_state"))["ledger"]["transactions"].asArray().size();
+        std::size_t n = 0;
+        const json::Value store = stored();
+        for (const json::Value& r : store["records"].asArray()) n += r["collection"].asString() == "transactions";
+        return n;
     }
 };
 
@@ -175,10 +183,10 @@ TEST(FeedCommands, ARunAfterACancelledReviewOffersTheSameRowsAgainAndTheMarkMove
 TEST(FeedCommands, ARefusedTokenLeavesTheLedgerAndTheMarkAlone) {
     Rig rig;
     const std::string id = rig.addToken("up:yeah:bad-token-9999");
-    const std::string before = call(*rig.table, "owner_state");
+    const std::string before = call(*rig.table, "db_read");
     const json::Value state = rig.run(id);
     EXPECT_EQ(state["toasts"].asArray()[0].asString(), "Sync failed: the bank refused the request (HTTP 401)");
-    EXPECT_EQ(call(*rig.table, "owner_state"), before);
+    EXPECT_EQ(call(*rig.table, "db_read"), before);
     EXPECT_TRUE(rig.notice(id).isNull());
 }
 
@@ -191,12 +199,12 @@ TEST(FeedCommands, ANextLinkToAnotherHostIsNotFollowedAndTheRunFails) {
     });
     rig.bank.hostileNext = elsewhere.origin() + "/api/v1/transactions";
     const std::string id = rig.addToken("up:yeah:good-token-1234");
-    const std::string before = call(*rig.table, "owner_state");
+    const std::string before = call(*rig.table, "db_read");
     const json::Value state = rig.run(id);
     EXPECT_EQ(elsewhere.requests.load(), 0);
     EXPECT_EQ(state["toasts"].asArray()[0].asString(),
               "Sync failed: the bank pointed the next page at another address, so it was not read");
-    EXPECT_EQ(call(*rig.table, "owner_state"), before);
+    EXPECT_EQ(call(*rig.table, "db_read"), before);
 }
 
 }  // namespace
