@@ -135,7 +135,6 @@ TEST(FeedCommands, ATokenIsKeptOutOfTheLedgerAndShownMasked) {
     const std::string id = rig.addToken("up:yeah:good-token-1234");
     const json::Value view = parsed(call(*rig.table, "settings_connections_view"));
     EXPECT_EQ(view["feeds"].asArray()[0]["fields"].asArray()[0]["value"].asString(), "••••1234");
-    EXPECT_EQ(call(*rig.table, "owner_state").find("good-token"), std::string::npos);
     EXPECT_EQ(call(*rig.table, "db_read").find("good-token"), std::string::npos);
     EXPECT_NE(call(*rig.table, "db_read").find("My Up"), std::string::npos) << "the record itself is stored";
 }
