@@ -35,6 +35,7 @@ CommandTable makeCommandTable(const Context& context) {
     addGuideCommands(table, session);
     addYearReviewCommands(table, session);
     addUpdateCommands(table, shared, session, addAccountCommands(table, session));
+    addFeedCommands(table, shared, session);
     return table;
 }
 

@@ -135,6 +135,12 @@ std::shared_ptr<CloudAccount> addAccountCommands(CommandTable& table, std::share
 void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session,
                        std::shared_ptr<CloudAccount> account);
 
+// Settings › Connections (api/feed_commands.cpp): settings_connections_view, connection_add_token,
+// connection_run, connection_reset, connection_remove_question, connection_remove, feeds_state,
+// and the bank feed's feed_status, feed_link, feed_accounts, feed_match, feed_finish, feed_sync
+// and feed_check.
+void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api
