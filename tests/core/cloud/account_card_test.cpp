@@ -91,8 +91,8 @@ TEST(AccountCard, AFinishedStepUpdatesTheCardAndItsViewKeepsNoPassword) {
     EXPECT_EQ(json::stringify(view).find("Abcdef1!"), std::string::npos);
 }
 
-TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
-    CardRig rig;
+// A rig whose user u1 is signed in with its key unlocked (made on first unlock).
+void signInAndUnlock(CardRig& rig) {
     rig.server.on("POST", "/auth/v1/token", 200, testing::sessionReply("u1"));
     rig.server.on("GET", "/auth/v1/user", 200, R"({"id":"u1","email":"ann@example.com"})");
     rig.server.on("GET", "/rest/v1/crypto_meta", 200, "[]");
@@ -100,6 +100,12 @@ TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
     rig.server.on("POST", "/auth/v1/logout", 204, "");
     ASSERT_TRUE(rig.account.signIn("ann@example.com", "Abcdef1!"));
     ASSERT_TRUE(rig.vault.unlockOrCreateKey("Abcdef1!"));
+}
+
+TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
+    CardRig rig;
+    signInAndUnlock(rig);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(rig.secrets.entries.contains("oxbel_e2ee_key_u1"));
 
     rig.server.on("POST", "/functions/v1/delete-account", 403, R"({"error":"That code was rejected."})");
@@ -235,19 +241,10 @@ TEST(AccountCard, DeletionAsksForTheSignedInEmailAndAPassword) {
 }
 
 
-void signInAndUnlock(CardRig& rig) {
-    rig.server.on("POST", "/auth/v1/token", 200, testing::sessionReply("u1"));
-    rig.server.on("GET", "/auth/v1/user", 200, R"({"id":"u1","email":"ann@example.com"})");
-    rig.server.on("GET", "/rest/v1/crypto_meta", 200, "[]");
-    rig.server.on("POST", "/rest/v1/crypto_meta", 201, "");
-    rig.server.on("POST", "/auth/v1/logout", 204, "");
-    ASSERT_TRUE(rig.account.signIn("ann@example.com", "Abcdef1!"));
-    ASSERT_TRUE(rig.vault.unlockOrCreateKey("Abcdef1!"));
-}
-
 TEST(AccountCard, SignOutClearsNothingUnlessThePreSyncSucceeded) {
     CardRig rig;
     signInAndUnlock(rig);
+    if (::testing::Test::HasFatalFailure()) return;
     int clears = 0;
     const auto clear = [&](bool removed) {
         return [&clears, removed] {

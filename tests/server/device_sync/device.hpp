@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 
@@ -26,6 +25,7 @@
 #include "host/http_client.hpp"
 #include "host/owner_ports.hpp"
 #include "host/record_store.hpp"
+#include "tests/core/cloud/cloud_fakes.hpp"
 
 namespace oxbel::devicesync {
 
@@ -38,33 +38,6 @@ public:
 
 private:
     std::atomic<std::int64_t> ms_;
-};
-
-class MemorySecrets : public ports::SecretStore {
-public:
-    bool available() override { return true; }
-    std::optional<std::string> read(std::string_view name) override {
-        auto it = secrets_.find(std::string(name));
-        if (it == secrets_.end()) return std::nullopt;
-        return it->second;
-    }
-    Status write(std::string_view name, std::string_view secret) override {
-        secrets_[std::string(name)] = std::string(secret);
-        return success();
-    }
-    Status remove(std::string_view name) override {
-        secrets_.erase(std::string(name));
-        return success();
-    }
-    std::vector<std::string> names(std::string_view prefix) override {
-        std::vector<std::string> out;
-        for (const auto& [name, value] : secrets_)
-            if (name.starts_with(prefix)) out.push_back(name);
-        return out;
-    }
-
-private:
-    std::map<std::string, std::string> secrets_;
 };
 
 class QuietNotices : public ports::Notices {
@@ -115,7 +88,7 @@ struct Device {
     api::LedgerSession session;
     host::CurlHttpClient realHttp;
     FaultyHttp http{realHttp};
-    MemorySecrets secrets;
+    cloud::testing::MemorySecrets secrets;
     cloud::BackendClient backend;
     cloud::KeyVault vault;
     api::CloudSync sync;
