@@ -1,7 +1,5 @@
 #include "core/sync/loop_schedule.hpp"
 
-#include <algorithm>
-
 namespace oxbel::sync {
 
 void LoopSchedule::activate(std::int64_t now) {
@@ -48,11 +46,6 @@ std::optional<PassKind> LoopSchedule::due(std::int64_t now) {
 void LoopSchedule::passEnded(const std::optional<std::string>& synced) {
     running_ = false;
     if (synced && active_) lastSynced_ = *synced;
-}
-
-std::optional<std::int64_t> LoopSchedule::nextWake() const {
-    if (!active_) return std::nullopt;
-    return syncAt_ ? std::min(*syncAt_, pullAt_) : pullAt_;
 }
 
 }  // namespace oxbel::sync

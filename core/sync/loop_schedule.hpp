@@ -40,11 +40,8 @@ public:
     // The running pass ended; `synced` is the fingerprint of its result when it owes no push.
     void passEnded(const std::optional<std::string>& synced);
 
-    bool running() const { return running_; }
     std::optional<PassKind> waiting() const { return waiting_; }
     const std::string& lastSynced() const { return lastSynced_; }
-    // The next moment a timer fires, to sleep until (none while inactive).
-    std::optional<std::int64_t> nextWake() const;
 
 private:
     void request(PassKind kind);

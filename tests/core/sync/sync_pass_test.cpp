@@ -161,10 +161,11 @@ TEST(LoopSchedule, BecomingInactiveForgetsEverything) {
     loop.documentIs("B", 100);
     loop.deactivate();
     EXPECT_EQ(loop.due(5000), std::nullopt);
-    EXPECT_EQ(loop.nextWake(), std::nullopt);
     EXPECT_EQ(loop.lastSynced(), "");
     loop.activate(6000);
     EXPECT_EQ(loop.due(6000), PassKind::Pull);
+    loop.passEnded(std::nullopt);
+    EXPECT_EQ(loop.due(9000), std::nullopt) << "the change timer set before going inactive is gone";
 }
 
 }  // namespace
