@@ -139,7 +139,10 @@ public:
             std::lock_guard guard(mutex_);
             card_.progress = "Uploaded " + std::to_string(written) + " of " + std::to_string(total) + " records…";
         });
-        if (!pass) return pass.error();
+        if (!pass) {
+            showLockIfForgotten();
+            return pass.error();
+        }
         {
             std::lock_guard guard(mutex_);
             card_.lastSync = pass->at;
@@ -233,6 +236,14 @@ private:
         if (worker_.joinable()) worker_.join();
     }
 
+    // A pass that found the encryption reset on another device has forgotten the key: the card
+    // asks for the password again.
+    void showLockIfForgotten() {
+        if (vault_->hasKey()) return;
+        std::lock_guard guard(mutex_);
+        card_.unlocked = false;
+    }
+
     bool loopMayRun() {
         {
             std::lock_guard guard(session_->lock);
@@ -248,6 +259,7 @@ private:
         auto pass = kind == sync::PassKind::Sync ? sync_->syncPass() : sync_->pull();
         if (!pass) {
             std::cerr << "oxbel: Sync pass failed, will retry: " << pass.error().message << '\n';
+            showLockIfForgotten();
             return std::nullopt;
         }
         if (kind == sync::PassKind::Sync) {
