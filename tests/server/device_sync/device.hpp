@@ -46,22 +46,28 @@ public:
     void console(std::string_view) override {}
 };
 
-// Passes requests to the real client, except the one `failNext` picks.
+// Passes requests to the real client, except the one `failNext` picks; `rewriteReplies` changes
+// every answer before the client reads it (another server's way of writing the same data).
 class FaultyHttp : public ports::HttpClient {
 public:
+    using Rewrite = std::function<void(const ports::HttpRequest&, ports::HttpResponse&)>;
     explicit FaultyHttp(ports::HttpClient& real) : real_(real) {}
     Result<ports::HttpResponse> send(const ports::HttpRequest& request) override {
         if (fail_ && fail_(request)) {
             fail_ = nullptr;
             return Result<ports::HttpResponse>::failure("Connection reset by peer");
         }
-        return real_.send(request);
+        auto reply = real_.send(request);
+        if (reply && rewrite_) rewrite_(request, reply.value());
+        return reply;
     }
     void failNext(std::function<bool(const ports::HttpRequest&)> which) { fail_ = std::move(which); }
+    void rewriteReplies(Rewrite rewrite) { rewrite_ = std::move(rewrite); }
 
 private:
     ports::HttpClient& real_;
     std::function<bool(const ports::HttpRequest&)> fail_;
+    Rewrite rewrite_;
 };
 
 struct Device {

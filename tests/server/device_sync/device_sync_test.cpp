@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "core/ledger/document.hpp"
@@ -216,8 +217,8 @@ TEST(DeviceSync, RandomSchedulesConvergeOnTheNewestEdits) {
     }
 }
 
-// The server may write times as "+00:00" or with microseconds; a pull must read them as the same
-// versions, or every pull owes a push and the loop pushes for ever.
+// Another server may write times as "+00:00" or with microseconds; a pull must read them as the
+// same versions, or every pull owes a push and the loop pushes for ever.
 TEST(DeviceSync, ServerTimeFormsChangeNothingOnAPull) {
     Pair pair("timeforms");
     pair.a.change(adding(transaction("t1", "coffee")));
@@ -229,41 +230,32 @@ TEST(DeviceSync, ServerTimeFormsChangeNothingOnAPull) {
         });
     }
     fullPass(pair.a);
-    // Another writer puts every row back with the same moments in the server's own forms.
-    auto rows = pair.a.backend.select("records", "id, collection, data, updated_at, deleted_at");
-    ASSERT_TRUE(rows);
-    std::vector<json::Value> rewritten;
-    const auto serverForm = [](const json::Value& t) -> json::Value {
-        if (!t.isString()) return t;
-        std::string s(t.asString());  // "...:07.890Z" → "...:07.890123+00:00"
-        return json::Value(s.substr(0, s.size() - 1) + "000+00:00");
-    };
-    for (const json::Value& row : *rows) {
-        rewritten.push_back(json::Object{{"id", row["id"]},
-                                         {"collection", row["collection"]},
-                                         {"data", row["data"]},
-                                         {"updated_at", serverForm(row["updated_at"])},
-                                         {"deleted_at", serverForm(row["deleted_at"])}});
+    for (const char* form : {"000+00:00", "123+00:00"}) {
+        SCOPED_TRACE(form);
+        // "...:07.890Z" comes back as "...:07.890000+00:00" (or with microseconds past the millisecond).
+        pair.a.http.rewriteReplies([form](const ports::HttpRequest& request, ports::HttpResponse& reply) {
+            if (request.method != "GET" || (request.url.find("/rest/v1/records") == std::string::npos &&
+                                            request.url.find("/rest/v1/user_settings") == std::string::npos))
+                return;
+            static const std::regex time(R"re(("(?:updated_at|deleted_at)"\s*:\s*"[^"]*)Z")re");
+            std::string rewritten = std::regex_replace(reply.body, time, std::string("$01") + form + "\"");
+            ASSERT_TRUE(rewritten != reply.body) << "the reply carries times";
+            reply.body = std::move(rewritten);
+        });
+        const ledger::LedgerPtr before = pair.a.document();
+        const std::string fingerprint = sync::fingerprint(*owner::outgoingLedger(before));
+        auto pulled = pair.a.sync.pull();
+        pair.a.http.rewriteReplies(nullptr);
+        ASSERT_TRUE(pulled) << pulled.error().message;
+        EXPECT_FALSE(pulled->owesPush);
+        ASSERT_TRUE(pulled->synced.has_value());
+        EXPECT_EQ(*pulled->synced, fingerprint);
+        const ledger::LedgerPtr after = pair.a.document();
+        EXPECT_EQ(sync::fingerprint(*owner::outgoingLedger(after)), fingerprint);
+        ASSERT_EQ(ledger::items(after->transactions).size(), 1u);
+        EXPECT_EQ(ledger::items(after->transactions)[0], ledger::items(before->transactions)[0]) << "the record object is untouched";
+        for (const auto& c : pulled->counts) EXPECT_EQ(c.updated + c.added + c.conflicts + c.localOnly, 0);
     }
-    ASSERT_TRUE(pair.a.backend.upsert("records", rewritten, "user_id,id"));
-    auto settings = pair.a.backend.select("user_settings", "data, updated_at");
-    ASSERT_TRUE(settings && settings->size() == 1);
-    ASSERT_TRUE(pair.a.backend.upsert(
-        "user_settings", {json::Object{{"data", (*settings)[0]["data"]}, {"updated_at", serverForm((*settings)[0]["updated_at"])}}},
-        "user_id"));
-
-    const ledger::LedgerPtr before = pair.a.document();
-    const std::string fingerprint = sync::fingerprint(*owner::outgoingLedger(before));
-    auto pulled = pair.a.sync.pull();
-    ASSERT_TRUE(pulled) << pulled.error().message;
-    EXPECT_FALSE(pulled->owesPush);
-    ASSERT_TRUE(pulled->synced.has_value());
-    EXPECT_EQ(*pulled->synced, fingerprint);
-    const ledger::LedgerPtr after = pair.a.document();
-    EXPECT_EQ(sync::fingerprint(*owner::outgoingLedger(after)), fingerprint);
-    ASSERT_EQ(ledger::items(after->transactions).size(), 1u);
-    EXPECT_EQ(ledger::items(after->transactions)[0], ledger::items(before->transactions)[0]) << "the record object is untouched";
-    for (const auto& c : pulled->counts) EXPECT_EQ(c.updated + c.added + c.conflicts + c.localOnly, 0);
 }
 
 // A push that breaks at the third slice (rows 1,000 to 1,200) leaves the first two written; the
