@@ -17,27 +17,24 @@ constexpr const char* kNow = "2025-06-01T00:00:00.000Z";
 
 records::MergeForm cloudOf(std::string_view text) { return records::MergeForm{records::documentFromJson(jsonOf(text))}; }
 
+// A ledger of two transactions (in the order given), one loan tombstone and a settings time.
+ledger::LedgerPtr twoRows(const std::string& first, const std::string& second) {
+    return ledgerOf(R"({"transactions": [)" + first + "," + second + R"(],
+      "_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-03T00:00:00.000Z"}],
+      "settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})");
+}
+
 TEST(Fingerprint, DependsOnVersionsOnlyNotOrderOrContents) {
-    const auto a = ledgerOf(R"({"transactions": [
-        {"id": "t1", "amount": 1, "updatedAt": "2025-01-01T00:00:00.000Z"},
-        {"id": "t2", "amount": 2, "updatedAt": "2025-01-02T00:00:00.000Z"}],
-      "_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-03T00:00:00.000Z"}],
-      "settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})");
-    const auto reordered = ledgerOf(R"({"transactions": [
-        {"id": "t2", "amount": 99, "updatedAt": "2025-01-02T00:00:00.000Z"},
-        {"id": "t1", "amount": 1, "updatedAt": "2025-01-01T00:00:00.000Z"}],
-      "_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-03T00:00:00.000Z"}],
-      "settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})");
-    EXPECT_EQ(fingerprint(*a), fingerprint(*reordered));
+    const std::string t1 = R"({"id": "t1", "amount": 1, "updatedAt": "2025-01-01T00:00:00.000Z"})";
+    const std::string t2 = R"({"id": "t2", "amount": 2, "updatedAt": "2025-01-02T00:00:00.000Z"})";
+    const auto a = twoRows(t1, t2);
+    EXPECT_EQ(fingerprint(*a), fingerprint(*twoRows(R"({"id": "t2", "amount": 99, "updatedAt": "2025-01-02T00:00:00.000Z"})", t1)))
+        << "reordered, one amount changed without a new stamp";
     EXPECT_EQ(fingerprint(*a),
               "settings2025-01-04T00:00:00.000Z|transactionst12025-01-01T00:00:00.000Z|"
               "transactionst22025-01-02T00:00:00.000Z|xl92025-01-03T00:00:00.000Z");
-    const auto edited = ledgerOf(R"({"transactions": [
-        {"id": "t1", "amount": 1, "updatedAt": "2025-01-05T00:00:00.000Z"},
-        {"id": "t2", "amount": 2, "updatedAt": "2025-01-02T00:00:00.000Z"}],
-      "_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-03T00:00:00.000Z"}],
-      "settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})");
-    EXPECT_NE(fingerprint(*a), fingerprint(*edited));
+    EXPECT_NE(fingerprint(*a), fingerprint(*twoRows(R"({"id": "t1", "amount": 1, "updatedAt": "2025-01-05T00:00:00.000Z"})", t2)))
+        << "an edit moves it";
 }
 
 // A pull whose rows come back with the server's own time forms ("+00:00", microseconds) must
