@@ -56,7 +56,8 @@ async function settled(page) {
   });
 }
 
-test('signs up with the mailed code, locks, signs out and signs back in', { timeout: 180000 }, async (t) => {
+/** The app in browser mode on a fresh data folder, pointed at the stack, its first screen shown. */
+async function openApp(t) {
   const scratch = scratchFolder(t);
   const { address } = await startServing(t, join(scratch, 'data'), 0, {
     OXBEL_BACKEND_URL: stack.baseUrl,
@@ -68,6 +69,11 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   const page = context.pages()[0] ?? (await context.newPage());
   await page.goto(address);
   await page.locator('main .screen').first().waitFor({ timeout: 20000 });
+  return page;
+}
+
+test('signs up with the mailed code, locks, signs out and signs back in', { timeout: 180000 }, async (t) => {
+  const page = await openApp(t);
   await openSettingsSection(page, 'Accounts');
   const card = page.locator('.account-card');
   await card.getByText('Oxbel works fully without an account.', { exact: false }).waitFor();
@@ -208,17 +214,7 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
 });
 
 test('syncs now, signs out only after a pass, and resets a forgotten password from this device', { timeout: 180000 }, async (t) => {
-  const scratch = scratchFolder(t);
-  const { address } = await startServing(t, join(scratch, 'data'), 0, {
-    OXBEL_BACKEND_URL: stack.baseUrl,
-    OXBEL_BACKEND_ANON_KEY: stack.anonKey,
-    OXBEL_TEST_LOOPBACK_HTTP: '1',
-    OXBEL_TEST_MEMORY_SECRETS: '1',
-  });
-  const context = await launchBrowser(t, scratch);
-  const page = context.pages()[0] ?? (await context.newPage());
-  await page.goto(address);
-  await page.locator('main .screen').first().waitFor({ timeout: 20000 });
+  const page = await openApp(t);
   const backup = JSON.stringify({
     transactions: [
       { id: 't1', date: '2025-03-04', type: 'expense', amount: 4.5, description: 'Coffee' },

@@ -112,6 +112,30 @@ function RuleList({ rules, attempts }: { rules: PasswordRuleView[]; attempts: nu
   );
 }
 
+/** The "New password" and "Confirm new password" fields with the rule list under them. */
+function NewPasswordPair(props: {
+  password: string;
+  confirm: string;
+  setPassword: (value: string) => void;
+  setConfirm: (value: string) => void;
+  rules: PasswordRuleView[];
+  attempts: number;
+}) {
+  return (
+    <>
+      <label>
+        New password
+        <input type="password" autoComplete="new-password" value={props.password} onInput={(e) => props.setPassword(e.currentTarget.value)} />
+      </label>
+      <label>
+        Confirm new password
+        <input type="password" autoComplete="new-password" value={props.confirm} onInput={(e) => props.setConfirm(e.currentTarget.value)} />
+      </label>
+      <RuleList rules={props.rules} attempts={props.attempts} />
+    </>
+  );
+}
+
 function ResetSection({ card, run }: { card: AccountCardView; run: (step: Promise<AccountCardView>) => void }) {
   const [code, setCode] = useState('');
   const [password, setPassword] = useState('');
@@ -137,15 +161,7 @@ function ResetSection({ card, run }: { card: AccountCardView; run: (step: Promis
           reset(false);
         }}
       >
-        <label>
-          New password
-          <input type="password" autoComplete="new-password" value={password} onInput={(e) => setPassword(e.currentTarget.value)} />
-        </label>
-        <label>
-          Confirm new password
-          <input type="password" autoComplete="new-password" value={confirm} onInput={(e) => setConfirm(e.currentTarget.value)} />
-        </label>
-        <RuleList rules={rules} attempts={card.attempts} />
+        <NewPasswordPair password={password} confirm={confirm} setPassword={setPassword} setConfirm={setConfirm} rules={rules} attempts={card.attempts} />
         {card.reset.warning && (
           <div class="account-banner account-banner-danger" role="alert">
             <strong>This device has no transactions.</strong>
@@ -506,15 +522,14 @@ export function AccountCard() {
           >
             <h3>Change password</h3>
             <p>Your encryption key is re-wrapped under the new password. Your synced records are not re-uploaded.</p>
-            <label>
-              New password
-              <input type="password" autoComplete="new-password" value={newPassword} onInput={(e) => setNewPassword(e.currentTarget.value)} />
-            </label>
-            <label>
-              Confirm new password
-              <input type="password" autoComplete="new-password" value={newConfirm} onInput={(e) => setNewConfirm(e.currentTarget.value)} />
-            </label>
-            <RuleList rules={newRules} attempts={card.attempts} />
+            <NewPasswordPair
+              password={newPassword}
+              confirm={newConfirm}
+              setPassword={setNewPassword}
+              setConfirm={setNewConfirm}
+              rules={newRules}
+              attempts={card.attempts}
+            />
             <div class="settings-actions">
               <button type="submit" class="button primary" disabled={busy}>
                 {card.busy === 'changePassword' ? 'Working…' : 'Change password'}
