@@ -31,6 +31,7 @@ CommandTable makeCommandTable(const Context& context) {
     addSettingsAccountsCommands(table, session);
     addExportCommands(table, session);
     addInboxCommands(table, session);
+    addImportReviewCommands(table, session);
     addUpdateCommands(table, shared, session);
     addLoanCommands(table, session);
     addGuideCommands(table, session);

@@ -116,6 +116,10 @@ void addSettingsDataCommands(CommandTable& table, const Context& context, std::s
 // The Inbox screen: inbox_view, notice_open, notice_remove, inbox_mark_all_read.
 void addInboxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The import review of bank rows waiting in an "import-review" notice: import_review_open,
+// import_review_apply, import_review_auto.
+void addImportReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // Updates and what's new: installation_check, whats_new, update_check/state/install, app_restart
 // and the reinstall question.
 void addUpdateCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);

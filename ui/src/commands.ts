@@ -17,7 +17,7 @@ import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickV
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
 import type { ReinstallQuestion, UpdateState, WhatsNew } from './viewmodels';
-import type { InboxView, NoticeView } from './viewmodels';
+import type { ImportReviewDone, ImportReviewView, InboxView, NoticeView } from './viewmodels';
 import type { DailyInsightsView, InsightsView } from './viewmodels';
 import type { CalculatorValues, CalculatorView, LoanFormValues, LoanFormView, LoanScheduleView, LoansView, TextRun } from './viewmodels';
 import type { InvestmentsView, SalePreview, TradesPreview } from './viewmodels';
@@ -315,6 +315,9 @@ export interface Commands {
   notice_open: { args: { id: string } | { key: string }; result: NoticeView | null };
   notice_remove: { args: { id: string }; result: InboxView };
   inbox_mark_all_read: { args: None; result: InboxView };
+  import_review_open: { args: { key: string }; result: ImportReviewView };
+  import_review_apply: { args: { key: string; decisions: Record<string, 'merge' | 'unsure'> }; result: ImportReviewDone };
+  import_review_auto: { args: { key: string }; result: ImportReviewDone };
   /** At start: "same", "updated", "reinstalled", "first" or "unknown"; a reinstall leaves its question pending. */
   installation_check: { args: None; result: { status: string } };
   /** The release notes to show now; marks the running version seen and posts the "whatsnew" notice. */
