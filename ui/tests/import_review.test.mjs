@@ -18,7 +18,7 @@ function backup() {
         date: '2025-03-09',
         type: 'expense',
         amount: 45,
-        category: 'Dining',
+        category: 'Food & Drink',
         categorySource: 'user',
         description: 'Cafe Luna',
         notes: 'with Sam',
@@ -86,7 +86,7 @@ test('bank rows from an Inbox notice: a cancelled review keeps them, a merged tw
   const pair = page.getByRole('dialog', { name: 'Same transaction?' });
   await pair.getByText('1 of 1', { exact: true }).waitFor();
   await pair.getByText('100% match').waitFor();
-  assert.match(await pair.locator('section[aria-label="Yours"]').textContent(), /Cafe Luna.*\$45\.00 · Everyday.*Dining.*Personal.*“with Sam”/);
+  assert.match(await pair.locator('section[aria-label="Yours"]').textContent(), /Cafe Luna.*\$45\.00 · Everyday.*Food & Drink.*Personal.*“with Sam”/);
   assert.match(await pair.locator('section[aria-label="Synced"]').textContent(), /CAFE LUNA SYDNEY/);
   await pair.getByRole('button', { name: 'Merge' }).click();
   await pair.waitFor({ state: 'detached' });
@@ -103,7 +103,7 @@ test('bank rows from an Inbox notice: a cancelled review keeps them, a merged tw
   await page.locator('.sidebar').getByText('Transactions').click();
   const rows = page.locator('tr.tx-row');
   await rows.filter({ hasText: 'CAFE LUNA SYDNEY' }).waitFor({ timeout: 20000 });
-  assert.match(await rows.filter({ hasText: 'CAFE LUNA SYDNEY' }).textContent(), /Dining/, 'the category moved onto the bank row');
+  assert.match(await rows.filter({ hasText: 'CAFE LUNA SYDNEY' }).textContent(), /Food & Drink/, 'the category moved onto the bank row');
   assert.equal(await rows.filter({ hasText: 'Cafe Luna' }).filter({ hasNotText: 'SYDNEY' }).count(), 0, 'the typed copy is gone');
   assert.equal(await rows.filter({ hasText: 'BAKERY' }).count(), 1);
   assert.deepEqual(violations, []);

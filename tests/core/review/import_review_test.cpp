@@ -160,11 +160,12 @@ TEST(ApplyDecisions, UnsureAndUndecidedPairsKeepBothCopies) {
 TEST(ApplyDecisions, AddedRowsGoThroughTheLearnedCategoryPass) {
     const auto ledger = ledgerFrom(R"(
         account A {"name": "Everyday"}
-        settings {"merchantCategories": {"cafe luna": {"category": "Dining", "by": "user"}}})");
+        settings {"merchantCategories": {"cafe luna": {"category": "Groceries", "by": "user"}}})");
     const auto incoming = txLine(R"(b1 2025-03-10 expense 5 A {"description": "CAFE LUNA", "category": "Other", "categorySource": "auto"})");
     testing::CountingRandom random;
     const ReviewOutcome outcome = applyDecisions(ledger, findTwins({incoming}, {}), {}, kNow, random);
-    EXPECT_EQ(row(outcome.ledger, "b1").category, "Dining");
+    EXPECT_EQ(row(outcome.ledger, "b1").category, "Groceries");
+    EXPECT_EQ(row(outcome.ledger, "b1").categorySource, "merchant");
 }
 
 TEST(ApplyDecisions, AutomaticallyMergesOnlyHighPairsAndSendsTheRestToTheInbox) {
