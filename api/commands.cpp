@@ -37,6 +37,7 @@ CommandTable makeCommandTable(const Context& context) {
     addGuideCommands(table, session);
     addYearReviewCommands(table, session);
     addAccountCommands(table, session);
+    addFeedCommands(table, shared, session);
     return table;
 }
 

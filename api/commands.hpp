@@ -128,6 +128,12 @@ void addUpdateCommands(CommandTable& table, const Context& context, std::shared_
 // the encrypted data, the password lock and the server's address.
 void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// Settings › Connections (api/feed_commands.cpp): settings_connections_view, connection_add_token,
+// connection_run, connection_reset, connection_remove_question, connection_remove, feeds_state,
+// and the bank feed's feed_status, feed_link, feed_accounts, feed_match, feed_finish, feed_sync
+// and feed_check.
+void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api

@@ -1,6 +1,6 @@
-// The Data, Appearance, Privacy & legal and Connections sections of Settings. Each answers the
-// core's view model; the page sends only what the user chose (a date, a format, a document id, a
-// connection id), never a path or an address.
+// The Data, Appearance and Privacy & legal sections of Settings. Each answers the core's view
+// model; the page sends only what the user chose (a date, a format, a document id), never a path
+// or an address.
 
 #include <array>
 #include <iostream>
@@ -11,10 +11,8 @@
 #include "api/ledger_session.hpp"
 #include "core/legal/documents.hpp"
 #include "core/owner/restore.hpp"
-#include "core/owner/undo_steps.hpp"
 #include "core/views/owner_state.hpp"
 #include "core/views/settings_appearance.hpp"
-#include "core/views/settings_connections.hpp"
 #include "core/views/settings_data.hpp"
 #include "core/views/settings_privacy.hpp"
 #include "host/backups.hpp"
@@ -97,33 +95,10 @@ Reply openDocument(const SectionServices& services, const json::Value& args) {
     return json::Value();
 }
 
-// {id}: takes the connection out of the ledger's list, as one undo step.
-Reply removeConnection(LedgerSession& session, const json::Value& args) {
-    auto id = textArg(args, "id");
-    if (!id) return Reply::failure(id.error());
-    auto state = loadedLedger(session.owner);
-    if (!state) return Reply::failure(state.error());
-    auto settings = views::withoutConnection((*state)->settings, *id);
-    if (!settings) return Reply::failure("That connection is no longer there.");
-    session.applyUndoable(std::string(owner::kRemoveConnectionStep), [&](const ledger::LedgerPtr& current) {
-        auto next = std::make_shared<ledger::LedgerData>(*current);
-        next->settings = *settings;
-        return ledger::LedgerPtr(next);
-    }, {"apiConnections"});
-    return views::connectionsJson(session.owner.state()->settings);
-}
-
-Reply connectionsView(LedgerSession& session, const json::Value&) {
-    auto state = loadedLedger(session.owner);
-    if (!state) return Reply::failure(state.error());
-    return views::connectionsJson((*state)->settings);
-}
-
 }  // namespace
 
 // settings_data_view, backup_restore_daily {date}; settings_appearance_view, date_format_set
-// {format}, widget_layout_reset; settings_privacy_view, report_problem, open_document {id};
-// settings_connections_view, connection_remove {id}.
+// {format}, widget_layout_reset; settings_privacy_view, report_problem, open_document {id}.
 void addSettingsDataCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session) {
     auto services = std::make_shared<const SectionServices>(
         SectionServices{context.dataDir, servicesOf(context), context.openAddress});
@@ -138,8 +113,6 @@ void addSettingsDataCommands(CommandTable& table, const Context& context, std::s
         [](LedgerSession&, const json::Value&) -> Reply { return views::privacySectionJson(kPublisher); });
     add("report_problem", [services](LedgerSession&, const json::Value&) { return reportProblem(*services); });
     add("open_document", [services](LedgerSession&, const json::Value& args) { return openDocument(*services, args); });
-    add("settings_connections_view", connectionsView);
-    add("connection_remove", removeConnection);
 }
 
 }  // namespace oxbel::api

@@ -7,13 +7,16 @@
 //   (a broker or an AI labeller), among the retired.
 // - A type this version does not know shows its type text ("Unknown" when it has none); nothing
 //   about a connection is dropped for being unfamiliar.
-// - Credentials are never part of this view: they are not in the ledger.
+// - Credentials are never part of this view in the clear: a stored value shows as "••••" and
+//   its last four characters at most.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/json/value.hpp"
+#include "core/ledger/records.hpp"
 
 namespace oxbel::views {
 
@@ -28,8 +31,15 @@ struct ConnectionType {
 // The known type `id`, or none.
 std::optional<ConnectionType> connectionType(std::string_view id);
 
-// `settings`: the ledger's settings (their `apiConnections`).
-json::Value connectionsJson(const json::Value& settings);
+// `settings`: the ledger's settings (their `apiConnections`). `credentials` gives a connection's
+// stored field values by its id; they appear only masked. `running`: the id of the connection
+// being run, "" when none.
+json::Value connectionsJson(const json::Value& settings,
+                            const std::function<json::Value(std::string_view id)>& credentials = {},
+                            std::string_view running = {});
+
+// The question asked before connection `id` goes: "Remove connection “…”?" and what goes with it.
+std::string removalQuestion(const ledger::LedgerData& ledger, std::string_view id);
 
 // The settings with the connection `id` taken out of `apiConnections`; none when no connection has
 // that id.

@@ -296,6 +296,9 @@ void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
         {"id": "c1", "type": "upbank", "label": "Up", "lastSync": "2025-03-04T05:06:07Z"},
         {"id": "c2", "type": "moomoo", "label": "Moo"}]})").value.value();
     samples.add("settingsConnections", "ConnectionsView", views::connectionsJson(connections));
+    samples.add("settingsConnectionsRunning", "ConnectionsView",
+                views::connectionsJson(connections, [](std::string_view) { return json::parse(R"({"token":"up:yeah:0123456789"})").value.value(); },
+                                       "c1"));
     cloud::CardState card;
     card.serverConfigured = true;
     card.user = cloud::User{"u1", "ann@example.com", ""};

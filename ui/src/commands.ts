@@ -275,8 +275,38 @@ export interface Commands {
   account_server: { args: None; result: { url: string; anonKey: string } };
   /** Saves the address (https, or loopback http in tests); a refusal is the error. */
   account_set_server: { args: { url: string; anonKey: string }; result: { url: string } };
-  /** Takes the connection out of the ledger as one undo step. */
+  /** Removes the connection, its credentials and what it downloaded (one undo step when nothing was). */
   connection_remove: { args: { id: string }; result: ConnectionsView };
+  connection_remove_question: { args: { id: string }; result: { text: string } };
+  /** Saves a token connection; a form problem comes back as `error`. */
+  connection_add_token: { args: { label: string; token: string }; result: ConnectionsView | { error: string } };
+  /** Starts a run of one connection, or of every listed one without an id. */
+  connection_run: { args: { id?: string }; result: ConnectionsView };
+  connection_reset: { args: { id: string }; result: ConnectionsView };
+  /** The run's progress; `toasts` and `review` (a notice key to open) are handed over once. */
+  feeds_state: { args: None; result: { running: string; toasts: string[]; review: string; step: unknown } };
+  /** The bank feed's steps, run by the host on its worker; `feeds_state` hands over the answer. */
+  feed_status: { args: None; result: ConnectionsView };
+  feed_link: { args: None; result: ConnectionsView };
+  feed_accounts: { args: None; result: ConnectionsView };
+  feed_finish: {
+    args: { chosen: string[]; history: string; joins: { bankAccountId: string; accountId: string }[] };
+    result: ConnectionsView;
+  };
+  /** Pairs the chosen bank accounts with hand-kept ones (no request leaves the device). */
+  feed_match: {
+    args: { chosen: string[]; history: string };
+    result:
+      | { error: string }
+      | {
+          pairs: { bankAccountId: string; bankName: string; accountId: string; accountName: string; reason: string; exact: boolean }[];
+          intro: string;
+        };
+  };
+  /** Pulls new rows for every bank-feed account: "new", "all", "fy" or "today". */
+  feed_sync: { args: { range: string }; result: ConnectionsView };
+  /** Looks for a newer feed event in the background and posts a notice when there is one. */
+  feed_check: { args: { onFocus: boolean }; result: ConnectionsView };
   /** The Settings lists: each change is one undo step and answers its section; a refusal is the error, worded for a toast. */
   settings_profiles_view: { args: None; result: ProfilesSectionView };
   /** No oldName (or "") adds a profile; an empty name changes nothing. */

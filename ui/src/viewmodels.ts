@@ -489,11 +489,24 @@ export interface PasswordRuleView {
 
 /** Settings › Connections (`settings_connections_view`). */
 export interface ConnectionsView {
-  feeds: { id: string; label: string; type: string; lastRun: string }[];
+  /** `fields`: each stored credential by its label, masked; `running`: this one is being run. */
+  feeds: {
+    id: string;
+    label: string;
+    type: string;
+    fields: { label: string; value: string }[];
+    lastRun: string;
+    running: boolean;
+    bankFeed: boolean;
+  }[];
   /** Brokers and AI labellers no longer run; `detail` is the type and the stored-credentials note. */
   retired: { id: string; label: string; detail: string }[];
   brokers: boolean;
   labellers: boolean;
+  /** A connection is being run: every Run button waits. */
+  busy: boolean;
+  /** What runs: a connection's id, "all", "sync", or a step of connecting a bank; "" when idle. */
+  running: string;
 }
 
 /** The Tax screen (`tax_view`, and the answer of `tax_assign`): the gate while the year has rows

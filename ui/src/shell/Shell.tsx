@@ -23,6 +23,7 @@ import { startTourEvent, type StartTourDetail } from '../guide/startTour';
 import type { SetupView } from '../viewmodels';
 import { toast } from './toast';
 import { type Theme, useNavigation, useShellState, useTheme, useVersion } from './useShell';
+import { useFeedCheck } from './useFeedCheck';
 import { useUpdates } from './useUpdates';
 import { ReinstallDialog, UpdateDialog, UpdatePill, WhatsNewDialog } from '../dialogs/Updates';
 import type { ReinstallQuestion, ReleaseNotesEntry } from '../viewmodels';
@@ -56,6 +57,7 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
   const [importing, setImporting] = useState(false);
   const [review, setReview] = useState<Review>(null);
   const updates = useUpdates();
+  useFeedCheck();
   const [updateOpen, setUpdateOpen] = useState(false);
   const [reinstall, setReinstall] = useState<ReinstallQuestion | null>(null);
   const [whatsNew, setWhatsNew] = useState<ReleaseNotesEntry[] | null>(null);

@@ -1,21 +1,112 @@
-// Settings › Connections: the bank feeds held in the ledger and, apart, the retired connections,
-// which can only be removed. Running feeds and adding tokens come with the feeds themselves.
+// Settings › Connections: the bank feeds held in the ledger with their masked credentials, runs
+// and resets, the "Add API connection" dialog and, apart, the retired connections, which can only
+// be removed. A run goes on in the host; this section asks `feeds_state` until it ends, shows its
+// toasts and opens the review of the rows it brought.
 
+import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../../bridge';
+import type { ConnectionsView } from '../../viewmodels';
 import { announceLedgerChange, useLedgerView } from '../../shell/ledgerChanges';
 import { toast } from '../../shell/toast';
+import { ConfirmDialog } from '../../widgets/ConfirmDialog';
+import { Field } from '../../widgets/Field';
+import { ConnectBankDialog } from './ConnectBankDialog';
+import { EditorDialog } from './EditorDialog';
 import type { SectionProps } from './sections';
 import './sections.css';
 
 const readConnections = () => invoke('settings_connections_view', {});
+const UP_LABEL = 'Up Bank';
+
+function AddTokenDialog({ onSaved, onClose }: { onSaved: (view: ConnectionsView) => void; onClose: () => void }) {
+  const [label, setLabel] = useState(UP_LABEL);
+  const [token, setToken] = useState('');
+  const [error, setError] = useState('');
+
+  async function save() {
+    try {
+      const answer = await invoke('connection_add_token', { label, token });
+      if ('error' in answer) setError(answer.error);
+      else onSaved(answer);
+    } catch (e) {
+      setError(String(e));
+    }
+  }
+
+  return (
+    <EditorDialog
+      title="Add API connection"
+      width={440}
+      saveLabel="Save connection"
+      onSave={() => void save()}
+      onClose={onClose}
+      error={error}
+      formClass="connection-form"
+    >
+      <Field label="Connection type">
+        <select value="upbank">
+          <option value="upbank">{UP_LABEL}</option>
+        </select>
+      </Field>
+      <Field label="Display name">
+        <input
+          type="text"
+          placeholder="e.g. My Up Bank"
+          value={label}
+          onInput={(e) => setLabel((e.target as HTMLInputElement).value)}
+        />
+      </Field>
+      <Field label="API token">
+        <input
+          type="password"
+          autocomplete="off"
+          placeholder="up:yeah:…"
+          value={token}
+          onInput={(e) => setToken((e.target as HTMLInputElement).value)}
+        />
+      </Field>
+    </EditorDialog>
+  );
+}
 
 export default function ConnectionsSection({ navCount }: SectionProps) {
   const { view, error, setView } = useLedgerView(readConnections, navCount);
+  const [adding, setAdding] = useState(false);
+  const [removing, setRemoving] = useState<{ id: string; text: string } | null>(null);
+  const [connecting, setConnecting] = useState(false);
+  const [range, setRange] = useState('new');
+  const busy = view?.busy ?? false;
 
-  async function remove(id: string) {
+  // While a run goes on, ask how it is doing; when it ends, show what it said.
+  useEffect(() => {
+    if (!busy || connecting) return;
+    const timer = setInterval(async () => {
+      const state = await invoke('feeds_state', {});
+      state.toasts.forEach((text) => toast(text));
+      if (state.review) window.dispatchEvent(new CustomEvent('oxbel:import-review', { detail: { key: state.review } }));
+      if (!state.running) {
+        setView(await readConnections());
+        await announceLedgerChange();
+      }
+    }, 400);
+    return () => clearInterval(timer);
+  }, [busy, connecting]);
+
+  async function act(action: () => Promise<ConnectionsView>) {
     try {
-      setView(await invoke('connection_remove', { id }));
+      setView(await action());
+      const state = await invoke('feeds_state', {});
+      state.toasts.forEach((text) => toast(text));
       await announceLedgerChange();
+    } catch (e) {
+      toast(String(e));
+    }
+  }
+
+  async function askRemoval(id: string) {
+    try {
+      const { text } = await invoke('connection_remove_question', { id });
+      setRemoving({ id, text });
     } catch (e) {
       toast(String(e));
     }
@@ -24,9 +115,45 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
   return (
     <div class="settings-section">
       <div class="card settings-card">
-        <h2>Bank feeds</h2>
+        <div class="settings-card-header">
+          <h2>Connect a bank</h2>
+          <span class="settings-card-actions">
+            {view && view.feeds.some((feed) => feed.bankFeed) && (
+              <>
+                <select aria-label="What to sync" value={range} disabled={busy} onChange={(e) => setRange((e.target as HTMLSelectElement).value)}>
+                  <option value="new">New since last sync</option>
+                  <option value="all">Everything the bank will give</option>
+                  <option value="fy">This financial year only</option>
+                  <option value="today">From today onwards</option>
+                </select>
+                <button type="button" class="button small" disabled={busy} onClick={() => void act(() => invoke('feed_sync', { range }))}>
+                  {view.running === 'sync' ? 'Syncing…' : 'Sync banks'}
+                </button>
+              </>
+            )}
+            <button type="button" class="button small primary" onClick={() => setConnecting(true)}>
+              Connect a bank
+            </button>
+          </span>
+        </div>
+        <p class="muted">Transactions arrive from your bank through an accredited open-banking provider.</p>
+      </div>
+
+      <div class="card settings-card">
+        <div class="settings-card-header">
+          <h2>Bank feeds</h2>
+          <span class="settings-card-actions">
+            {view && view.feeds.length > 0 && (
+              <button type="button" class="button small" disabled={busy} onClick={() => void act(() => invoke('connection_run', {}))}>
+                Run now
+              </button>
+            )}
+            <button type="button" class="button small primary" onClick={() => setAdding(true)}>
+              Add a token
+            </button>
+          </span>
+        </div>
         <p class="muted">Credentials you hold. Stored in this browser only, never in oxbel.json or an export.</p>
-        <p class="muted">Bank feeds are not set up in this version of Oxbel yet, so there is nothing to run or add here.</p>
         {error && <p class="muted">{error}</p>}
         {view &&
           (view.feeds.length === 0 ? (
@@ -40,8 +167,44 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
                   <span class="settings-list-text">
                     <strong>{feed.label}</strong>
                     <span class="muted">{feed.type}</span>
+                    {feed.fields.map((field) => (
+                      <span class="muted" key={field.label}>
+                        {field.label}: {field.value}
+                      </span>
+                    ))}
+                    <span class="muted">{feed.lastRun}</span>
                   </span>
-                  <span class="muted">{feed.lastRun}</span>
+                  <span class="settings-row-actions">
+                    <button
+                      type="button"
+                      class="button small"
+                      disabled={busy}
+                      onClick={() => void act(() => invoke('connection_run', { id: feed.id }))}
+                    >
+                      {feed.running ? 'Working…' : 'Run'}
+                    </button>
+                    {!feed.bankFeed && (
+                      <button
+                        type="button"
+                        class="button small"
+                        title="Clear history, so the next run re-reads everything"
+                        disabled={busy}
+                        onClick={() => void act(() => invoke('connection_reset', { id: feed.id }))}
+                      >
+                        ↺ Reset
+                      </button>
+                    )}
+                    <button
+                      type="button"
+                      class="button small danger"
+                      aria-label="Remove connection"
+                      title="Remove connection"
+                      disabled={busy}
+                      onClick={() => void askRemoval(feed.id)}
+                    >
+                      🗑
+                    </button>
+                  </span>
                 </li>
               ))}
             </ul>
@@ -78,7 +241,7 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
                   type="button"
                   class="button small"
                   aria-label={`Remove ${connection.label}`}
-                  onClick={() => void remove(connection.id)}
+                  onClick={() => void act(() => invoke('connection_remove', { id: connection.id }))}
                 >
                   Remove
                 </button>
@@ -86,6 +249,39 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
             ))}
           </ul>
         </div>
+      )}
+
+      {adding && (
+        <AddTokenDialog
+          onClose={() => setAdding(false)}
+          onSaved={(next) => {
+            setView(next);
+            setAdding(false);
+            void announceLedgerChange();
+          }}
+        />
+      )}
+      {connecting && (
+        <ConnectBankDialog
+          onClose={() => setConnecting(false)}
+          onConnected={() => {
+            void readConnections().then(setView);
+            void announceLedgerChange();
+          }}
+        />
+      )}
+      {removing && (
+        <ConfirmDialog
+          title="Remove connection"
+          confirmLabel="Remove"
+          message={removing.text}
+          onCancel={() => setRemoving(null)}
+          onConfirm={async () => {
+            const id = removing.id;
+            setRemoving(null);
+            await act(() => invoke('connection_remove', { id }));
+          }}
+        />
       )}
     </div>
   );
