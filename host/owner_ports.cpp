@@ -51,6 +51,15 @@ Status DeviceFilesPort::deleteReceipts(const std::vector<std::string>& names) {
     return success();
 }
 
+Result<std::string> DeviceFilesPort::saveReceipt(std::string_view name, std::string_view dataUrl) {
+    if (!name.ends_with(".jpg")) return Result<std::string>::failure("invalid receipt name");
+    return host::saveReceipt(dataDir_, name.substr(0, name.size() - 4), dataUrl);
+}
+
+Status DeviceFilesPort::deleteReceipt(std::string_view name) { return host::deleteReceipt(dataDir_, name); }
+
+Status DeviceFilesPort::flushStore() { return store_.checkpoint(); }
+
 Result<std::string> FileSaverPort::saveFile(std::string_view content, std::string_view fileName) {
     auto path = writeExportFile(fileName, content);
     if (!path) return Result<std::string>::failure(path.error());

@@ -124,6 +124,8 @@ public:
     // done: the store's rows may still refer to every image).
     bool applyDeletion(const Update& update);
     ReceiptGuard receiptGuard();
+    // Saves a picked image (a JPEG data URL) under a new name for the transaction; the reference.
+    Result<std::string> storeReceipt(std::string_view transactionId, std::string_view dataUrl);
 
     // The whole document as JSON text indented by two spaces (the full backup "oxbel.json").
     std::string exportJSON() const;
@@ -150,6 +152,9 @@ private:
     ledger::LedgerPtr prepareLoaded(ledger::LedgerPtr document);
     void replace(ledger::LedgerPtr next);
     void save();
+    // Deletes the files of the orphan list that nothing can bring back (receipts/orphans.hpp):
+    // after each successful save and whenever the undo history is cleared.
+    void sweepReceipts();
     void dailyBackup(bool saveFailed);
     UndoEntry currentEntryLike(const UndoEntry& entry) const;
     // Pops the newest entry of `from`, keeps the present for the way back on `to`, restores it.

@@ -102,7 +102,24 @@ public:
         deletedReceipts.insert(deletedReceipts.end(), names.begin(), names.end());
         return success();
     }
+    Result<std::string> saveReceipt(std::string_view name, std::string_view dataUrl) override {
+        savedReceipts.emplace_back(name, dataUrl);
+        return "receipt:" + std::string(name);
+    }
+    Status deleteReceipt(std::string_view name) override {
+        if (undeletable.contains(std::string(name))) return failure("file is busy");
+        deletedReceipts.emplace_back(name);
+        return success();
+    }
+    Status flushStore() override {
+        ++flushes;
+        return failFlush ? failure("disk I/O error") : success();
+    }
     std::vector<std::string> deletedReceipts;
+    std::vector<std::pair<std::string, std::string>> savedReceipts;  // name, data URL
+    std::set<std::string> undeletable;
+    bool failFlush = false;
+    int flushes = 0;
     std::vector<std::pair<std::string, std::string>> backups;  // date, content
     bool failBackups = false;
     bool failPurge = false;
