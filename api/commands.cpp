@@ -36,6 +36,7 @@ CommandTable makeCommandTable(const Context& context) {
     addGuideCommands(table, session);
     addYearReviewCommands(table, session);
     addAccountCommands(table, session);
+    addReceiptCommands(table, session);
     return table;
 }
 

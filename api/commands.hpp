@@ -124,6 +124,9 @@ void addUpdateCommands(CommandTable& table, const Context& context, std::shared_
 // the encrypted data, the password lock and the server's address.
 void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// Receipt images: the Receipts screen, the viewer's image, shrinking a picked image.
+void addReceiptCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api

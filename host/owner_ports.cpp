@@ -58,6 +58,8 @@ Result<std::string> DeviceFilesPort::saveReceipt(std::string_view name, std::str
 
 Status DeviceFilesPort::deleteReceipt(std::string_view name) { return host::deleteReceipt(dataDir_, name); }
 
+Result<std::string> DeviceFilesPort::readReceipt(std::string_view name) { return host::readReceipt(dataDir_, name); }
+
 Status DeviceFilesPort::flushStore() { return store_.checkpoint(); }
 
 Result<std::string> FileSaverPort::saveFile(std::string_view content, std::string_view fileName) {

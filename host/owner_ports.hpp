@@ -55,6 +55,7 @@ public:
     Status deleteReceipts(const std::vector<std::string>& names) override;
     Result<std::string> saveReceipt(std::string_view name, std::string_view dataUrl) override;
     Status deleteReceipt(std::string_view name) override;
+    Result<std::string> readReceipt(std::string_view name) override;
     Status flushStore() override;
 
 private:

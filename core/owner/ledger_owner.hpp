@@ -126,6 +126,8 @@ public:
     ReceiptGuard receiptGuard();
     // Saves a picked image (a JPEG data URL) under a new name for the transaction; the reference.
     Result<std::string> storeReceipt(std::string_view transactionId, std::string_view dataUrl);
+    // The device's image of a valid receipt name as a data URL; fails when it is not here.
+    Result<std::string> readReceipt(std::string_view name) { return ports_.files.readReceipt(name); }
 
     // The whole document as JSON text indented by two spaces (the full backup "oxbel.json").
     std::string exportJSON() const;

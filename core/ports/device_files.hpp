@@ -24,6 +24,8 @@ public:
     // name ("….jpg"); saving answers the reference and never overwrites a different image.
     virtual Result<std::string> saveReceipt(std::string_view name, std::string_view dataUrl) = 0;
     virtual Status deleteReceipt(std::string_view name) = 0;
+    // "data:image/jpeg;base64,…"; fails when there is no such file.
+    virtual Result<std::string> readReceipt(std::string_view name) = 0;
     // The barrier before a sweep deletes: every save so far is in the store's main file.
     virtual Status flushStore() = 0;
 };

@@ -111,6 +111,11 @@ public:
         deletedReceipts.emplace_back(name);
         return success();
     }
+    Result<std::string> readReceipt(std::string_view name) override {
+        for (const auto& [saved, data] : savedReceipts)
+            if (saved == name) return data;
+        return Result<std::string>::failure("receipt_not_found");
+    }
     Status flushStore() override {
         ++flushes;
         return failFlush ? failure("disk I/O error") : success();
