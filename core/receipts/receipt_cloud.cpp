@@ -94,6 +94,15 @@ Result<std::vector<CloudObject>> listCloudReceipts(cloud::BackendClient& backend
     }
 }
 
+Status removeAllCloudReceipts(cloud::BackendClient& backend, const CloudContext& context) {
+    auto objects = listCloudReceipts(backend, context);
+    if (!objects) return failure(objects.error());
+    std::vector<std::string> names;
+    for (const CloudObject& object : *objects) names.push_back(object.name);
+    auto removed = removeCloudReceipts(backend, context, names);
+    return removed ? success() : failure(removed.error());
+}
+
 ReceiptCloud receiptCloud(cloud::BackendClient& backend, const CloudContext& context, ports::RandomSource& random) {
     return {
         [&backend, &context] { return listCloudReceipts(backend, context); },

@@ -43,6 +43,11 @@ Result<std::vector<std::string>> removeCloudReceipts(cloud::BackendClient& backe
 // Every object of the user's folder, read 100 at a time.
 Result<std::vector<CloudObject>> listCloudReceipts(cloud::BackendClient& backend, const CloudContext& context);
 
+// After the encryption was reset: every copy in the user's folder is sealed under the lost key and,
+// since uploads never overwrite, would stay unreadable for good. Removing them all lets the next
+// reconcile upload fresh copies from the devices that hold the images.
+Status removeAllCloudReceipts(cloud::BackendClient& backend, const CloudContext& context);
+
 // The reconcile's view of the cloud for one context.
 ReceiptCloud receiptCloud(cloud::BackendClient& backend, const CloudContext& context, ports::RandomSource& random);
 

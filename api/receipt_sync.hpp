@@ -1,0 +1,32 @@
+#pragma once
+// The receipt images' side of a sync pass: after each successful pass, and before sign-out clears
+// anything, the images the ledger refers to go up to the cloud and (after a pass) the copies
+// nothing can bring back come down.
+//
+// Invariants:
+// - Blocks on the network: call it on the sync worker, never the command thread. The ledger and
+//   the files are read under the session's lock, one short hold each; the network is used
+//   outside it.
+// - Nothing is done without an unlocked key for the signed-in user.
+
+#include <optional>
+#include <string>
+
+#include "api/ledger_session.hpp"
+#include "core/cloud/backend_client.hpp"
+#include "core/cloud/key_vault.hpp"
+
+namespace oxbel::api {
+
+// Answers the sync toast's receipt line, if anything moved or failed. `removeUnreferenced` false
+// only uploads (before sign-out).
+std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
+                                             cloud::KeyVault& vault, bool removeUnreferenced = true);
+
+// Before sign-out: every image the ledger refers to that the cloud lacks is uploaded.
+inline std::optional<std::string> uploadReceiptsBeforeSignOut(LedgerSession& session, cloud::BackendClient& backend,
+                                                              cloud::KeyVault& vault) {
+    return reconcileReceipts(session, backend, vault, false);
+}
+
+}  // namespace oxbel::api
