@@ -61,9 +61,15 @@ Reply viewer(LedgerSession& s, const json::Value& args) {
     return views::receiptViewer(**tx, userDateFormat(s.preferences));
 }
 
-// {reference}: {src} with the image as a data URL, or null when this device does not have it.
+// {id} or {reference}: {src} with the image as a data URL, or null when this device does not
+// have it.
 Reply image(LedgerSession& s, const json::Value& args) {
-    const std::string value = optionalTextArg(args, "reference").value_or("");
+    std::string value = optionalTextArg(args, "reference").value_or("");
+    if (const auto id = optionalTextArg(args, "id")) {
+        auto tx = receiptedRow(s, args);
+        if (!tx) return Reply::failure(tx.error());
+        value = std::string((*tx)->receipt);
+    }
     if (receipts::isInlineImage(value)) return json::Value(json::Object{{"src", json::Value(value)}});
     const std::optional<std::string> name = receipts::nameOfReference(value);
     auto read = name ? s.owner.readReceipt(*name) : Result<std::string>::failure("none");

@@ -159,13 +159,15 @@ Reply editorUpdate(LedgerSession& s, ViewState&, const json::Value& args) {
 }
 
 // {form, another?}: {error} when refused; else {toast, id, next: the editor for the next row
-// after "Save and add another", else null}.
+// after "Save and add another", else null}. `receiptReading`: a picked image is still being read.
 Reply transactionSave(LedgerSession& s, ViewState&, const json::Value& args) {
     auto form = formArg(args);
     if (!form) return Reply::failure(form.error());
     const bool another = args["another"].isBool() && args["another"].asBool() && form->editId.empty();
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
+    if (args["receiptReading"].isBool() && args["receiptReading"].asBool())
+        return views::saveRefusedJson(transactions::kReceiptStillReading);
     if (auto refused = transactions::validateForm(**state, *form)) return views::saveRefusedJson(*refused);
     const std::string newId = s.newId();
     const ledger::TxPtr edited = form->editId.empty() ? nullptr : ledger::findTransaction(**state, form->editId);
