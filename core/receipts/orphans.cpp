@@ -1,5 +1,7 @@
 #include "core/receipts/orphans.hpp"
 
+#include <algorithm>
+
 #include "core/json/value.hpp"
 #include "core/receipts/receipt_names.hpp"
 

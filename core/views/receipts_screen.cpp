@@ -1,5 +1,7 @@
 #include "core/views/receipts_screen.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <map>
 

@@ -128,7 +128,7 @@ TEST(Reconcile, AQuotaFailureOnTheThirdOfFiveUploadsLeavesTheLastTwoForNextTime)
     const LocalReader local = [](const std::string&) { return std::optional<std::string>("data:image/jpeg;base64,AA=="); };
     FakeCloud cloud;
     cloud.failUploads["t3-a-1.jpg"] = kQuota;
-    auto first = reconcileReceipts({rows}, cloud.cloud(), local);
+    auto first = reconcileReceipts({rows, {}, {}}, cloud.cloud(), local);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->uploaded, (std::vector<std::string>{"t1-a-1.jpg", "t2-a-1.jpg"}));
     ASSERT_EQ(first->failed.size(), 1u);
@@ -137,7 +137,7 @@ TEST(Reconcile, AQuotaFailureOnTheThirdOfFiveUploadsLeavesTheLastTwoForNextTime)
     EXPECT_EQ(cloud.uploads.size(), 3u) << "nothing is tried after a full bucket";
 
     cloud.failUploads.clear();
-    auto second = reconcileReceipts({rows}, cloud.cloud(), local);
+    auto second = reconcileReceipts({rows, {}, {}}, cloud.cloud(), local);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->uploaded, (std::vector<std::string>{"t3-a-1.jpg", "t4-a-1.jpg", "t5-a-1.jpg"}));
     EXPECT_TRUE(second->failed.empty());
@@ -162,7 +162,7 @@ TEST(Reconcile, RemovesOnlyCopiesNothingCanBringBackInOneCall) {
 
 TEST(Reconcile, AMissingLocalFileIsReportedNotUploaded) {
     FakeCloud cloud;
-    auto done = reconcileReceipts({rowsWithReceipts({{"t1", "t1-a-1.jpg"}})}, cloud.cloud(),
+    auto done = reconcileReceipts({rowsWithReceipts({{"t1", "t1-a-1.jpg"}}), {}, {}}, cloud.cloud(),
                                   [](const std::string&) { return std::optional<std::string>(); });
     ASSERT_TRUE(done);
     EXPECT_EQ(done->missingLocal, std::vector<std::string>{"t1-a-1.jpg"});
@@ -183,14 +183,13 @@ TEST(OwnerSweep, AReceiptMovedOntoAMergedRowSurvivesTheSweep) {
         return withRows(doc, rowsWithReceipts({{"hand", "hand-a-1.jpg"}, {"bank", ""}}));
     });
     // The merge: the bank's row takes the receipt, the hand-entered row goes.
-    rig.owner.setState([](const ledger::LedgerPtr& doc) {
+    rig.owner.setState([&rig](const ledger::LedgerPtr& doc) {
         auto next = ledger::mapped(doc->transactions, [](const ledger::TxPtr& tx) {
             return tx->id == "bank" ? ledger::with(tx, "receipt", json::Value("receipt:hand-a-1.jpg")) : tx;
         });
-        auto moved = withRows(doc, next);
-        markRemovedRowReceipt(rig.preferences, *transactions::deleteTransaction(moved, "hand", "2025-01-02T00:00:00.000Z"),
-                              "receipt:hand-a-1.jpg");
-        return transactions::deleteTransaction(moved, "hand", "2025-01-02T00:00:00.000Z");
+        auto merged = transactions::deleteTransaction(withRows(doc, next), "hand", "2025-01-02T00:00:00.000Z");
+        markRemovedRowReceipt(rig.preferences, *merged, "receipt:hand-a-1.jpg");
+        return merged;
     });
     rig.owner.clearUndo();
     EXPECT_TRUE(rig.files.deletedReceipts.empty());
