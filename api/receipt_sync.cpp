@@ -8,8 +8,27 @@
 
 namespace oxbel::api {
 
+namespace {
+
+// The images the ledger refers to that this device lacks come down from the cloud and are kept,
+// unless the signed-in user changed while one was downloading: another account's image is never
+// saved into this device's folder.
+void fetchMissing(LedgerSession& session, cloud::BackendClient& backend, const receipts::CloudContext& context,
+                  const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        auto image = receipts::downloadReceipt(backend, context, name);
+        if (!image) continue;
+        const std::optional<cloud::User> user = backend.storedUser();
+        if (!user || user->id != context.userId) return;
+        std::lock_guard held(session.lock);
+        (void)session.owner.keepReceipt(name, *image);
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
-                                             cloud::KeyVault& vault, bool removeUnreferenced) {
+                                             cloud::KeyVault& vault, bool afterPass) {
     auto context = receipts::cloudContext(backend, vault);
     if (!context) return std::nullopt;
     receipts::ReconcileInput input;
@@ -17,7 +36,7 @@ std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::Back
         std::lock_guard held(session.lock);
         if (!session.owner.hydrated()) return std::nullopt;
         const owner::ReceiptGuard guard = session.owner.receiptGuard();
-        input = {session.owner.state()->transactions, guard.names, guard.recentlyDeleted, removeUnreferenced};
+        input = {session.owner.state()->transactions, guard.names, guard.recentlyDeleted, afterPass};
     }
     const receipts::LocalReader local = [&session](const std::string& name) -> std::optional<std::string> {
         std::lock_guard held(session.lock);
@@ -27,6 +46,7 @@ std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::Back
     host::SystemRandom random;
     auto done = receipts::reconcileReceipts(input, receipts::receiptCloud(backend, *context, random), local);
     if (!done) return "Receipts could not sync (" + done.error() + ").";
+    if (afterPass) fetchMissing(session, backend, *context, done->missingLocal);
     return receipts::reconcileSummary(*done);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The receipt images' side of a sync pass: after each successful pass, and before sign-out clears
-// anything, the images the ledger refers to go up to the cloud and (after a pass) the copies
-// nothing can bring back come down.
+// anything, the images the ledger refers to go up to the cloud, the ones this device lacks come
+// down from it, and (after a pass) the cloud copies nothing can bring back are removed.
 //
 // Invariants:
 // - Blocks on the network: call it on the sync worker, never the command thread. The ledger and
@@ -18,10 +18,10 @@
 
 namespace oxbel::api {
 
-// Answers the sync toast's receipt line, if anything moved or failed. `removeUnreferenced` false
-// only uploads (before sign-out).
+// Answers the sync toast's receipt line, if anything moved or failed. With `afterPass` false
+// (before sign-out) it only uploads.
 std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
-                                             cloud::KeyVault& vault, bool removeUnreferenced = true);
+                                             cloud::KeyVault& vault, bool afterPass = true);
 
 // Before sign-out: every image the ledger refers to that the cloud lacks is uploaded.
 inline std::optional<std::string> uploadReceiptsBeforeSignOut(LedgerSession& session, cloud::BackendClient& backend,

@@ -126,6 +126,10 @@ public:
     ReceiptGuard receiptGuard();
     // Saves a picked image (a JPEG data URL) under a new name for the transaction; the reference.
     Result<std::string> storeReceipt(std::string_view transactionId, std::string_view dataUrl);
+    // Keeps a copy fetched from the cloud under its own name (a valid receipt name).
+    Result<std::string> keepReceipt(std::string_view name, std::string_view dataUrl) {
+        return ports_.files.saveReceipt(name, dataUrl);
+    }
     // The device's image of a valid receipt name as a data URL; fails when it is not here.
     Result<std::string> readReceipt(std::string_view name) { return ports_.files.readReceipt(name); }
 
