@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/ledger/defaults.hpp"
+#include "core/ledger/document.hpp"
 #include "core/ledger/example_rows.hpp"
 #include "core/owner/outgoing.hpp"
 #include "core/owner/restore.hpp"
@@ -54,6 +55,25 @@ LedgerPtr withPairsChecked(const LedgerPtr& doc, const ledger::Collection<ledger
     return next;
 }
 
+// Older ledgers hold a row's image whole in its `receipt`: each is stored as a file in turn and the
+// stored rows take their references in one update; the first image that cannot be stored stops the
+// run (the rest keep their images and are tried at the next start).
+LedgerPtr withInlineReceiptsStored(const LedgerPtr& document, OwnerPorts& ports) {
+    std::unordered_map<std::string_view, std::string> stored;
+    for (const auto& tx : ledger::items(document->transactions)) {
+        if (!receipts::isInlineImage(tx->receipt)) continue;
+        auto reference = ports.files.saveReceipt(receipts::newName(tx->id, ports.clock.nowMs(), ports.random), tx->receipt);
+        if (!reference) break;
+        stored.emplace(tx->id, *reference);
+    }
+    if (stored.empty()) return document;
+    return ledger::withCollection(document, &LedgerData::transactions,
+                                  ledger::mapped(document->transactions, [&](const ledger::TxPtr& tx) {
+                                      auto it = stored.find(tx->id);
+                                      return it == stored.end() ? tx : ledger::with(tx, "receipt", json::Value(it->second));
+                                  }));
+}
+
 }  // namespace
 
 int readBackupFailures(const std::optional<std::string>& stored) {
@@ -92,6 +112,7 @@ void LedgerOwner::load() {
     }
     hydrated_ = true;
     replace(std::move(document));
+    setState([this](const LedgerPtr& loaded) { return withInlineReceiptsStored(loaded, ports_); });
 }
 
 LedgerPtr LedgerOwner::prepareLoaded(LedgerPtr document) {

@@ -227,3 +227,21 @@ TEST(OwnerSweep, ADeletedRowsFileGoesOnlyOnceTheUndoHistoryLetsItGoAndTheBarrier
 
 }  // namespace
 }  // namespace oxbel::receipts
+
+namespace oxbel::receipts {
+namespace {
+
+TEST(OwnerLoad, AnImageHeldWholeInARowIsStoredAsAFileAtLoad) {
+    testing::OwnerRig rig;
+    rig.store.putRecord("transactions", "old1", R"({"id":"old1","date":"2024-07-01","type":"expense","amount":3,"receipt":"data:image/jpeg;base64,/9j/AA=="})");
+    rig.store.putRecord("transactions", "old2", R"({"id":"old2","date":"2024-07-02","type":"expense","amount":4,"receipt":"receipt:old2-a-1.jpg"})");
+    rig.owner.load();
+    ASSERT_EQ(rig.files.savedReceipts.size(), 1u);
+    EXPECT_EQ(rig.files.savedReceipts[0].second, "data:image/jpeg;base64,/9j/AA==");
+    const ledger::TxPtr row = ledger::findTransaction(*rig.owner.state(), "old1");
+    EXPECT_EQ(row->receipt, "receipt:" + rig.files.savedReceipts[0].first);
+    EXPECT_EQ(ledger::findTransaction(*rig.owner.state(), "old2")->receipt, "receipt:old2-a-1.jpg");
+}
+
+}  // namespace
+}  // namespace oxbel::receipts
