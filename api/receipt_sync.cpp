@@ -44,9 +44,13 @@ std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::Back
         return image ? std::optional(*image) : std::nullopt;
     };
     host::SystemRandom random;
-    auto done = receipts::reconcileReceipts(input, receipts::receiptCloud(backend, *context, random), local);
+    const receipts::LocalPresence here = [&session](const std::string& name) {
+        std::lock_guard held(session.lock);
+        return session.owner.hasReceipt(name);
+    };
+    auto done = receipts::reconcileReceipts(input, receipts::receiptCloud(backend, *context, random), local, here);
     if (!done) return "Receipts could not sync (" + done.error() + ").";
-    if (afterPass) fetchMissing(session, backend, *context, done->missingLocal);
+    if (afterPass) fetchMissing(session, backend, *context, done->onlyInCloud);
     return receipts::reconcileSummary(*done);
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "host/backups.hpp"
+#include "host/file_names.hpp"
 #include "host/exports.hpp"
 #include "host/receipts.hpp"
 
@@ -59,6 +60,11 @@ Result<std::string> DeviceFilesPort::saveReceipt(std::string_view name, std::str
 Status DeviceFilesPort::deleteReceipt(std::string_view name) { return host::deleteReceipt(dataDir_, name); }
 
 Result<std::string> DeviceFilesPort::readReceipt(std::string_view name) { return host::readReceipt(dataDir_, name); }
+
+bool DeviceFilesPort::hasReceipt(std::string_view name) {
+    std::error_code ec;
+    return host::isValidReceiptName(name) && std::filesystem::exists(dataDir_ / host::kReceiptFolder / name, ec);
+}
 
 Status DeviceFilesPort::flushStore() { return store_.checkpoint(); }
 

@@ -56,6 +56,7 @@ public:
     Result<std::string> saveReceipt(std::string_view name, std::string_view dataUrl) override;
     Status deleteReceipt(std::string_view name) override;
     Result<std::string> readReceipt(std::string_view name) override;
+    bool hasReceipt(std::string_view name) override;
     Status flushStore() override;
 
 private:

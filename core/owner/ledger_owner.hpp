@@ -132,6 +132,7 @@ public:
     }
     // The device's image of a valid receipt name as a data URL; fails when it is not here.
     Result<std::string> readReceipt(std::string_view name) { return ports_.files.readReceipt(name); }
+    bool hasReceipt(std::string_view name) { return ports_.files.hasReceipt(name); }
 
     // The whole document as JSON text indented by two spaces (the full backup "oxbel.json").
     std::string exportJSON() const;

@@ -26,6 +26,7 @@ public:
     virtual Status deleteReceipt(std::string_view name) = 0;
     // "data:image/jpeg;base64,…"; fails when there is no such file.
     virtual Result<std::string> readReceipt(std::string_view name) = 0;
+    virtual bool hasReceipt(std::string_view name) = 0;
     // The barrier before a sweep deletes: every save so far is in the store's main file.
     virtual Status flushStore() = 0;
 };

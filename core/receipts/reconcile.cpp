@@ -50,13 +50,16 @@ std::string counted(std::size_t n, const char* what) { return std::to_string(n) 
 
 }  // namespace
 
-Result<Reconciled> reconcileReceipts(const ReconcileInput& input, const ReceiptCloud& cloud, const LocalReader& local) {
+Result<Reconciled> reconcileReceipts(const ReconcileInput& input, const ReceiptCloud& cloud, const LocalReader& local,
+                                     const LocalPresence& here) {
     auto objects = cloud.list();
     if (!objects) return Result<Reconciled>::failure(objects.error());
     std::set<std::string> inCloud;
     for (const CloudObject& object : *objects) inCloud.insert(object.name);
     const std::set<std::string> referenced = referencedNames(input.transactions);
     Reconciled done;
+    for (const std::string& name : referenced)
+        if (inCloud.contains(name) && !here(name)) done.onlyInCloud.push_back(name);
     uploadMissing(referenced, inCloud, cloud, local, done);
     if (input.deleteOrphans) removeUnreferenced(input, referenced, *objects, cloud, done);
     return done;

@@ -44,6 +44,8 @@ struct ReceiptCloud {
 
 // The local image of a name as a data URL; none when it cannot be read.
 using LocalReader = std::function<std::optional<std::string>(const std::string& name)>;
+// Whether this device holds the image of a name.
+using LocalPresence = std::function<bool(const std::string& name)>;
 
 struct ReconcileInput {
     ledger::Collection<ledger::Transaction> transactions;
@@ -62,9 +64,12 @@ struct Reconciled {
     std::vector<std::string> removed;
     std::vector<std::string> missingLocal;
     std::vector<ReconcileFailure> failed;
+    // Referenced names the cloud holds and this device lacks: the caller may bring them down.
+    std::vector<std::string> onlyInCloud;
 };
 
-Result<Reconciled> reconcileReceipts(const ReconcileInput& input, const ReceiptCloud& cloud, const LocalReader& local);
+Result<Reconciled> reconcileReceipts(const ReconcileInput& input, const ReceiptCloud& cloud, const LocalReader& local,
+                                     const LocalPresence& here);
 
 // The line the sync toast adds: what moved and what failed; none when nothing did.
 std::optional<std::string> reconcileSummary(const Reconciled& done);

@@ -116,6 +116,7 @@ public:
             if (saved == name) return data;
         return Result<std::string>::failure("receipt_not_found");
     }
+    bool hasReceipt(std::string_view name) override { return readReceipt(name).ok(); }
     Status flushStore() override {
         ++flushes;
         return failFlush ? failure("disk I/O error") : success();

@@ -122,13 +122,15 @@ struct FakeCloud {
     }
 };
 
+const LocalPresence nowhere = [](const std::string&) { return false; };
+
 TEST(Reconcile, AQuotaFailureOnTheThirdOfFiveUploadsLeavesTheLastTwoForNextTime) {
     const auto rows = rowsWithReceipts({{"t1", "t1-a-1.jpg"}, {"t2", "t2-a-1.jpg"}, {"t3", "t3-a-1.jpg"},
                                         {"t4", "t4-a-1.jpg"}, {"t5", "t5-a-1.jpg"}});
     const LocalReader local = [](const std::string&) { return std::optional<std::string>("data:image/jpeg;base64,AA=="); };
     FakeCloud cloud;
     cloud.failUploads["t3-a-1.jpg"] = kQuota;
-    auto first = reconcileReceipts({rows, {}, {}}, cloud.cloud(), local);
+    auto first = reconcileReceipts({rows, {}, {}}, cloud.cloud(), local, nowhere);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->uploaded, (std::vector<std::string>{"t1-a-1.jpg", "t2-a-1.jpg"}));
     ASSERT_EQ(first->failed.size(), 1u);
@@ -137,7 +139,7 @@ TEST(Reconcile, AQuotaFailureOnTheThirdOfFiveUploadsLeavesTheLastTwoForNextTime)
     EXPECT_EQ(cloud.uploads.size(), 3u) << "nothing is tried after a full bucket";
 
     cloud.failUploads.clear();
-    auto second = reconcileReceipts({rows, {}, {}}, cloud.cloud(), local);
+    auto second = reconcileReceipts({rows, {}, {}}, cloud.cloud(), local, nowhere);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->uploaded, (std::vector<std::string>{"t3-a-1.jpg", "t4-a-1.jpg", "t5-a-1.jpg"}));
     EXPECT_TRUE(second->failed.empty());
@@ -149,13 +151,14 @@ TEST(Reconcile, RemovesOnlyCopiesNothingCanBringBackInOneCall) {
     cloud.objects = {{"t1-a-1.jpg", 1}, {"t2-a-1.jpg", 1}, {"old-a-1.jpg", 1}, {"undo-a-1.jpg", 1},
                      {"gone6-a-1.jpg", 1}, {"gone8-a-1.jpg", 1}, {"..%2f-a-1.jpg", 1}};
     const LocalReader none = [](const std::string&) { return std::optional<std::string>(); };
-    auto done = reconcileReceipts({rows, {"undo-a-1.jpg"}, {"gone6"}}, cloud.cloud(), none);
+    auto done = reconcileReceipts({rows, {"undo-a-1.jpg"}, {"gone6"}}, cloud.cloud(), none, nowhere);
     ASSERT_TRUE(done);
     ASSERT_EQ(cloud.removals.size(), 1u);
     EXPECT_EQ(cloud.removals[0], (std::vector<std::string>{"old-a-1.jpg", "gone8-a-1.jpg"}));
     EXPECT_TRUE(done->uploaded.empty());
+    EXPECT_EQ(done->onlyInCloud, (std::vector<std::string>{"t1-a-1.jpg", "t2-a-1.jpg"})) << "for the caller to bring down";
 
-    auto kept = reconcileReceipts({rows, {}, {}, false}, cloud.cloud(), none);
+    auto kept = reconcileReceipts({rows, {}, {}, false}, cloud.cloud(), none, nowhere);
     ASSERT_TRUE(kept);
     EXPECT_EQ(cloud.removals.size(), 1u) << "told not to, nothing is removed";
 }
@@ -163,7 +166,7 @@ TEST(Reconcile, RemovesOnlyCopiesNothingCanBringBackInOneCall) {
 TEST(Reconcile, AMissingLocalFileIsReportedNotUploaded) {
     FakeCloud cloud;
     auto done = reconcileReceipts({rowsWithReceipts({{"t1", "t1-a-1.jpg"}}), {}, {}}, cloud.cloud(),
-                                  [](const std::string&) { return std::optional<std::string>(); });
+                                  [](const std::string&) { return std::optional<std::string>(); }, nowhere);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->missingLocal, std::vector<std::string>{"t1-a-1.jpg"});
     EXPECT_TRUE(cloud.uploads.empty());
