@@ -38,6 +38,7 @@ CommandTable makeCommandTable(const Context& context) {
     addYearReviewCommands(table, session);
     addAccountCommands(table, session);
     addFeedCommands(table, shared, session);
+    addReceiptCommands(table, session);
     return table;
 }
 

@@ -134,6 +134,9 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
 // and feed_check.
 void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
 
+// Receipt images: the Receipts screen, the viewer's image, shrinking a picked image.
+void addReceiptCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 CommandTable makeCommandTable(const Context& context);
 
 }  // namespace oxbel::api

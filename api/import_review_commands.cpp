@@ -9,6 +9,7 @@
 #include "api/inbox_store.hpp"
 #include "api/ledger_session.hpp"
 #include "core/owner/undo_steps.hpp"
+#include "core/receipts/orphans.hpp"
 #include "core/records/versions.hpp"
 #include "core/review/import_review.hpp"
 #include "core/views/import_review.hpp"
@@ -71,8 +72,9 @@ Reply applyAndAnswer(LedgerSession& s, const Opened& opened, const review::Decis
     const review::ReviewOutcome outcome = review::applyDecisions(opened.ledger, opened.twins, decisions, now, s.random);
     const bool stored =
         s.applyUndoable(owner::importStep(outcome.newIds.size()), [&](const ledger::LedgerPtr&) { return outcome.ledger; });
-    // The removed rows' receipts (outcome.removedReceipts) are marked as orphans here once the
-    // receipts' orphan list is in this build; a receipt moved onto a merged row stays in use.
+    // A receipt moved onto a merged row is still referred to, so it stays off the orphan list.
+    for (const std::string& reference : outcome.removedReceipts)
+        receipts::markRemovedRowReceipt(s.preferences, *s.owner.state(), reference);
     if (stored) (void)saveNotices(s.preferences, inbox::removeByKey(loadNotices(s.preferences), key));
     if (const json::Value notice = review::unsureNotice(outcome.unsure); !notice.isNull())
         (void)postNotice(s.preferences, s.clock, s.random, "generic", notice, false);

@@ -2,6 +2,7 @@
 
 #include "api/inbox_store.hpp"
 #include "core/ledger/document.hpp"
+#include "core/receipts/orphans.hpp"
 #include "tests/api/session_rig.hpp"
 #include "tests/core/support/fixtures.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 struct ReviewRig : testing::SessionRig {
     ReviewRig() {
         store.putRecord("accounts", "A", R"({"id":"A","name":"Everyday"})");
-        store.putRecord("transactions", "coffee", R"({"id":"coffee","date":"2025-03-09","type":"expense","amount":45,"account":"A","profile":"Work","description":"Cafe Luna","category":"Dining","categorySource":"user","receipt":"receipt:slip"})");
+        store.putRecord("transactions", "coffee", R"({"id":"coffee","date":"2025-03-09","type":"expense","amount":45,"account":"A","profile":"Work","description":"Cafe Luna","category":"Dining","categorySource":"user","receipt":"receipt:coffee-m1-0a1b2c3d.jpg"})");
         store.putRecord("transactions", "lunch", R"({"id":"lunch","date":"2025-03-07","type":"expense","amount":20,"account":"A","profile":"Personal","description":"Lunch"})");
         owner.load();
         addImportReviewCommands(table, session);
@@ -66,7 +67,7 @@ TEST(ImportReviewCommands, MergingAndUnsureApplyAsOneUndoableStepAndClearTheNoti
     EXPECT_EQ(done["toast"].asString(), "Imported 3 transactions \u00b7 merged 1 you\u2019d entered by hand \u00b7 1 sent to your inbox");
     EXPECT_FALSE(rig.tx("coffee"));
     ASSERT_TRUE(rig.tx("b1"));
-    EXPECT_EQ(rig.tx("b1")->receipt, "receipt:slip") << "the receipt moved onto the merged row";
+    EXPECT_EQ(rig.tx("b1")->receipt, "receipt:coffee-m1-0a1b2c3d.jpg") << "the receipt moved onto the merged row";
     EXPECT_EQ(rig.tx("b1")->profile, "Work");
     EXPECT_TRUE(rig.tx("lunch")) << "unsure keeps both copies";
     EXPECT_TRUE(rig.tx("b2"));
@@ -80,8 +81,9 @@ TEST(ImportReviewCommands, MergingAndUnsureApplyAsOneUndoableStepAndClearTheNoti
 TEST(ImportReviewCommands, AReceiptMovedOntoTheMergedRowStaysInUseWithoutAnyUndo) {
     ReviewRig rig;
     rig.call("import_review_apply", R"({"key":"import-review:conn1","decisions":{"coffee":"merge"}})");
+    EXPECT_TRUE(receipts::readOrphans(rig.preferences).empty()) << "the merged row still refers to it";
     rig.owner.clearUndo();
-    EXPECT_TRUE(rig.owner.receiptGuard().names.contains("slip"))
+    EXPECT_TRUE(rig.owner.receiptGuard().names.contains("coffee-m1-0a1b2c3d.jpg"))
         << "the image must not be swept once the typed row and its undo step are gone";
 }
 

@@ -55,6 +55,8 @@
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
 #include "core/views/loans_screen.hpp"
+#include "core/dates/date_format.hpp"
+#include "core/views/receipts_screen.hpp"
 #include "core/views/transactions_list.hpp"
 #include "core/views/transfer_review.hpp"
 #include "core/views/triage_deck.hpp"
@@ -182,6 +184,9 @@ void addTransactions(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("dateFormat", "DateFormatView", views::dateFormatJson(kFormat));
     const ledger::TxPtr laptop = ledger::findTransaction(*ledger, "m8c0000003");
     samples.add("detail", "TxDetailView", views::detailView(*ledger, *laptop));
+    samples.add("receipts", "ReceiptsView",
+                views::receiptsScreen(*ledger, {"", "", {dates::monthKeyOf(laptop->date)}, std::string(kFormat)}));
+    samples.add("receiptViewer", "ReceiptViewerView", views::receiptViewer(*laptop, kFormat));
 
     const transactions::TxForm fresh = transactions::newForm(*ledger, kToday);
     samples.add("editorNew", "EditorView", views::editorView(*ledger, fresh));

@@ -1357,3 +1357,32 @@ export interface TradesPreview {
   canAdd: boolean;
   addLabel: string;
 }
+
+/** A row of the Receipts screen: the transactions list's row with its absolute amount. */
+export interface ReceiptRowView extends Omit<TxRowView, 'month' | 'monthHeading'> {
+  /** "$" and the absolute amount. */
+  absolute: string;
+  deductible: boolean;
+}
+
+/** The Receipts screen (`receipts_view`): filters as kept (stale ones reset), months newest first. */
+export interface ReceiptsView {
+  subtitle: string;
+  account: string;
+  profile: string;
+  showFilters: boolean;
+  accounts: Choice[];
+  profiles: Choice[];
+  filtered: boolean;
+  /** The empty screen's text, "" when receipts are listed. */
+  empty: string;
+  months: { key: string; heading: string; count: string; total: string; open: boolean; rows: ReceiptRowView[] }[];
+}
+
+/** The receipt viewer's header (`receipt_viewer`). */
+export interface ReceiptViewerView {
+  id: string;
+  title: string;
+  line: string;
+  fileName: string;
+}
