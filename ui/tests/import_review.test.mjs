@@ -1,5 +1,6 @@
 // The import review in Debian's chromium against browser mode: bank rows waiting in an
-// "import-review" notice open from the Inbox, a twin is merged in the review mode, and the notice
+// "import-review" notice open from the Inbox, a twin is merged in the review mode (the toast says
+// so, the bank row carries what the user wrote), and the notice
 // goes once the rows are in; a cancelled review keeps the notice and its rows.
 
 import { test } from 'node:test';
@@ -79,13 +80,13 @@ test('bank rows from an Inbox notice: a cancelled review keeps them, a merged tw
   await page.keyboard.press('Escape');
   await choose.waitFor({ state: 'detached' });
   const kept = await invokeIn(page, 'inbox_view');
-  assert.deepEqual(kept.rows.map((r) => r.key), [key], 'cancelling keeps the rows waiting');
+  assert.deepEqual(kept.rows.filter((r) => r.review).map((r) => r.key), [key], 'cancelling keeps the rows waiting');
 
   choose = await openFromInbox(page);
   await choose.getByRole('button', { name: 'Let me check each one (1)' }).click();
   const pair = page.getByRole('dialog', { name: 'Same transaction?' });
   await pair.getByText('1 of 1', { exact: true }).waitFor();
-  await pair.getByText('100% match').waitFor();
+  await pair.getByText('67% match', { exact: true }).waitFor();
   assert.match(await pair.locator('section[aria-label="Yours"]').textContent(), /Cafe Luna.*\$45\.00 · Everyday.*Food & Drink.*Personal.*“with Sam”/);
   assert.match(await pair.locator('section[aria-label="Synced"]').textContent(), /CAFE LUNA SYDNEY/);
   await pair.getByRole('button', { name: 'Merge' }).click();
@@ -96,15 +97,16 @@ test('bank rows from an Inbox notice: a cancelled review keeps them, a merged tw
   assert.equal(await toast.textContent(), 'Imported 2 transactions · merged 1 you’d entered by hand');
 
   const after = await invokeIn(page, 'inbox_view');
-  assert.equal(after.rows.length, 0, 'the notice goes once its rows are in');
+  assert.deepEqual(after.rows.filter((r) => r.review), [], 'the notice goes once its rows are in');
   await page.locator('[data-tour="nav-inbox"]').first().click();
-  await page.locator('.inbox-empty').getByText('Nothing to review').waitFor();
+  await page.locator('.inbox-row').first().waitFor();
+  assert.equal(await page.locator('.inbox-row').filter({ hasText: 'New imports to review' }).count(), 0);
 
-  await page.locator('.sidebar').getByText('Transactions').click();
-  const rows = page.locator('tr.tx-row');
-  await rows.filter({ hasText: 'CAFE LUNA SYDNEY' }).waitFor({ timeout: 20000 });
-  assert.match(await rows.filter({ hasText: 'CAFE LUNA SYDNEY' }).textContent(), /Food & Drink/, 'the category moved onto the bank row');
-  assert.equal(await rows.filter({ hasText: 'Cafe Luna' }).filter({ hasNotText: 'SYDNEY' }).count(), 0, 'the typed copy is gone');
-  assert.equal(await rows.filter({ hasText: 'BAKERY' }).count(), 1);
+  const merged = (await invokeIn(page, 'transaction_editor', { id: 'bank1' })).form;
+  assert.equal(merged.description, 'CAFE LUNA SYDNEY', 'the bank keeps its own record');
+  assert.equal(merged.category, 'Food & Drink', 'the category moved onto the bank row');
+  assert.equal(merged.notes, 'with Sam', 'and the notes too');
+  await assert.rejects(invokeIn(page, 'transaction_detail', { id: 'typed1' }), 'the typed copy is gone');
+  assert.equal((await invokeIn(page, 'transaction_editor', { id: 'bank2' })).form.description, 'BAKERY');
   assert.deepEqual(violations, []);
 });
