@@ -31,11 +31,13 @@ CommandTable makeCommandTable(const Context& context) {
     addSettingsAccountsCommands(table, session);
     addExportCommands(table, session);
     addInboxCommands(table, session);
+    addImportReviewCommands(table, session);
     addLoanCommands(table, session);
     addGuideCommands(table, session);
     addYearReviewCommands(table, session);
     addUpdateCommands(table, shared, session, addAccountCommands(table, session));
     addFeedCommands(table, shared, session);
+    addReceiptCommands(table, session);
     return table;
 }
 

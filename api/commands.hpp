@@ -116,6 +116,10 @@ void addSettingsDataCommands(CommandTable& table, const Context& context, std::s
 // The Inbox screen: inbox_view, notice_open, notice_remove, inbox_mark_all_read.
 void addInboxCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
+// The import review of bank rows waiting in an "import-review" notice: import_review_open,
+// import_review_apply, import_review_auto.
+void addImportReviewCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+
 // What the other commands may ask of the cloud account on this device.
 class CloudAccount {
 public:
@@ -140,6 +144,9 @@ void addUpdateCommands(CommandTable& table, const Context& context, std::shared_
 // and the bank feed's feed_status, feed_link, feed_accounts, feed_match, feed_finish, feed_sync
 // and feed_check.
 void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
+
+// Receipt images: the Receipts screen, the viewer's image, shrinking a picked image.
+void addReceiptCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
 CommandTable makeCommandTable(const Context& context);
 

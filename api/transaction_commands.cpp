@@ -19,6 +19,8 @@
 #include "core/owner/undo_steps.hpp"
 #include "core/pairing/manual_links.hpp"
 #include "core/pairing/transfer_pairing.hpp"
+#include "core/receipts/orphans.hpp"
+#include "core/receipts/receipt_names.hpp"
 #include "core/records/versions.hpp"
 #include "core/transactions/deletion.hpp"
 #include "core/views/transaction_detail.hpp"
@@ -157,14 +159,23 @@ Reply editorUpdate(LedgerSession& s, ViewState&, const json::Value& args) {
 }
 
 // {form, another?}: {error} when refused; else {toast, id, next: the editor for the next row
-// after "Save and add another", else null}.
+// after "Save and add another", else null}. `receiptReading`: a picked image is still being read.
 Reply transactionSave(LedgerSession& s, ViewState&, const json::Value& args) {
     auto form = formArg(args);
     if (!form) return Reply::failure(form.error());
     const bool another = args["another"].isBool() && args["another"].asBool() && form->editId.empty();
     auto state = loadedLedger(s.owner);
     if (!state) return Reply::failure(state.error());
-    auto saved = transactions::saveForm(*state, *form, s.newId());
+    if (args["receiptReading"].isBool() && args["receiptReading"].asBool())
+        return views::saveRefusedJson(transactions::kReceiptStillReading);
+    if (auto refused = transactions::validateForm(**state, *form)) return views::saveRefusedJson(*refused);
+    const std::string newId = s.newId();
+    const ledger::TxPtr edited = form->editId.empty() ? nullptr : ledger::findTransaction(**state, form->editId);
+    // A freshly picked image is stored under the row's id; if that fails the image itself is kept.
+    if (receipts::isInlineImage(form->receipt))
+        if (auto stored = s.owner.storeReceipt(edited ? form->editId : newId, form->receipt)) form.value().receipt = *stored;
+    if (edited && edited->receipt != form->receipt) receipts::markOrphan(s.preferences, edited->receipt);
+    auto saved = transactions::saveForm(*state, *form, newId);
     if (!saved) return views::saveRefusedJson(saved.error());
     // Named after the row as saved: a bank-fed row keeps its own description whatever the form says.
     s.applyUndoable(owner::saveStep(saved->row->description, !form->editId.empty()),
@@ -183,6 +194,7 @@ Reply transactionDelete(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!tx) return Reply::failure(std::string(ledger::kNoSuchTransaction));
     if (auto problem = transactions::deleteProblem(**state, *tx)) return Reply::failure(*problem);
     const std::string now = records::isoTime(s.clock.nowMs());
+    receipts::markRemovedRowReceipt(s.preferences, *transactions::deleteTransaction(*state, *id, now), tx->receipt);
     s.applyUndoable(owner::deleteStep(tx->description),
                     [&](const ledger::LedgerPtr& current) { return transactions::deleteTransaction(current, *id, now); });
     return views::toastJson(transactions::deletedToast(*tx));

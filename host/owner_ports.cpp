@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "host/backups.hpp"
+#include "host/file_names.hpp"
 #include "host/exports.hpp"
 #include "host/receipts.hpp"
 
@@ -50,6 +51,22 @@ Status DeviceFilesPort::deleteReceipts(const std::vector<std::string>& names) {
         if (Status removed = host::deleteReceipt(dataDir_, name); !removed) return removed;
     return success();
 }
+
+Result<std::string> DeviceFilesPort::saveReceipt(std::string_view name, std::string_view dataUrl) {
+    if (!name.ends_with(".jpg")) return Result<std::string>::failure("invalid receipt name");
+    return host::saveReceipt(dataDir_, name.substr(0, name.size() - 4), dataUrl);
+}
+
+Status DeviceFilesPort::deleteReceipt(std::string_view name) { return host::deleteReceipt(dataDir_, name); }
+
+Result<std::string> DeviceFilesPort::readReceipt(std::string_view name) { return host::readReceipt(dataDir_, name); }
+
+bool DeviceFilesPort::hasReceipt(std::string_view name) {
+    std::error_code ec;
+    return host::isValidReceiptName(name) && std::filesystem::exists(dataDir_ / host::kReceiptFolder / name, ec);
+}
+
+Status DeviceFilesPort::flushStore() { return store_.checkpoint(); }
 
 Result<std::string> FileSaverPort::saveFile(std::string_view content, std::string_view fileName) {
     auto path = writeExportFile(fileName, content);

@@ -53,6 +53,11 @@ public:
     // Checkpoints the store's log into its main file first. Tests stop the process at that point
     // (after the checkpoint, before any file goes) by setting OXBEL_TEST_KILL_BEFORE_RECEIPT_REMOVAL.
     Status deleteReceipts(const std::vector<std::string>& names) override;
+    Result<std::string> saveReceipt(std::string_view name, std::string_view dataUrl) override;
+    Status deleteReceipt(std::string_view name) override;
+    Result<std::string> readReceipt(std::string_view name) override;
+    bool hasReceipt(std::string_view name) override;
+    Status flushStore() override;
 
 private:
     std::filesystem::path dataDir_;

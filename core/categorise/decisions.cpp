@@ -5,6 +5,7 @@
 
 #include "core/categorise/merchant_key.hpp"
 #include "core/categorise/words.hpp"
+#include "core/ledger/categories.hpp"
 #include "core/ledger/document.hpp"
 #include "core/ledger/types.hpp"
 #include "core/text/text.hpp"
@@ -121,6 +122,12 @@ std::string_view incomingType(std::string_view description, const MerchantDecisi
     const bool filedAsSpending =
         entry && entry->by == kByUser && !entry->category.empty() && isSpendingCategory(entry->category);
     return filedAsSpending ? ledger::kReceived : ledger::kIncome;
+}
+
+CategoryNames categoryNamesOf(const json::Value& settings) {
+    std::vector<std::string> names;
+    for (const ledger::Category& c : ledger::categoryList(settings)) names.push_back(c.name);
+    return CategoryNames(std::move(names));
 }
 
 }  // namespace oxbel::categorise

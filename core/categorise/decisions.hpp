@@ -63,6 +63,9 @@ ledger::Collection<ledger::Transaction> applyDecision(
     const ledger::Collection<ledger::Transaction>& transactions,
     const std::unordered_set<std::string>& ids, std::string_view category);
 
+// The ledger's categories (`categoryList` of its settings), as the learned pass takes them.
+CategoryNames categoryNamesOf(const json::Value& settings);
+
 // The learned-category pass: each expense whose category is a machine guess takes the category
 // the user gave its merchant, when that category is among `categories` (or none are given).
 std::vector<ledger::TxPtr> applyLearnedCategories(std::vector<ledger::TxPtr> rows,

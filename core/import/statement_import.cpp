@@ -9,7 +9,6 @@
 #include "core/import/duplicates.hpp"
 #include "core/ledger/account_kinds.hpp"
 #include "core/ledger/accounts.hpp"
-#include "core/ledger/categories.hpp"
 #include "core/ledger/classify.hpp"
 #include "core/money/format.hpp"
 #include "core/money/rounding.hpp"
@@ -22,12 +21,6 @@ namespace {
 
 bool endsWithIgnoringCase(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::lower(s.substr(s.size() - suffix.size())) == suffix;
-}
-
-categorise::CategoryNames categoryNames(const json::Value& settings) {
-    std::vector<std::string> names;
-    for (const ledger::Category& c : ledger::categoryList(settings)) names.push_back(c.name);
-    return categorise::CategoryNames(std::move(names));
 }
 
 // Each row with its new id first, then where it came from and, when given, when. Each row read is
@@ -131,7 +124,7 @@ Result<ImportOutcome> importStatement(const ledger::LedgerPtr& ledger, Preview p
     std::vector<ledger::TxPtr> added = categorise::applyLearnedCategories(
         withIds(std::move(preview.fresh), request, nextId),
         categorise::MerchantDecisions(ledger->settings["merchantCategories"]),
-        categoryNames(ledger->settings));
+        categorise::categoryNamesOf(ledger->settings));
     ImportOutcome outcome;
     for (const ledger::TxPtr& tx : added) outcome.newIds.emplace_back(tx->id);
     std::vector<ledger::TxPtr> all = std::move(added);

@@ -10,6 +10,8 @@ constexpr char kBase36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 // As many digits as a random fraction of a double usually shows in base 36.
 constexpr int kRandomDigits = 10;
 
+}  // namespace
+
 std::string base36(std::uint64_t n) {
     std::string out;
     do {
@@ -18,8 +20,6 @@ std::string base36(std::uint64_t n) {
     } while (n != 0);
     return out;
 }
-
-}  // namespace
 
 std::string randomBase36(int count, ports::RandomSource& random) {
     std::string digits;

@@ -20,6 +20,9 @@ std::string newId(std::int64_t nowMs, ports::RandomSource& random);
 
 std::string newUuid(ports::RandomSource& random);
 
+// `n` in base 36 (0-9, a-z), without padding.
+std::string base36(std::uint64_t n);
+
 // `count` random base-36 digits (0-9, a-z), each equally likely.
 std::string randomBase36(int count, ports::RandomSource& random);
 

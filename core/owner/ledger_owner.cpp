@@ -5,12 +5,15 @@
 #include <unordered_set>
 
 #include "core/ledger/defaults.hpp"
+#include "core/ledger/document.hpp"
 #include "core/ledger/example_rows.hpp"
 #include "core/owner/outgoing.hpp"
 #include "core/owner/restore.hpp"
 #include "core/owner/stored_document.hpp"
 #include "core/owner/upgrade.hpp"
 #include "core/pairing/transfer_pairing.hpp"
+#include "core/receipts/orphans.hpp"
+#include "core/receipts/receipt_names.hpp"
 #include "core/records/collections.hpp"
 #include "core/records/stamping.hpp"
 #include "core/records/tombstones.hpp"
@@ -24,7 +27,6 @@ using ledger::LedgerPtr;
 namespace {
 
 constexpr std::string_view kLoadFailed = "Oxbel load failed: ";
-constexpr std::string_view kReceiptPrefix = "receipt:";
 constexpr std::string_view kCredentialsPrefix = "oxbel_conn_creds_";
 constexpr std::int64_t kRecentDeletionMs = 604800000;  // seven days
 
@@ -53,9 +55,23 @@ LedgerPtr withPairsChecked(const LedgerPtr& doc, const ledger::Collection<ledger
     return next;
 }
 
-std::optional<std::string_view> receiptName(std::string_view reference) {
-    if (!reference.starts_with(kReceiptPrefix)) return std::nullopt;
-    return reference.substr(kReceiptPrefix.size());
+// Older ledgers hold a row's image whole in its `receipt`: each is stored as a file in turn and the
+// stored rows take their references in one update; the first image that cannot be stored stops the
+// run (the rest keep their images and are tried at the next start).
+LedgerPtr withInlineReceiptsStored(const LedgerPtr& document, OwnerPorts& ports) {
+    std::unordered_map<std::string_view, std::string> stored;
+    for (const auto& tx : ledger::items(document->transactions)) {
+        if (!receipts::isInlineImage(tx->receipt)) continue;
+        auto reference = ports.files.saveReceipt(receipts::newName(tx->id, ports.clock.nowMs(), ports.random), tx->receipt);
+        if (!reference) break;
+        stored.emplace(tx->id, *reference);
+    }
+    if (stored.empty()) return document;
+    return ledger::withCollection(document, &LedgerData::transactions,
+                                  ledger::mapped(document->transactions, [&](const ledger::TxPtr& tx) {
+                                      auto it = stored.find(tx->id);
+                                      return it == stored.end() ? tx : ledger::with(tx, "receipt", json::Value(it->second));
+                                  }));
 }
 
 }  // namespace
@@ -96,6 +112,7 @@ void LedgerOwner::load() {
     }
     hydrated_ = true;
     replace(std::move(document));
+    setState([this](const LedgerPtr& loaded) { return withInlineReceiptsStored(loaded, ports_); });
 }
 
 LedgerPtr LedgerOwner::prepareLoaded(LedgerPtr document) {
@@ -153,6 +170,28 @@ void LedgerOwner::save() {
         ++successfulSaves_;
     }
     dailyBackup(!saved);
+    if (saved) sweepReceipts();
+}
+
+void LedgerOwner::sweepReceipts() {
+    std::vector<std::string> orphans = receipts::readOrphans(ports_.preferences);
+    if (orphans.empty()) return;
+    std::set<std::string> restorable;
+    for (const auto* history : {&undo_, &redo_})
+        for (const UndoEntry& entry : *history) restorable.merge(receipts::referencedNames(entry.transactions));
+    const receipts::SweepOutcome swept = receipts::sweepOrphans(
+        {std::move(orphans), receipts::referencedNames(lastSavedTransactions_), std::move(restorable), canRedo()},
+        {[this] { return ports_.files.flushStore(); },
+         [this](const std::string& name) { return ports_.files.deleteReceipt(name); }});
+    (void)receipts::writeOrphans(ports_.preferences, swept.remaining());
+    if (!swept.failed.empty())
+        ports_.notices.console(std::to_string(swept.failed.size()) +
+                               " receipt file(s) could not be deleted yet; kept as pending and retried on the next sweep.");
+}
+
+Result<std::string> LedgerOwner::storeReceipt(std::string_view transactionId, std::string_view dataUrl) {
+    const std::string name = receipts::newName(transactionId, ports_.clock.nowMs(), ports_.random);
+    return ports_.files.saveReceipt(name, dataUrl);
 }
 
 void LedgerOwner::dailyBackup(bool saveFailed) {
@@ -186,6 +225,7 @@ void LedgerOwner::pushUndo(std::string step, ledger::Collection<ledger::Transact
 void LedgerOwner::clearUndo() {
     undo_.clear();
     redo_.clear();
+    if (hydrated_) sweepReceipts();
 }
 
 LedgerOwner::UndoEntry LedgerOwner::currentEntryLike(const UndoEntry& entry) const {
@@ -277,11 +317,12 @@ CloudSyncOutcome LedgerOwner::applyCloudSync(const records::MergeForm& incoming)
     std::unordered_map<std::string_view, const ledger::Transaction*> theirs;
     for (const auto& tx : ledger::items(incoming.document->transactions)) theirs[tx->id] = tx.get();
     for (const auto& tx : ledger::items(state_->transactions)) {
-        if (!receiptName(tx->receipt)) continue;
+        if (!receipts::nameOfReference(tx->receipt)) continue;
         auto it = theirs.find(tx->id);
         if (it != theirs.end() && (records::isDeleted(*it->second) || it->second->receipt != tx->receipt))
             outcome.orphanedReceipts.emplace_back(tx->receipt);
     }
+    for (const std::string& reference : outcome.orphanedReceipts) receipts::markOrphan(ports_.preferences, reference);
     records::DocumentMerge merge =
         records::mergeDocuments(records::inlineTombstones(state_), incoming, now(), pairing::pairCheck);
     outcome.counts = merge.counts;
@@ -307,8 +348,8 @@ bool LedgerOwner::applyDeletion(const Update& update) {
     const ReceiptGuard kept = receiptGuard();
     std::set<std::string> gone;
     for (const auto& tx : ledger::items(before->transactions))
-        if (auto name = receiptName(tx->receipt); name && !kept.names.contains(std::string(*name)))
-            gone.emplace(*name);
+        if (auto name = receipts::nameOfReference(tx->receipt); name && !kept.names.contains(*name))
+            gone.emplace(std::move(*name));
     if (gone.empty()) return true;
     if (Status removed = ports_.files.deleteReceipts({gone.begin(), gone.end()}); !removed)
         ports_.notices.console("Receipt removal failed: " + removed.error());
@@ -319,8 +360,7 @@ ReceiptGuard LedgerOwner::receiptGuard() {
     ReceiptGuard guard;
     if (!hydrated_) return guard;
     auto collect = [&](const ledger::Collection<ledger::Transaction>& list) {
-        for (const auto& tx : ledger::items(list))
-            if (auto name = receiptName(tx->receipt)) guard.names.emplace(*name);
+        guard.names.merge(receipts::referencedNames(list));
     };
     collect(state_->transactions);
     for (const UndoEntry& entry : undo_) collect(entry.transactions);

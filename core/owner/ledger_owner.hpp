@@ -124,6 +124,15 @@ public:
     // done: the store's rows may still refer to every image).
     bool applyDeletion(const Update& update);
     ReceiptGuard receiptGuard();
+    // Saves a picked image (a JPEG data URL) under a new name for the transaction; the reference.
+    Result<std::string> storeReceipt(std::string_view transactionId, std::string_view dataUrl);
+    // Keeps a copy fetched from the cloud under its own name (a valid receipt name).
+    Result<std::string> keepReceipt(std::string_view name, std::string_view dataUrl) {
+        return ports_.files.saveReceipt(name, dataUrl);
+    }
+    // The device's image of a valid receipt name as a data URL; fails when it is not here.
+    Result<std::string> readReceipt(std::string_view name) { return ports_.files.readReceipt(name); }
+    bool hasReceipt(std::string_view name) { return ports_.files.hasReceipt(name); }
 
     // The whole document as JSON text indented by two spaces (the full backup "oxbel.json").
     std::string exportJSON() const;
@@ -150,6 +159,9 @@ private:
     ledger::LedgerPtr prepareLoaded(ledger::LedgerPtr document);
     void replace(ledger::LedgerPtr next);
     void save();
+    // Deletes the files of the orphan list that nothing can bring back (receipts/orphans.hpp):
+    // after each successful save and whenever the undo history is cleared.
+    void sweepReceipts();
     void dailyBackup(bool saveFailed);
     UndoEntry currentEntryLike(const UndoEntry& entry) const;
     // Pops the newest entry of `from`, keeps the present for the way back on `to`, restores it.

@@ -20,6 +20,15 @@ public:
     // Removes the named receipt images ("<id>.jpg"), once the store has written the change that
     // left them without a row to its main file; a name with no file counts as removed.
     virtual Status deleteReceipts(const std::vector<std::string>& names) = 0;
+    // Receipt images one at a time, for the orphan sweep and the editor. `name` is a valid receipt
+    // name ("….jpg"); saving answers the reference and never overwrites a different image.
+    virtual Result<std::string> saveReceipt(std::string_view name, std::string_view dataUrl) = 0;
+    virtual Status deleteReceipt(std::string_view name) = 0;
+    // "data:image/jpeg;base64,…"; fails when there is no such file.
+    virtual Result<std::string> readReceipt(std::string_view name) = 0;
+    virtual bool hasReceipt(std::string_view name) = 0;
+    // The barrier before a sweep deletes: every save so far is in the store's main file.
+    virtual Status flushStore() = 0;
 };
 
 }  // namespace oxbel::ports

@@ -89,13 +89,11 @@ std::vector<CategoryChoice> categoryChoices(const json::Value& settings) {
 }
 
 CategoryDeck openCategoryDeck(const ledger::LedgerData& ledger) {
-    std::vector<std::string> names;
-    for (const ledger::Category& c : ledger::categoryList(ledger.settings)) names.push_back(c.name);
     CategoryDeck deck;
     for (categorise::MerchantGroup& group :
          categorise::merchantGroups(ledger::items(ledger.transactions), ledger.settings["merchants"],
                                     categorise::MerchantDecisions(ledger.settings["merchantCategories"]),
-                                    categorise::CategoryNames(std::move(names)))) {
+                                    categorise::categoryNamesOf(ledger.settings))) {
         CategoryCard card{std::move(group), {}, std::nullopt};
         for (const ledger::TxPtr& tx : card.group.rows) card.left.emplace_back(tx->id);
         deck.cards.push_back(std::move(card));

@@ -28,6 +28,7 @@ inline constexpr std::string_view kNoTransferAccounts = "Select both From and To
 inline constexpr std::string_view kSameTransferAccounts = "From and To must be different.";
 inline constexpr std::string_view kNoTradingAccount =
     "Select a trading account. Add one with type \"investment\" in Settings.";
+inline constexpr std::string_view kReceiptStillReading = "The receipt is still being read. Save again in a moment.";
 inline constexpr std::string_view kNoSavingsAccount =
     "Select a savings account. Add one in Investments \u2192 Savings Accounts.";
 

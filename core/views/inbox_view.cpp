@@ -59,6 +59,7 @@ json::Value inboxJson(const inbox::Notices& notices) {
         rows.emplace_back(json::Object{
             {"id", n.id},
             {"key", inbox::keyOf(n)},
+            {"review", n.type == kImportReview},
             {"icon", iconOf(n)},
             {"title", titleOf(n)},
             {"preview", previewOf(n)},

@@ -165,7 +165,9 @@ ledger::AccountPtr badgeAccount(const ledger::Accounts& accounts, std::string_vi
     return nullptr;
 }
 
-json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction& tx, std::string_view format) {
+}  // namespace
+
+json::Value transactionRow(const ledger::LedgerData& ledger, const ledger::Transaction& tx, std::string_view format) {
     const auto& accounts = ledger::items(ledger.accounts);
     json::Array tags;
     std::string_view effective = ledger::effectiveType(tx);
@@ -199,6 +201,8 @@ json::Value rowView(const ledger::LedgerData& ledger, const ledger::Transaction&
         {"mayDelete", json::Value(transactions::mayDelete(ledger, tx))},
     };
 }
+
+namespace {
 
 json::Value pageView(const ListRequest& request, std::size_t end, std::size_t count) {
     const std::string range = request.offset < end ? money::formatCount(static_cast<double>(request.offset + 1)) +
@@ -375,7 +379,7 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
     json::Array page;
     for (std::size_t i = request.offset; i < end; ++i) {
         const ledger::Transaction& tx = *rows[i].tx;
-        json::Value row = rowView(ledger, tx, format);
+        json::Value row = transactionRow(ledger, tx, format);
         const std::string month = dates::monthKeyOf(tx.date);
         row = json::withMember(row, "month", json::Value(month));
         row = json::withMember(row, "monthHeading",

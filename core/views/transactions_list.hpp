@@ -66,6 +66,10 @@ json::Value dateFormatJson(std::string_view id);
 // transactions)"}, or null when nothing waits for a category.
 json::Value categorisingBanner(const ledger::LedgerData& ledger);
 
+// One row as the list draws it (`TxRowView` less its month): date, description, tags, account badge,
+// category and profile pills, amount. The receipts screen draws its rows from it too.
+json::Value transactionRow(const ledger::LedgerData& ledger, const ledger::Transaction& tx, std::string_view format);
+
 // The filters a window starts with: the current financial year, nothing else.
 ListFilters defaultFilters(std::string_view today);
 

@@ -24,6 +24,7 @@
 #include "core/ledger/document.hpp"
 #include "core/money/typed_amount.hpp"
 #include "core/review/category_deck.hpp"
+#include "core/review/twins.hpp"
 #include "core/review/triage.hpp"
 #include "core/shell/waiting.hpp"
 #include "core/transactions/deletion.hpp"
@@ -54,10 +55,13 @@
 #include "core/views/transaction_detail.hpp"
 #include "core/views/transaction_editor.hpp"
 #include "core/views/loans_screen.hpp"
+#include "core/dates/date_format.hpp"
+#include "core/views/receipts_screen.hpp"
 #include "core/views/transactions_list.hpp"
 #include "core/views/transfer_review.hpp"
 #include "core/views/triage_deck.hpp"
 #include "core/views/updates_view.hpp"
+#include "core/views/import_review.hpp"
 #include "core/views/inbox_view.hpp"
 #include "core/loans/loan_edits.hpp"
 #include "tests/core/owner/fakes.hpp"
@@ -180,6 +184,9 @@ void addTransactions(Samples& samples, const ledger::LedgerPtr& ledger) {
     samples.add("dateFormat", "DateFormatView", views::dateFormatJson(kFormat));
     const ledger::TxPtr laptop = ledger::findTransaction(*ledger, "m8c0000003");
     samples.add("detail", "TxDetailView", views::detailView(*ledger, *laptop));
+    samples.add("receipts", "ReceiptsView",
+                views::receiptsScreen(*ledger, {"", "", {dates::monthKeyOf(laptop->date)}, std::string(kFormat)}));
+    samples.add("receiptViewer", "ReceiptViewerView", views::receiptViewer(*laptop, kFormat));
 
     const transactions::TxForm fresh = transactions::newForm(*ledger, kToday);
     samples.add("editorNew", "EditorView", views::editorView(*ledger, fresh));
@@ -238,6 +245,18 @@ void addReview(Samples& samples, const ledger::LedgerPtr& ledger) {
 
     review::CategoryDeck deck = review::openCategoryDeck(*ledger);
     samples.add("categoryDeck", "CategoryDeckView", views::categoryDeckJson(review::categoryView(deck, *ledger, kFormat)));
+
+    // The bank's copies of every typed row: each has its twin (choose), and against an empty
+    // ledger none has (plain).
+    std::vector<ledger::TxPtr> bankRows;
+    for (const ledger::TxPtr& tx : ledger::items(ledger->transactions))
+        bankRows.push_back(ledger::with(ledger::with(tx, "id", "bank-" + std::string(tx->id)), "bankTxId", std::string(tx->id)));
+    const auto& ledgerAccounts = ledger::items(ledger->accounts);
+    samples.add("importReviewChoose", "ImportReviewView",
+                views::importReviewJson("import-review:c1", review::findTwins(bankRows, ledger::items(ledger->transactions)),
+                                        ledgerAccounts, kFormat));
+    samples.add("importReviewPlain", "ImportReviewView",
+                views::importReviewJson("import-review:c1", review::findTwins(bankRows, {}), ledgerAccounts, kFormat));
 }
 
 // The set-up with a card that passes and one refused; the main tour (every kind of step) and a

@@ -17,10 +17,11 @@ import type { Appearance, CapsView, DashboardView, OwnerState, OwnerStep, QuickV
 import type { DateFormatView, EditorView, SaveResult, TransactionsView, TxDetailView, TxFilters, TxFormValues } from './viewmodels';
 import type { TaxReportId, TaxReportView, TaxView } from './viewmodels';
 import type { ReinstallQuestion, UpdateState, WhatsNew } from './viewmodels';
-import type { InboxView, NoticeView } from './viewmodels';
+import type { ImportReviewDone, ImportReviewView, InboxView, NoticeView } from './viewmodels';
 import type { DailyInsightsView, InsightsView } from './viewmodels';
 import type { CalculatorValues, CalculatorView, LoanFormValues, LoanFormView, LoanScheduleView, LoansView, TextRun } from './viewmodels';
 import type { InvestmentsView, SalePreview, TradesPreview } from './viewmodels';
+import type { ReceiptsView, ReceiptViewerView } from './viewmodels';
 import type {
   CategoryDeckView,
   ImportColumns,
@@ -104,6 +105,17 @@ export interface Commands {
   read_receipt: { args: { name: string }; result: string };
   delete_receipt: { args: { name: string }; result: null };
   purge_receipts: { args: None; result: null };
+  /** The Receipts screen; the stored filters are sent and come back reset when stale. */
+  receipts_view: { args: { account: string; profile: string; openMonths: string[] }; result: ReceiptsView };
+  receipt_viewer: { args: { id: string }; result: ReceiptViewerView };
+  /** A row's image (by id) or a stored reference's; src null when this device does not have it. */
+  receipt_image: { args: { id: string } | { reference: string }; result: { src: string | null } };
+  /** The row keeps no receipt; its image is put on the orphan list. No undo entry. */
+  receipt_remove: { args: { id: string }; result: null };
+  /** A picked image file's bytes (base64) shrunk to a JPEG data URL. */
+  receipt_prepare: { args: { data: string }; result: string };
+  /** Saves the row's image as "receipt-<id>.jpg" for the user. */
+  receipt_save: { args: { id: string }; result: { toast: string } };
   log_error: { args: { entry: string }; result: null };
   export_error_log: { args: None; result: string };
   save_file: { args: { content: string; filename: string }; result: string };
@@ -193,7 +205,7 @@ export interface Commands {
   transaction_editor: { args: { id?: string }; result: EditorView };
   /** The form after choosing a type or a category, or as it is. */
   transaction_editor_update: { args: { form: TxFormValues; type?: string; category?: string }; result: EditorView };
-  transaction_save: { args: { form: TxFormValues; another?: boolean }; result: SaveResult };
+  transaction_save: { args: { form: TxFormValues; another?: boolean; receiptReading?: boolean }; result: SaveResult };
   /** `toast` is "" unless the row was one side of a transfer. */
   transaction_delete: { args: { id: string }; result: { toast: string } };
   transaction_link: { args: { id: string; other: string }; result: { toast: string } };
@@ -351,6 +363,9 @@ export interface Commands {
   notice_open: { args: { id: string } | { key: string }; result: NoticeView | null };
   notice_remove: { args: { id: string }; result: InboxView };
   inbox_mark_all_read: { args: None; result: InboxView };
+  import_review_open: { args: { key: string }; result: ImportReviewView };
+  import_review_apply: { args: { key: string; decisions: Record<string, 'merge' | 'unsure'> }; result: ImportReviewDone };
+  import_review_auto: { args: { key: string }; result: ImportReviewDone };
   /** At start: "same", "updated", "reinstalled", "first" or "unknown"; a reinstall leaves its question pending. */
   installation_check: { args: None; result: { status: string } };
   /** The release notes to show now; marks the running version seen and posts the "whatsnew" notice. */

@@ -788,6 +788,8 @@ export interface ReinstallQuestion {
 export interface InboxRow {
   id: string;
   key: string;
+  /** Bank rows waiting for the import review: opening it goes to Settings and opens the review. */
+  review: boolean;
   icon: string;
   title: string;
   preview: string;
@@ -818,6 +820,44 @@ export interface NoticeView {
   detail: string | null;
   /** "Remove from Inbox" for notices without notes; else null. */
   remove: string | null;
+}
+
+/** One pair of the import review: the row the user typed and the bank's twin. */
+export interface ImportReviewPair {
+  /** The typed row's id, the key of its decision. */
+  id: string;
+  /** "2 of 5" */
+  position: string;
+  confidence: 'high' | 'medium' | 'low';
+  yours: { description: string; line: string; keeps: string[] };
+  /** "87% match" */
+  match: string;
+  synced: { description: string; line: string };
+}
+
+export interface ImportReviewView {
+  /** The "import-review" notice the rows wait in. */
+  key: string;
+  mode: 'plain' | 'choose';
+  plain: { title: string; text: string; confirm: string; cancel: string } | null;
+  choose: { title: string; lead: string; keeps: string; automatic: string; automaticHint: string; check: string } | null;
+  review: {
+    title: string;
+    yours: string;
+    synced: string;
+    unsure: string;
+    merge: string;
+    note: string;
+    pairs: ImportReviewPair[];
+  } | null;
+}
+
+/** What applying the review's decisions answers. */
+export interface ImportReviewDone {
+  toast: string;
+  newIds: string[];
+  /** The transfer review has pairs for the new rows. */
+  transfersFound: boolean;
 }
 
 /** A text of plain and bold pieces. */
@@ -1323,4 +1363,33 @@ export interface TradesPreview {
   duplicates: string | null;
   canAdd: boolean;
   addLabel: string;
+}
+
+/** A row of the Receipts screen: the transactions list's row with its absolute amount. */
+export interface ReceiptRowView extends Omit<TxRowView, 'month' | 'monthHeading'> {
+  /** "$" and the absolute amount. */
+  absolute: string;
+  deductible: boolean;
+}
+
+/** The Receipts screen (`receipts_view`): filters as kept (stale ones reset), months newest first. */
+export interface ReceiptsView {
+  subtitle: string;
+  account: string;
+  profile: string;
+  showFilters: boolean;
+  accounts: Choice[];
+  profiles: Choice[];
+  filtered: boolean;
+  /** The empty screen's text, "" when receipts are listed. */
+  empty: string;
+  months: { key: string; heading: string; count: string; total: string; open: boolean; rows: ReceiptRowView[] }[];
+}
+
+/** The receipt viewer's header (`receipt_viewer`). */
+export interface ReceiptViewerView {
+  id: string;
+  title: string;
+  line: string;
+  fileName: string;
 }

@@ -77,6 +77,8 @@ TEST(InboxView, TheLineAndTheRowsSayWhatIsWaiting) {
     EXPECT_EQ(view["rows"].asArray()[1]["title"].asString(), "New imports to review");
     EXPECT_EQ(view["rows"].asArray()[1]["icon"].asString(), "compare");
     EXPECT_EQ(view["rows"].asArray()[1]["preview"].asString(), "3 new trans");
+    EXPECT_TRUE(view["rows"].asArray()[1]["review"].asBool()) << "bank rows open in the import review";
+    EXPECT_FALSE(view["rows"].asArray()[0]["review"].asBool());
     EXPECT_EQ(views::inboxJson(markAllRead(n))["line"].asString(), "All read");
     EXPECT_TRUE(views::inboxJson(markAllRead(n))["markAllRead"].isNull());
 }

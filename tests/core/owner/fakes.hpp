@@ -102,7 +102,30 @@ public:
         deletedReceipts.insert(deletedReceipts.end(), names.begin(), names.end());
         return success();
     }
+    Result<std::string> saveReceipt(std::string_view name, std::string_view dataUrl) override {
+        savedReceipts.emplace_back(name, dataUrl);
+        return "receipt:" + std::string(name);
+    }
+    Status deleteReceipt(std::string_view name) override {
+        if (undeletable.contains(std::string(name))) return failure("file is busy");
+        deletedReceipts.emplace_back(name);
+        return success();
+    }
+    Result<std::string> readReceipt(std::string_view name) override {
+        for (const auto& [saved, data] : savedReceipts)
+            if (saved == name) return data;
+        return Result<std::string>::failure("receipt_not_found");
+    }
+    bool hasReceipt(std::string_view name) override { return readReceipt(name).ok(); }
+    Status flushStore() override {
+        ++flushes;
+        return failFlush ? failure("disk I/O error") : success();
+    }
     std::vector<std::string> deletedReceipts;
+    std::vector<std::pair<std::string, std::string>> savedReceipts;  // name, data URL
+    std::set<std::string> undeletable;
+    bool failFlush = false;
+    int flushes = 0;
     std::vector<std::pair<std::string, std::string>> backups;  // date, content
     bool failBackups = false;
     bool failPurge = false;

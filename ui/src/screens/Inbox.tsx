@@ -1,16 +1,18 @@
 // The inbox: the app's notices, newest first, and one opened. Arriving with a key to open (the
-// sidebar's version opens "whatsnew") shows that notice at once.
+// sidebar's version opens "whatsnew") shows that notice at once. Bank rows waiting for review open
+// in Settings, in the import review; their notice stays until the review is applied.
 
 import { useEffect, useState } from 'preact/hooks';
 import { invoke } from '../bridge';
 import { Icon } from '../shell/icons';
 import { useLedgerView } from '../shell/ledgerChanges';
+import { openImportReview } from '../dialogs/importReviewEvent';
 import type { ScreenProps } from '../shell/screen';
 import { toast } from '../shell/toast';
-import type { InboxView, NoticeView } from '../viewmodels';
+import type { InboxRow, InboxView, NoticeView } from '../viewmodels';
 import './inbox/inbox.css';
 
-export default function Inbox({ params, navCount }: ScreenProps) {
+export default function Inbox({ params, navCount, navigate }: ScreenProps) {
   const { view, setView } = useLedgerView(() => invoke('inbox_view', {}), navCount);
   const [opened, setOpened] = useState<NoticeView | null>(null);
   const openKey = typeof params?.open === 'string' ? params.open : '';
@@ -20,7 +22,14 @@ export default function Inbox({ params, navCount }: ScreenProps) {
     if (openKey) void invoke('notice_open', { key: openKey }).then(setOpened, (e) => toast(String(e)));
   }, [openKey, navCount]);
 
-  const open = (id: string) => invoke('notice_open', { id }).then(setOpened, (e) => toast(String(e)));
+  const open = (row: InboxRow) => {
+    if (row.review) {
+      navigate('settings');
+      openImportReview(row.key);
+      return;
+    }
+    void invoke('notice_open', { id: row.id }).then(setOpened, (e) => toast(String(e)));
+  };
   const back = () => {
     setOpened(null);
     void invoke('inbox_view', {}).then(setView);
@@ -33,10 +42,10 @@ export default function Inbox({ params, navCount }: ScreenProps) {
 
   if (opened) return <NoticeDetail notice={opened} onBack={back} onRemove={() => void remove(opened.id)} />;
   if (!view) return <section class="screen inbox" aria-busy="true" />;
-  return <NoticeList view={view} onOpen={(id) => void open(id)} onMarkAll={() => void invoke('inbox_mark_all_read', {}).then(setView)} />;
+  return <NoticeList view={view} onOpen={open} onMarkAll={() => void invoke('inbox_mark_all_read', {}).then(setView)} />;
 }
 
-function NoticeList({ view, onOpen, onMarkAll }: { view: InboxView; onOpen: (id: string) => void; onMarkAll: () => void }) {
+function NoticeList({ view, onOpen, onMarkAll }: { view: InboxView; onOpen: (row: InboxRow) => void; onMarkAll: () => void }) {
   return (
     <section class="screen inbox" aria-labelledby="screen-title">
       <header class="screen-head">
@@ -60,7 +69,7 @@ function NoticeList({ view, onOpen, onMarkAll }: { view: InboxView; onOpen: (id:
         <ul class="card inbox-list">
           {view.rows.map((row) => (
             <li key={row.id}>
-              <button type="button" class={row.unread ? 'inbox-row unread' : 'inbox-row'} onClick={() => onOpen(row.id)}>
+              <button type="button" class={row.unread ? 'inbox-row unread' : 'inbox-row'} onClick={() => onOpen(row)}>
                 <Icon name={row.icon} />
                 <span class="inbox-text">
                   <span class="inbox-title">{row.title}</span>

@@ -12,6 +12,7 @@ import { toast } from '../shell/toast';
 import type { TransactionsView, TxFilters } from '../viewmodels';
 import { Field } from '../widgets/Field';
 import { Select } from '../widgets/Select';
+import { ReceiptViewer } from '../widgets/receipt';
 import { TxModal } from './TxModal';
 import { TxRows } from './transactions/TxRows';
 import './transactions/transactions.css';
@@ -59,6 +60,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
   const [offset, setOffset] = useState(0);
   const [openId, setOpenId] = useState<string | null>(null);
   const [editor, setEditor] = useState<{ id: string | null } | null>(null);
+  const [viewing, setViewing] = useState<string | null>(null);
   const [deck, setDeck] = useState(false);
   const searchTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const current = useRef({ review, offset, editorOpen: false });
@@ -222,6 +224,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
               onCycleDate={cycleDate}
               onProfile={(id, profile) => invoke('transaction_set_profile', { id, profile }).then(announceLedgerChange, (e) => toast(String(e)))}
               onAllTime={() => change({ fy: '' })}
+              onViewReceipt={setViewing}
             />
           </div>
           {(view.page.previous !== null || view.page.next !== null) && (
@@ -238,6 +241,7 @@ export default function Transactions({ params, navCount, navigate }: ScreenProps
         </>
       )}
       {editor && <TxModal editId={editor.id} onClose={closeEditor} />}
+      {viewing && <ReceiptViewer id={viewing} onClose={() => setViewing(null)} />}
       {deck && <DeckHost request="category-deck" onClose={closeDeck} navigate={navigate} />}
     </section>
   );

@@ -12,6 +12,7 @@ import { Field, FieldGroup } from '../widgets/Field';
 import { Select, backdropClickSwallowed } from '../widgets/Select';
 import { AccountFieldsView } from './transactions/AccountFields';
 import { LinkArea } from './transactions/LinkArea';
+import { ReceiptSlot } from './transactions/ReceiptSlot';
 import './transactions/transactions.css';
 
 interface Props {
@@ -28,6 +29,8 @@ export function TxModal({ editId, onClose }: Props) {
   const amount = useRef<HTMLInputElement>(null);
   const box = useRef<HTMLDivElement>(null);
   const saving = useRef(false);
+  const [reading, setReading] = useState(false);
+  const [forms, setForms] = useState(0);
   const primary = isMac() ? 'Cmd' : 'Ctrl';
 
   const show = (next: EditorView) => {
@@ -57,7 +60,7 @@ export function TxModal({ editId, onClose }: Props) {
     if (!form || saving.current) return;
     saving.current = true;
     try {
-      const result = await invoke('transaction_save', { form, another });
+      const result = await invoke('transaction_save', { form, another, receiptReading: reading });
       if (result.error !== undefined) {
         setError(result.error);
         return;
@@ -65,6 +68,8 @@ export function TxModal({ editId, onClose }: Props) {
       toast(result.toast);
       setError('');
       if (result.next) {
+        setForms((n) => n + 1);
+        setReading(false);
         show(result.next);
         amount.current?.focus();
       } else onClose();
@@ -187,6 +192,9 @@ export function TxModal({ editId, onClose }: Props) {
             <Field label="Notes (optional)">
               <input type="text" placeholder="Extra details..." value={form.notes} onInput={(e) => set({ notes: e.currentTarget.value })} />
             </Field>
+            <FieldGroup label="Receipt image (optional)">
+              <ReceiptSlot key={forms} receipt={form.receipt} onChange={(receipt) => set({ receipt })} onReading={setReading} onError={setError} />
+            </FieldGroup>
           </div>
         </div>
         {view.link && <LinkArea id={form.editId} link={view.link} onDone={onClose} />}

@@ -17,6 +17,7 @@ import { listenForShortcuts, type Shortcut } from './shortcuts';
 import { Sidebar } from './Sidebar';
 import { installTooltips } from './tooltips';
 import { LazyDialog } from './LazyDialog';
+import { ImportReviewHost } from './ImportReviewHost';
 import { invoke } from '../bridge';
 import { startTourEvent, type StartTourDetail } from '../guide/startTour';
 import type { SetupView } from '../viewmodels';
@@ -146,6 +147,7 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
     setReview(null);
     void announceLedgerChange();
   }, []);
+  const openTransferReview = useCallback((newIds: string[]) => setReview({ newIds }), []);
   const importProps = {
     onClose: closeImport,
     onDone: (done: { toast: string }) => {
@@ -184,6 +186,7 @@ function Shell({ theme, toggleTheme }: { theme: Theme; toggleTheme: () => void }
       <Drawer section={nav.section} navCount={nav.navCount} {...frame} />
       {deck && <DeckHost request={deck} onClose={closeDeck} navigate={navigate} />}
       {importing && <LazyDialog load={loadImport} props={importProps} />}
+      <ImportReviewHost onTransfersFound={openTransferReview} />
       {review && <LazyDialog load={loadReview} props={{ onClose: closeReview, newIds: review.newIds }} />}
       {offer && !updateOpen && <UpdatePill offer={offer} onOpen={() => setUpdateOpen(true)} />}
       {offer && updateOpen && <UpdateDialog offer={offer} onClose={() => setUpdateOpen(false)} />}

@@ -15,13 +15,14 @@ interface Props {
   onDelete: (id: string, from: 'row' | 'detail') => Promise<void>;
   onCycleDate: () => void;
   onProfile: (id: string, profile: string) => void;
+  onViewReceipt: (id: string) => void;
   /** The empty list's action: the list over all time. */
   onAllTime: () => void;
 }
 
 const lockTitle = 'Synced from your bank, so it can’t be deleted here. Remove the account in Settings to remove it.';
 
-function profileClass(profile: string): string {
+export function profileClass(profile: string): string {
   if (profile === 'Business') return 'profile-business';
   if (profile === 'Contractor' || profile === 'Employee') return 'profile-contractor';
   return 'profile-personal';
@@ -120,7 +121,13 @@ function Row({ row, open, props, first }: { row: TxRowView; open: boolean; props
         </td>
         <td class={`tx-amount-cell tone-${row.tone}`}>{row.amount}</td>
         <td class="tx-receipt" onClick={(e) => e.stopPropagation()}>
-          {row.receipt ? <span title="Receipt attached">🧾</span> : '—'}
+          {row.receipt ? (
+            <button type="button" class="icon-button" title="View receipt" aria-label="View receipt" onClick={() => props.onViewReceipt(row.id)}>
+              🧾
+            </button>
+          ) : (
+            '—'
+          )}
         </td>
         <td class="tx-actions" onClick={(e) => e.stopPropagation()}>
           <button type="button" class="button small" onClick={() => props.onEdit(row.id)}>

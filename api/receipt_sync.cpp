@@ -1,0 +1,57 @@
+#include "api/receipt_sync.hpp"
+
+#include <mutex>
+
+#include "core/receipts/receipt_cloud.hpp"
+#include "core/receipts/reconcile.hpp"
+#include "host/owner_ports.hpp"
+
+namespace oxbel::api {
+
+namespace {
+
+// The images the ledger refers to that this device lacks come down from the cloud and are kept,
+// unless the signed-in user changed while one was downloading: another account's image is never
+// saved into this device's folder.
+void fetchMissing(LedgerSession& session, cloud::BackendClient& backend, const receipts::CloudContext& context,
+                  const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        auto image = receipts::downloadReceipt(backend, context, name);
+        if (!image) continue;
+        const std::optional<cloud::User> user = backend.storedUser();
+        if (!user || user->id != context.userId) return;
+        std::lock_guard held(session.lock);
+        (void)session.owner.keepReceipt(name, *image);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
+                                             cloud::KeyVault& vault, bool afterPass) {
+    auto context = receipts::cloudContext(backend, vault);
+    if (!context) return std::nullopt;
+    receipts::ReconcileInput input;
+    {
+        std::lock_guard held(session.lock);
+        if (!session.owner.hydrated()) return std::nullopt;
+        const owner::ReceiptGuard guard = session.owner.receiptGuard();
+        input = {session.owner.state()->transactions, guard.names, guard.recentlyDeleted, afterPass};
+    }
+    const receipts::LocalReader local = [&session](const std::string& name) -> std::optional<std::string> {
+        std::lock_guard held(session.lock);
+        auto image = session.owner.readReceipt(name);
+        return image ? std::optional(*image) : std::nullopt;
+    };
+    host::SystemRandom random;
+    const receipts::LocalPresence here = [&session](const std::string& name) {
+        std::lock_guard held(session.lock);
+        return session.owner.hasReceipt(name);
+    };
+    auto done = receipts::reconcileReceipts(input, receipts::receiptCloud(backend, *context, random), local, here);
+    if (!done) return "Receipts could not sync (" + done.error() + ").";
+    if (afterPass) fetchMissing(session, backend, *context, done->onlyInCloud);
+    return receipts::reconcileSummary(*done);
+}
+
+}  // namespace oxbel::api

@@ -1,0 +1,32 @@
+#pragma once
+// The receipt images' side of a sync pass: after each successful pass, and before sign-out clears
+// anything, the images the ledger refers to go up to the cloud, the ones this device lacks come
+// down from it, and (after a pass) the cloud copies nothing can bring back are removed.
+//
+// Invariants:
+// - Blocks on the network: call it on the sync worker, never the command thread. The ledger and
+//   the files are read under the session's lock, one short hold each; the network is used
+//   outside it.
+// - Nothing is done without an unlocked key for the signed-in user.
+
+#include <optional>
+#include <string>
+
+#include "api/ledger_session.hpp"
+#include "core/cloud/backend_client.hpp"
+#include "core/cloud/key_vault.hpp"
+
+namespace oxbel::api {
+
+// Answers the sync toast's receipt line, if anything moved or failed. With `afterPass` false
+// (before sign-out) it only uploads.
+std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
+                                             cloud::KeyVault& vault, bool afterPass = true);
+
+// Before sign-out: every image the ledger refers to that the cloud lacks is uploaded.
+inline std::optional<std::string> uploadReceiptsBeforeSignOut(LedgerSession& session, cloud::BackendClient& backend,
+                                                              cloud::KeyVault& vault) {
+    return reconcileReceipts(session, backend, vault, false);
+}
+
+}  // namespace oxbel::api
