@@ -2,18 +2,27 @@
 // one at a time; the command answers at once with the card, which shows the step as busy, and
 // the page reads the card again until it is idle. The worker touches the device preferences only
 // under the session's lock, so it never overlaps a command's use of them.
+//
+// The server's client serves one thread at a time: a card step and a background sync pass each
+// hold the cloud lock while they talk to it. Lock order: the session's lock before the card's,
+// and the cloud lock before either; nothing holding the card's lock waits for another.
 
 #include <array>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "api/cloud_sync.hpp"
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "api/ledger_session.hpp"
+#include "api/sync_loop.hpp"
 #include "core/cloud/account_card.hpp"
 #include "core/cloud/backend_address.hpp"
+#include "core/ledger/document.hpp"
+#include "core/sync/sync_pass.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
 #include "core/views/account_card.hpp"
@@ -62,7 +71,10 @@ class AccountService {
 public:
     explicit AccountService(std::shared_ptr<LedgerSession> session)
         : session_(std::move(session)), preferences_(*session_), secrets_(host::deviceSecretStore()) {}
-    ~AccountService() { joinWorker(); }
+    ~AccountService() {
+        loop_.reset();
+        joinWorker();
+    }
 
     // Called with the session's lock held (a command).
     void configureIfNeeded() {
@@ -80,6 +92,7 @@ public:
         backend_ = std::make_unique<cloud::BackendClient>(cloud::BackendConfig{address, key}, *http_, clock_, *secrets_);
         vault_ = std::make_unique<cloud::KeyVault>(*backend_, *secrets_, preferences_, random_, clock_);
         account_ = std::make_unique<cloud::Account>(*backend_);
+        sync_ = std::make_unique<CloudSync>(*backend_, *vault_, *session_);
         backend_->onSessionChange([this](const std::optional<cloud::User>& user) {
             std::lock_guard g(mutex_);
             card_.user = user;
@@ -97,13 +110,44 @@ public:
         card_.serverConfigured = backend_->config().configured();
         card_.loading = card_.serverConfigured;
         card_.passwordLock = session_->preferences.get(cloud::kLockPreference).value_or("0") == "1";
+        card_.lastSync = session_->preferences.get(sync::kLastSyncPreference);
         if (card_.serverConfigured) startLocked("load", [this] { return load(); });
     }
 
     void reconfigure() {
         joinWorker();
+        std::lock_guard cloud(cloud_);
         std::lock_guard guard(mutex_);
+        sync_.reset();
         backend_.reset();
+    }
+
+    // The background loop, from now until the service goes.
+    void startLoop() {
+        loop_ = std::make_unique<SyncLoop>(session_, SyncLoop::Hooks{[this] { return loopMayRun(); },
+                                                                     [this](sync::PassKind kind) { return loopPass(kind); }});
+    }
+
+    // A full pass for a card step (the worker holds the cloud lock): the pass's result applied,
+    // the last-synced line moved, and the receipt reconcile's summary line, if any.
+    struct FullPass {
+        PassResult result;
+        std::optional<std::string> receiptLine;
+    };
+    cloud::Outcome<FullPass> fullPass() {
+        auto pass = sync_->syncPass([this](std::size_t written, std::size_t total) {
+            std::lock_guard guard(mutex_);
+            card_.progress = "Uploaded " + std::to_string(written) + " of " + std::to_string(total) + " records…";
+        });
+        if (!pass) {
+            showLockIfForgotten();
+            return pass.error();
+        }
+        {
+            std::lock_guard guard(mutex_);
+            card_.lastSync = pass->at;
+        }
+        return FullPass{*pass, afterSuccessfulPass(*session_, sync_->backend(), sync_->vault())};
     }
 
     json::Value view() {
@@ -132,6 +176,7 @@ public:
     }
 
     cloud::Account& account() { return *account_; }
+    LedgerSession& session() { return *session_; }
     cloud::KeyVault& vault() { return *vault_; }
     std::string pendingEmail() {
         std::lock_guard guard(mutex_);
@@ -149,6 +194,10 @@ public:
         std::lock_guard guard(mutex_);
         return card_.user ? card_.user->email : "";
     }
+    cloud::ResetState resetState() {
+        std::lock_guard guard(mutex_);
+        return card_.reset;
+    }
     std::string pendingPassword() {
         std::lock_guard guard(mutex_);
         return std::string(card_.pendingPassword.view());
@@ -160,7 +209,11 @@ private:
         card_.busy = std::move(name);
         if (worker_.joinable()) worker_.join();
         worker_ = std::thread([this, step = std::move(step)] {
-            const cloud::StepResult result = step();
+            cloud::StepResult result;
+            {
+                std::lock_guard cloud(cloud_);
+                result = step();
+            }
             std::lock_guard guard(mutex_);
             cloud::applyStep(card_, result);
         });
@@ -183,6 +236,40 @@ private:
         if (worker_.joinable()) worker_.join();
     }
 
+    // A pass that found the encryption reset on another device has forgotten the key: the card
+    // asks for the password again.
+    void showLockIfForgotten() {
+        if (vault_->hasKey()) return;
+        std::lock_guard guard(mutex_);
+        card_.unlocked = false;
+    }
+
+    bool loopMayRun() {
+        {
+            std::lock_guard guard(session_->lock);
+            configureIfNeeded();
+        }
+        std::lock_guard guard(mutex_);
+        return !card_.loading && card_.user && !card_.user->emailConfirmedAt.empty();
+    }
+
+    std::optional<PassResult> loopPass(sync::PassKind kind) {
+        std::lock_guard cloud(cloud_);
+        if (!sync_ || !sync_->unlocked()) return std::nullopt;
+        auto pass = kind == sync::PassKind::Sync ? sync_->syncPass() : sync_->pull();
+        if (!pass) {
+            std::cerr << "oxbel: Sync pass failed, will retry: " << pass.error().message << '\n';
+            showLockIfForgotten();
+            return std::nullopt;
+        }
+        if (kind == sync::PassKind::Sync) {
+            std::lock_guard guard(mutex_);
+            card_.lastSync = pass->at;
+        }
+        afterSuccessfulPass(*session_, sync_->backend(), sync_->vault());
+        return *pass;
+    }
+
     std::shared_ptr<LedgerSession> session_;
     LockedPreferences preferences_;
     std::unique_ptr<ports::SecretStore> secrets_;
@@ -192,9 +279,12 @@ private:
     std::unique_ptr<cloud::BackendClient> backend_;
     std::unique_ptr<cloud::KeyVault> vault_;
     std::unique_ptr<cloud::Account> account_;
+    std::unique_ptr<CloudSync> sync_;
+    std::mutex cloud_;  // held while the server's client is in use
     std::mutex mutex_;
     cloud::CardState card_;
     std::thread worker_;
+    std::unique_ptr<SyncLoop> loop_;  // last: it stops before anything it uses goes
 };
 
 using Service = std::shared_ptr<AccountService>;
@@ -274,10 +364,75 @@ Reply changePassword(Service service, const json::Value& args) {
     });
 }
 
+// The steps that must succeed before signing out clears anything: a full pass, so nothing changed
+// on this device since the last sync is lost. Answers the text that keeps the user signed in.
+std::optional<std::string> beforeSignOut(AccountService& service) {
+    auto pass = service.fullPass();
+    if (!pass)
+        return "Could not sync before signing out, so nothing was cleared: " + sync::syncFailureText(pass.error()) +
+               " Try Sync now, then sign out again.";
+    return std::nullopt;
+}
+
+cloud::StepResult syncNowStep(AccountService& service) {
+    cloud::StepResult result;
+    auto pass = service.fullPass();
+    result.toast = pass ? sync::syncedToast(pass->result.counts, pass->result.pushed, pass->receiptLine)
+                        : sync::syncFailureText(pass.error());
+    return result;
+}
+
+Reply forgotPassword(Service service, const json::Value& args) {
+    return withText(args, "email", [&](const std::string& email) {
+        if (auto problem = cloud::forgotPasswordProblem(email))
+            return Reply(service->change([&](cloud::CardState& c) { c.error = *problem; }));
+        return Reply(service->start("requestReset", [service, email] { return cloud::requestResetStep(service->account(), email); }));
+    });
+}
+
+Reply resetPassword(Service service, const json::Value& args) {
+    auto code = textArg(args, "code");
+    auto password = textArg(args, "password");
+    auto confirmation = textArg(args, "confirm");
+    auto replaceAnyway = boolArg(args, "replaceAnyway");
+    if (!code || !password || !confirmation || !replaceAnyway)
+        return Reply::failure("account_reset takes code, password, confirm and replaceAnyway");
+    bool ledgerEmpty = false;
+    {
+        std::lock_guard guard(service->session().lock);
+        service->session().ensureLoaded();
+        const ledger::LedgerPtr& state = service->session().owner.state();
+        ledgerEmpty = !state || ledger::items(state->transactions).empty();
+    }
+    std::optional<std::string> problem;
+    cloud::ResetState reset;
+    json::Value card = service->change([&](cloud::CardState& c) {
+        if (!c.busy.empty() || !c.reset.open) {
+            problem = std::string();
+            return;
+        }
+        problem = cloud::resetProblem(c, *code, *password, *confirmation, ledgerEmpty, *replaceAnyway);
+        if (problem && !problem->empty()) c.error = *problem;
+        reset = c.reset;
+    });
+    if (problem) return card;
+    return service->start("reset", [service, reset, c = *code, p = *password]() mutable {
+        cloud::StepResult result = cloud::resetPasswordStep(service->account(), service->vault(), reset.email, c, p,
+                                                            reset.codeAccepted, [service]() -> cloud::Outcome<std::size_t> {
+                                                                auto pass = service->fullPass();
+                                                                if (!pass) return pass.error();
+                                                                return pass->result.pushed;
+                                                            });
+        cloud::wipe(p);
+        return result;
+    });
+}
+
 }  // namespace
 
 void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
     auto service = std::make_shared<AccountService>(session);
+    service->startLoop();
     auto add = [&](std::string name, std::function<Reply(Service, const json::Value&)> body) {
         table.add(std::move(name), [session, service, body](const json::Value& args) -> Reply {
             {
@@ -301,6 +456,7 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
                 c.attempts = 0;
                 c.verifying = false;
                 c.pendingPassword = cloud::SecretBytes();
+                c.reset = cloud::ResetState{};
             }));
         });
     });
@@ -328,7 +484,31 @@ void addAccountCommands(CommandTable& table, std::shared_ptr<LedgerSession> sess
         });
     });
     add("account_sign_out", [](Service s, const json::Value&) -> Reply {
-        return s->start("signOut", [s] { return cloud::signOutStep(s->account(), s->vault()); });
+        return s->start("signOut", [s] {
+            return cloud::signOutStep(
+                s->account(), s->vault(), [s] { return beforeSignOut(*s); },
+                [s] {
+                    std::lock_guard guard(s->session().lock);
+                    s->session().owner.clearUndo();
+                    return s->session().owner.clearDeviceData(
+                        [](const ledger::LedgerPtr& l) { return ledger::withoutSyncedRecords(l); });
+                });
+        });
+    });
+    add("account_sync_now", [](Service s, const json::Value&) -> Reply { return s->start("syncNow", [s] { return syncNowStep(*s); }); });
+    add("account_forgot", forgotPassword);
+    add("account_reset", resetPassword);
+    add("account_reset_resend", [](Service s, const json::Value&) -> Reply {
+        return s->start("resetResend", [s, e = s->resetState().email] { return cloud::resendResetStep(s->account(), e); });
+    });
+    add("account_reset_close", [](Service s, const json::Value&) -> Reply {
+        return s->change([](cloud::CardState& c) {
+            if (!c.busy.empty()) return;
+            c.reset = cloud::ResetState{};
+            c.info.clear();
+            c.error.clear();
+            c.attempts = 0;
+        });
     });
     add("account_change_password_dialog", [](Service s, const json::Value& args) -> Reply {
         auto open = boolArg(args, "open");

@@ -171,13 +171,81 @@ StepResult removeAuthenticatorStep(Account& account, const std::string& factorId
     return listed(account, "Two-factor turned off.");
 }
 
-StepResult signOutStep(Account& account, KeyVault& vault) {
+StepResult signOutStep(Account& account, KeyVault& vault, const std::function<std::optional<std::string>()>& beforeSignOut,
+                       const std::function<bool()>& clearDevice) {
     if (!vault.hasKey())
         return shown("Unlock first so this device can sync before signing out. Otherwise anything changed since the "
                      "last sync would be lost.");
+    if (auto kept = beforeSignOut()) return shown(*kept);
     if (Done out = account.signOut(); !out) return failed(out.error(), kDefaultFallback);
     vault.forgetKey();
+    if (!clearDevice())
+        return toasted("Signed out, but some receipt files or backups could not be removed from this device. Try "
+                       "Settings → Data, or sign in and out again.",
+                       false);
     return toasted("Signed out. Synced data cleared from this device.", false);
+}
+
+std::optional<std::string> forgotPasswordProblem(const std::string& email) {
+    if (text::trim(email).empty()) return "Enter your email first, then reset.";
+    return std::nullopt;
+}
+
+StepResult requestResetStep(Account& account, const std::string& email) {
+    const std::string trimmed(text::trim(email));
+    if (Done sent = account.requestPasswordReset(trimmed); !sent) return failed(sent.error(), "Could not send the reset email.");
+    StepResult result =
+        informed("If an account exists for that email, a code is on its way. Enter it below with your new password.");
+    result.resetOpen = true;
+    result.resetEmail = trimmed;
+    return result;
+}
+
+StepResult resendResetStep(Account& account, const std::string& email) {
+    if (Done sent = account.requestPasswordReset(email); !sent) return failed(sent.error(), "Could not send a new code.");
+    return informed("New code sent. Any earlier code has now stopped working.");
+}
+
+std::optional<std::string> resetProblem(CardState& card, const std::string& code, const std::string& password,
+                                        const std::string& confirmation, bool ledgerEmpty, bool replaceAnyway) {
+    if (!card.reset.codeAccepted && !isEmailCode(code)) return codeFormatMessage();
+    if (!passwordPairPasses(password, confirmation)) {
+        ++card.attempts;
+        return std::string();
+    }
+    if (ledgerEmpty && !replaceAnyway) {
+        card.reset.warning = true;
+        return std::string();
+    }
+    card.reset.warning = false;
+    return std::nullopt;
+}
+
+StepResult resetPasswordStep(Account& account, KeyVault& vault, const std::string& email, const std::string& code,
+                             const std::string& newPassword, bool codeAccepted, const FullPass& pass) {
+    if (!codeAccepted) {
+        if (Done verified = account.verifyPasswordReset(email, std::string(text::trim(code)), newPassword); !verified)
+            return failed(verified.error(), "Could not complete the reset.");
+    }
+    const auto failedAfterCode = [](const CloudError& error) {
+        StepResult result = shown(friendlyError(error, "Your password was changed, but the cloud copy was not re-encrypted yet.") +
+                                  " Sign in with the NEW password from now on. Press Finish reset again to re-encrypt. The "
+                                  "emailed code is not needed a second time.");
+        result.resetCodeAccepted = true;
+        return result;
+    };
+    if (auto key = vault.resetEncryption(newPassword); !key) return failedAfterCode(key.error());
+    auto pushed = pass();
+    if (!pushed) {
+        StepResult result = failedAfterCode(pushed.error());
+        result.unlocked = true;
+        return result;
+    }
+    StepResult result = toasted("Password reset · cloud copy re-encrypted from this device (" + std::to_string(*pushed) +
+                                    " records).",
+                                true);
+    result.resetOpen = false;
+    return result;
 }
 
 std::optional<std::string> deletionRequestProblem(const CardState& card, const std::string& email,
@@ -233,6 +301,15 @@ void applyStep(CardState& card, const StepResult& result) {
         card.changingPassword = false;
         card.attempts = 0;
     }
+    if (result.resetCodeAccepted) card.reset.codeAccepted = true;
+    if (result.resetOpen) {
+        card.reset = ResetState{};
+        card.reset.open = *result.resetOpen;
+        card.reset.email = result.resetEmail;
+        card.attempts = 0;
+    }
+    if (result.lastSync) card.lastSync = result.lastSync;
+    card.progress.clear();
     if (result.closeVerify) {
         card.verifying = false;
         card.pendingPassword = SecretBytes();

@@ -10,6 +10,7 @@
 // - `busy` names the one step running; while it runs no other step starts.
 // - Steps run on a worker (they block on the network); `finish…` functions are pure.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ struct Enrolment {
     std::string secret;
 };
 
+// The forgotten-password section of the signed-out card. Once the e-mailed code was accepted, a
+// retry skips it and repeats only the re-encryption.
+struct ResetState {
+    bool open = false;
+    std::string email;
+    bool codeAccepted = false;
+    bool warning = false;  // the empty-ledger question is showing
+};
+
 struct CardState {
     bool serverConfigured = false;
     bool loading = true;
@@ -55,6 +65,9 @@ struct CardState {
     std::string deletion;           // "", "confirm" (step one) or "code" (step two)
     SecretBytes deletionPassword;   // step one's password, until deleted or the page closes
     std::vector<std::string> toasts;  // taken by the page on its next read
+    ResetState reset;
+    std::optional<std::string> lastSync;  // the time of the last full pass ("oxbel_last_sync")
+    std::string progress;                 // the running pass's progress, empty when none
 };
 
 // What a finished step changes.
@@ -70,7 +83,14 @@ struct StepResult {
     bool endEnrolment = false;
     std::string deletion;  // the deletion page's next step, when it changes
     bool deleted = false;
+    std::optional<bool> resetOpen;  // the reset section opens (with `resetEmail`) or closes
+    std::string resetEmail;
+    bool resetCodeAccepted = false;
+    std::optional<std::string> lastSync;
 };
+
+// A full sync pass from the caller's side: the number of record rows it pushed, or its failure.
+using FullPass = std::function<Outcome<std::size_t>()>;
 
 // Checks made before a step starts: the text to show, or none when the step may run.
 std::optional<std::string> signInProblem(const std::string& email, const std::string& password);
@@ -103,7 +123,25 @@ StepResult listAuthenticatorsStep(Account& account);
 StepResult startAuthenticatorStep(Account& account);
 StepResult confirmAuthenticatorStep(Account& account, const std::string& factorId, const std::string& code);
 StepResult removeAuthenticatorStep(Account& account, const std::string& factorId);
-StepResult signOutStep(Account& account, KeyVault& vault);
+// Signing out: nothing happens while locked; `beforeSignOut` (the pre-sign-out pass) answers the
+// text that keeps the user signed in, or none; only then is the session ended, the key forgotten
+// and `clearDevice` run, which answers whether every file went.
+StepResult signOutStep(Account& account, KeyVault& vault, const std::function<std::optional<std::string>()>& beforeSignOut,
+                       const std::function<bool()>& clearDevice);
+
+// The forgotten password. "Forgot password?" needs the e-mail first.
+std::optional<std::string> forgotPasswordProblem(const std::string& email);
+StepResult requestResetStep(Account& account, const std::string& email);
+StepResult resendResetStep(Account& account, const std::string& email);
+// "Reset password": the text to show (empty: the checklist or the warning speaks), or none when
+// the step may run. On a device whose ledger has no transactions the first press raises the
+// warning instead, unless `replaceAnyway`.
+std::optional<std::string> resetProblem(CardState& card, const std::string& code, const std::string& password,
+                                        const std::string& confirmation, bool ledgerEmpty, bool replaceAnyway);
+// Verifies the code (unless it was accepted before), makes a new data key under the new password
+// (the cloud copy made under the old one is deleted) and re-uploads this device's ledger by `pass`.
+StepResult resetPasswordStep(Account& account, KeyVault& vault, const std::string& email, const std::string& code,
+                             const std::string& newPassword, bool codeAccepted, const FullPass& pass);
 StepResult requestDeletionStep(Account& account, const std::string& email, const std::string& password);
 // The deletion's last step: once the server confirms, this device forgets the account's key too.
 StepResult confirmDeletionStep(Account& account, KeyVault& vault, const std::string& email, const std::string& password,

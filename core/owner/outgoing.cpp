@@ -5,8 +5,8 @@
 
 namespace oxbel::owner {
 
-json::Value outgoingDocument(const ledger::LedgerPtr& document) {
-    return records::documentToJson(*ledger::withoutExampleRows(document));
-}
+ledger::LedgerPtr outgoingLedger(const ledger::LedgerPtr& document) { return ledger::withoutExampleRows(document); }
+
+json::Value outgoingDocument(const ledger::LedgerPtr& document) { return records::documentToJson(*outgoingLedger(document)); }
 
 }  // namespace oxbel::owner

@@ -13,7 +13,9 @@
 
 namespace oxbel::owner {
 
-// The document in stored form as JSON, without what stays on the device.
+// The document in stored form, without what stays on the device.
+ledger::LedgerPtr outgoingLedger(const ledger::LedgerPtr& document);
+// The same as JSON.
 json::Value outgoingDocument(const ledger::LedgerPtr& document);
 
 }  // namespace oxbel::owner

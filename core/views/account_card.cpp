@@ -2,6 +2,7 @@
 
 #include "core/cloud/friendly_error.hpp"
 #include "core/cloud/password_rules.hpp"
+#include "core/sync/sync_pass.hpp"
 
 namespace oxbel::views {
 
@@ -38,6 +39,12 @@ json::Value accountCardJson(const cloud::CardState& card) {
         {"deletion", card.deletion},
         {"authenticators", json::Value(std::move(authenticators))},
         {"enrolment", std::move(enrolment)},
+        {"lastSynced", sync::lastSyncedText(card.lastSync)},
+        {"progress", card.progress},
+        {"reset", json::Object{{"open", card.reset.open},
+                               {"email", card.reset.email},
+                               {"codeAccepted", card.reset.codeAccepted},
+                               {"warning", card.reset.warning}}},
         {"toasts", json::Value(std::move(toasts))},
     };
 }

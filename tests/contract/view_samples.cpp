@@ -293,6 +293,11 @@ void addSettings(Samples& samples, const ledger::LedgerPtr& ledger) {
     card.error = "First sentence. More follows.";
     card.toasts = {"Signed in."};
     samples.add("accountCard", "AccountCardView", views::accountCardJson(card));
+    card.user.reset();
+    card.reset = cloud::ResetState{true, "ann@example.com", true, true};
+    card.lastSync = "2025-03-04T05:06:07.890Z";
+    card.progress = "Uploaded 500 of 1200 records…";
+    samples.add("accountCardResetting", "AccountCardView", views::accountCardJson(card));
     samples.add("passwordRule", "PasswordRuleView", views::passwordRulesJson("Abc", "Abc").asArray()[0]);
 }
 

@@ -283,6 +283,12 @@ export interface Commands {
   account_deletion_request: { args: { email: string; password: string }; result: AccountCardView };
   account_deletion_resend: { args: None; result: AccountCardView };
   account_deletion_confirm: { args: { code: string }; result: AccountCardView };
+  // Sync now, and the forgotten password's section.
+  account_sync_now: { args: None; result: AccountCardView };
+  account_forgot: { args: { email: string }; result: AccountCardView };
+  account_reset: { args: { code: string; password: string; confirm: string; replaceAnyway: boolean }; result: AccountCardView };
+  account_reset_resend: { args: None; result: AccountCardView };
+  account_reset_close: { args: None; result: AccountCardView };
   /** The sync server's address and public key as saved on this device ("" when none). */
   account_server: { args: None; result: { url: string; anonKey: string } };
   /** Saves the address (https, or loopback http in tests); a refusal is the error. */

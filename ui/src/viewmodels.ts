@@ -476,6 +476,13 @@ export interface AccountCardView {
   enrolment: { qrImage: string; secret: string } | null;
   /** The account deletion page's step: '' (closed), 'confirm' or 'code'. */
   deletion: '' | 'confirm' | 'code' | string;
+  /** The unlocked row's line: "Last synced …" or "Not synced yet". */
+  lastSynced: string;
+  /** The running sync pass's progress, empty when none. */
+  progress: string;
+  /** The forgotten-password section: open, its e-mail, whether the code was accepted, and whether
+   * the empty-ledger warning shows. */
+  reset: { open: boolean; email: string; codeAccepted: boolean; warning: boolean };
   /** Toasts not yet shown; each read takes them. */
   toasts: string[];
 }

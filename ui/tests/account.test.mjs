@@ -56,7 +56,8 @@ async function settled(page) {
   });
 }
 
-test('signs up with the mailed code, locks, signs out and signs back in', { timeout: 180000 }, async (t) => {
+/** The app in browser mode on a fresh data folder, pointed at the stack, its first screen shown. */
+async function openApp(t) {
   const scratch = scratchFolder(t);
   const { address } = await startServing(t, join(scratch, 'data'), 0, {
     OXBEL_BACKEND_URL: stack.baseUrl,
@@ -68,6 +69,11 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   const page = context.pages()[0] ?? (await context.newPage());
   await page.goto(address);
   await page.locator('main .screen').first().waitFor({ timeout: 20000 });
+  return page;
+}
+
+test('signs up with the mailed code, locks, signs out and signs back in', { timeout: 180000 }, async (t) => {
+  const page = await openApp(t);
   await openSettingsSection(page, 'Accounts');
   const card = page.locator('.account-card');
   await card.getByText('Oxbel works fully without an account.', { exact: false }).waitFor();
@@ -205,4 +211,62 @@ test('signs up with the mailed code, locks, signs out and signs back in', { time
   await card.getByRole('button', { name: 'Sign in', exact: true }).click();
   await card.getByRole('alert').waitFor();
   assert.equal((await invokeIn(page, 'account_view')).signedIn, false, 'the deleted account no longer signs in');
+});
+
+test('syncs now, signs out only after a pass, and resets a forgotten password from this device', { timeout: 180000 }, async (t) => {
+  const page = await openApp(t);
+  const backup = JSON.stringify({
+    transactions: [
+      { id: 't1', date: '2025-03-04', type: 'expense', amount: 4.5, description: 'Coffee' },
+      { id: 't2', date: '2025-03-05', type: 'expense', amount: 12, description: 'Lunch' },
+    ],
+  });
+  await invokeIn(page, 'owner_restore', { text: backup });
+  await openSettingsSection(page, 'Accounts');
+  const card = page.locator('.account-card');
+  await card.getByText('Oxbel works fully without an account.', { exact: false }).waitFor();
+
+  const address2 = 'bea@example.org';
+  await invokeIn(page, 'account_sign_up', { email: address2, password, confirm: password, terms: true });
+  await settled(page);
+  await invokeIn(page, 'account_verify', { code: stack.latestCode(address2) });
+  await settled(page);
+  await page.reload();
+  await openSettingsSection(page, 'Accounts');
+  await card.getByText('Unlocked', { exact: true }).waitFor();
+
+  await card.getByRole('button', { name: 'Sync now' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: /^Synced · \d+ added, \d+ updated, \d+ pushed$/ }).waitFor();
+  await card.getByText('Last synced ', { exact: false }).waitFor();
+
+  const allRows = async () => (await invokeIn(page, 'transactions_view', { changes: { fy: '', profile: '', account: '' } })).count;
+  assert.equal(await allRows(), 2);
+  await card.getByRole('button', { name: 'Sign out' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: 'Signed out. Synced data cleared from this device.' }).waitFor();
+  assert.equal(await allRows(), 0, 'signing out clears the synced records');
+
+  await card.getByLabel('Email').fill(address2);
+  await card.getByRole('button', { name: 'Forgot password?' }).click();
+  await card.getByRole('status').filter({ hasText: 'If an account exists for that email, a code is on its way.' }).waitFor();
+  await mailArrives(address2, 2);
+  const fresh = 'New battery 4$';
+  await card.getByLabel('Password reset code, digit 1 of 8').click();
+  await page.keyboard.type(stack.latestCode(address2));
+  await card.getByLabel('New password', { exact: true }).fill(fresh);
+  await card.getByLabel('Confirm new password').fill(fresh);
+  await card.getByRole('button', { name: 'Reset password' }).click();
+  await card.getByText('This device has no transactions.').waitFor();
+  await card.getByRole('button', { name: 'Cancel' }).last().click();
+  await card.getByText('Set a new password').waitFor({ state: 'detached' });
+
+  await invokeIn(page, 'owner_restore', { text: backup });
+  await card.getByRole('button', { name: 'Forgot password?' }).click();
+  await mailArrives(address2, 3);
+  await card.getByLabel('Password reset code, digit 1 of 8').click();
+  await page.keyboard.type(stack.latestCode(address2));
+  await card.getByLabel('New password', { exact: true }).fill(fresh);
+  await card.getByLabel('Confirm new password').fill(fresh);
+  await card.getByRole('button', { name: 'Reset password' }).click();
+  await page.locator('#oxbel-toast').filter({ hasText: /^Password reset · cloud copy re-encrypted from this device \(\d+ records\)\.$/ }).waitFor();
+  await card.getByText('Unlocked', { exact: true }).waitFor();
 });

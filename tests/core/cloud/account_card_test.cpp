@@ -47,7 +47,15 @@ TEST(AccountCard, ChecksBeforeSendingAnything) {
 TEST(AccountCard, StepsShowPlainTextsAndSendNothingWhenTheyCannotRun) {
     CardRig rig;
     EXPECT_EQ(unlockStep(rig.vault, "").error, "Enter your password to unlock.");
-    EXPECT_EQ(signOutStep(rig.account, rig.vault).error,
+    const auto neverSyncs = []() -> std::optional<std::string> {
+        ADD_FAILURE() << "a locked device never syncs before signing out";
+        return std::nullopt;
+    };
+    const auto neverClears = [] {
+        ADD_FAILURE() << "a locked device clears nothing";
+        return true;
+    };
+    EXPECT_EQ(signOutStep(rig.account, rig.vault, neverSyncs, neverClears).error,
               "Unlock first so this device can sync before signing out. Otherwise anything changed since the last sync "
               "would be lost.");
     EXPECT_EQ(verifyStep(rig.account, rig.vault, "a@b.c", "12345", "Abcdef1!").error,
@@ -83,8 +91,8 @@ TEST(AccountCard, AFinishedStepUpdatesTheCardAndItsViewKeepsNoPassword) {
     EXPECT_EQ(json::stringify(view).find("Abcdef1!"), std::string::npos);
 }
 
-TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
-    CardRig rig;
+// A rig whose user u1 is signed in with its key unlocked (made on first unlock).
+void signInAndUnlock(CardRig& rig) {
     rig.server.on("POST", "/auth/v1/token", 200, testing::sessionReply("u1"));
     rig.server.on("GET", "/auth/v1/user", 200, R"({"id":"u1","email":"ann@example.com"})");
     rig.server.on("GET", "/rest/v1/crypto_meta", 200, "[]");
@@ -92,6 +100,12 @@ TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
     rig.server.on("POST", "/auth/v1/logout", 204, "");
     ASSERT_TRUE(rig.account.signIn("ann@example.com", "Abcdef1!"));
     ASSERT_TRUE(rig.vault.unlockOrCreateKey("Abcdef1!"));
+}
+
+TEST(AccountCard, ConfirmedDeletionForgetsTheKeyOnThisDevice) {
+    CardRig rig;
+    signInAndUnlock(rig);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(rig.secrets.entries.contains("oxbel_e2ee_key_u1"));
 
     rig.server.on("POST", "/functions/v1/delete-account", 403, R"({"error":"That code was rejected."})");
@@ -224,6 +238,116 @@ TEST(AccountCard, DeletionAsksForTheSignedInEmailAndAPassword) {
     applyStep(card, deleted);
     EXPECT_EQ(card.deletion, "");
     EXPECT_EQ(card.deletionPassword.size(), 0u);
+}
+
+
+TEST(AccountCard, SignOutClearsNothingUnlessThePreSyncSucceeded) {
+    CardRig rig;
+    signInAndUnlock(rig);
+    if (::testing::Test::HasFatalFailure()) return;
+    int clears = 0;
+    const auto clear = [&](bool removed) {
+        return [&clears, removed] {
+            ++clears;
+            return removed;
+        };
+    };
+    const std::string kept = "Could not sync before signing out, so nothing was cleared: Sync failed: x. Try Sync now, then sign out again.";
+    const StepResult stayed = signOutStep(rig.account, rig.vault, [&] { return std::optional<std::string>(kept); }, clear(true));
+    EXPECT_EQ(stayed.error, kept);
+    EXPECT_EQ(clears, 0);
+    EXPECT_TRUE(rig.vault.hasKey());
+    EXPECT_TRUE(rig.server.sentTo("POST", "/auth/v1/logout").empty()) << "the user stays signed in";
+
+    const StepResult out = signOutStep(rig.account, rig.vault, [] { return std::optional<std::string>(); }, clear(false));
+    EXPECT_EQ(out.toast, "Signed out, but some receipt files or backups could not be removed from this device. Try "
+                         "Settings → Data, or sign in and out again.");
+    EXPECT_EQ(clears, 1);
+    EXPECT_FALSE(rig.vault.hasKey());
+    EXPECT_EQ(out.unlocked, false);
+}
+
+TEST(AccountCard, ResetChecksTheCodeThePairAndAnEmptyLedger) {
+    EXPECT_EQ(forgotPasswordProblem("  "), "Enter your email first, then reset.");
+    EXPECT_FALSE(forgotPasswordProblem("ann@example.com"));
+    struct Row {
+        const char* name;
+        bool codeAccepted;
+        const char* code;
+        const char* password;
+        bool ledgerEmpty;
+        bool replaceAnyway;
+        std::optional<std::string> problem;
+        bool warning;
+        int attempts;
+    };
+    const Row rows[] = {
+        {"short code", false, "12345", "Abcdef1!", false, false, "Enter the 8-digit code from your email.", false, 0},
+        {"accepted code is not asked again", true, "", "Abcdef1!", false, false, std::nullopt, false, 0},
+        {"rule unmet", false, "12345678", "short", false, false, "", false, 1},
+        {"empty ledger asks first", false, "12345678", "Abcdef1!", true, false, "", true, 0},
+        {"replace anyway", false, "12345678", "Abcdef1!", true, true, std::nullopt, false, 0},
+        {"ready", false, "12345678", "Abcdef1!", false, false, std::nullopt, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CardState card;
+        card.reset.open = true;
+        card.reset.codeAccepted = row.codeAccepted;
+        EXPECT_EQ(resetProblem(card, row.code, row.password, row.password, row.ledgerEmpty, row.replaceAnyway), row.problem);
+        EXPECT_EQ(card.reset.warning, row.warning);
+        EXPECT_EQ(card.attempts, row.attempts);
+    }
+}
+
+TEST(AccountCard, ResetReEncryptsOrSaysTheCodeIsNotNeededAgain) {
+    CardRig rig;
+    rig.server.on("POST", "/auth/v1/verify", 200, testing::sessionReply("u1"));
+    rig.server.on("PUT", "/auth/v1/user", 200, R"({"id":"u1"})");
+    rig.server.on("GET", "/auth/v1/user", 200, R"({"id":"u1","email":"ann@example.com"})");
+    rig.server.on("DELETE", "/rest/v1/records", 204, "");
+    rig.server.on("DELETE", "/rest/v1/user_settings", 204, "");
+    rig.server.on("POST", "/rest/v1/crypto_meta", 201, "");
+    const FullPass failing = [] { return Outcome<std::size_t>(cloudError("Connection timed out")); };
+    const StepResult broken =
+        resetPasswordStep(rig.account, rig.vault, "ann@example.com", "12345678", "Ghijkl2?", false, failing);
+    EXPECT_EQ(broken.error, "Could not reach the server. Check your connection and try again. Sign in with the NEW "
+                            "password from now on. Press Finish reset again to re-encrypt. The emailed code is not "
+                            "needed a second time.");
+    EXPECT_TRUE(broken.resetCodeAccepted);
+    EXPECT_EQ(rig.server.sentTo("POST", "/auth/v1/verify").size(), 1u);
+    EXPECT_EQ(rig.server.sentTo("DELETE", "/rest/v1/records").size(), 1u) << "the old cloud copy is gone";
+
+    const FullPass pushing = [] { return Outcome<std::size_t>(std::size_t{42}); };
+    const StepResult done = resetPasswordStep(rig.account, rig.vault, "ann@example.com", "", "Ghijkl2?", true, pushing);
+    EXPECT_EQ(done.error, "");
+    EXPECT_EQ(done.toast, "Password reset · cloud copy re-encrypted from this device (42 records).");
+    EXPECT_EQ(rig.server.sentTo("POST", "/auth/v1/verify").size(), 1u) << "an accepted code is not sent again";
+    EXPECT_TRUE(rig.vault.hasKey());
+
+    CardState card;
+    card.reset = ResetState{true, "ann@example.com", false, false};
+    card.busy = "reset";
+    applyStep(card, broken);
+    EXPECT_TRUE(card.reset.open);
+    EXPECT_TRUE(card.reset.codeAccepted);
+    applyStep(card, done);
+    EXPECT_FALSE(card.reset.open);
+    EXPECT_TRUE(card.unlocked);
+}
+
+TEST(AccountCard, ARefusedResetCodeKeepsEverything) {
+    CardRig rig;
+    rig.server.on("POST", "/auth/v1/verify", 403, R"({"msg":"Token has expired or is invalid"})");
+    bool pushed = false;
+    const StepResult refused = resetPasswordStep(rig.account, rig.vault, "ann@example.com", "12345678", "Ghijkl2?", false, [&] {
+        pushed = true;
+        return Outcome<std::size_t>(std::size_t{0});
+    });
+    EXPECT_FALSE(refused.resetCodeAccepted);
+    EXPECT_FALSE(refused.error.empty());
+    EXPECT_FALSE(pushed);
+    EXPECT_TRUE(rig.server.sentTo("DELETE", "/rest/v1/records").empty()) << "nothing in the cloud is deleted";
 }
 
 }  // namespace

@@ -112,6 +112,99 @@ function RuleList({ rules, attempts }: { rules: PasswordRuleView[]; attempts: nu
   );
 }
 
+/** The "New password" and "Confirm new password" fields with the rule list under them. */
+function NewPasswordPair(props: {
+  password: string;
+  confirm: string;
+  setPassword: (value: string) => void;
+  setConfirm: (value: string) => void;
+  rules: PasswordRuleView[];
+  attempts: number;
+}) {
+  return (
+    <>
+      <label>
+        New password
+        <input type="password" autoComplete="new-password" value={props.password} onInput={(e) => props.setPassword(e.currentTarget.value)} />
+      </label>
+      <label>
+        Confirm new password
+        <input type="password" autoComplete="new-password" value={props.confirm} onInput={(e) => props.setConfirm(e.currentTarget.value)} />
+      </label>
+      <RuleList rules={props.rules} attempts={props.attempts} />
+    </>
+  );
+}
+
+function ResetSection({ card, run }: { card: AccountCardView; run: (step: Promise<AccountCardView>) => void }) {
+  const [code, setCode] = useState('');
+  const [password, setPassword] = useState('');
+  const [confirm, setConfirm] = useState('');
+  const [rules, setRules] = useState<PasswordRuleView[]>([]);
+  useNewestAnswer(() => invoke('account_password_rules', { password, confirm }), [password, confirm], setRules);
+  const busy = card.busy !== '';
+  const reset = (replaceAnyway: boolean) => run(invoke('account_reset', { code, password, confirm, replaceAnyway }));
+  const close = () => run(invoke('account_reset_close', {}));
+  return (
+    <div class="account-verify account-reset">
+      <h3>Set a new password</h3>
+      {!card.reset.codeAccepted && (
+        <>
+          <p>Code from your email</p>
+          <CodeBoxes key={card.info} length={card.codeLength} label="Password reset code" onComplete={setCode} />
+        </>
+      )}
+      <form
+        class="account-form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          reset(false);
+        }}
+      >
+        <NewPasswordPair password={password} confirm={confirm} setPassword={setPassword} setConfirm={setConfirm} rules={rules} attempts={card.attempts} />
+        {card.reset.warning && (
+          <div class="account-banner account-banner-danger" role="alert">
+            <strong>This device has no transactions.</strong>
+            <p>
+              Resetting re-encrypts your cloud copy from this device, which would replace it with an empty oxbel. If your data is on another device,
+              cancel and reset there instead.
+            </p>
+            <div class="settings-actions">
+              <button type="button" class="button danger" disabled={busy} onClick={() => reset(true)}>
+                Replace cloud copy anyway
+              </button>
+              <button type="button" class="button" disabled={busy} onClick={close}>
+                Cancel
+              </button>
+            </div>
+          </div>
+        )}
+        <div class="settings-actions">
+          <button type="submit" class="button primary" disabled={busy}>
+            {card.busy === 'reset' ? 'Resetting…' : 'Reset password'}
+          </button>
+          <button
+            type="button"
+            class="button"
+            disabled={busy}
+            onClick={() => {
+              setCode('');
+              run(invoke('account_reset_resend', {}));
+            }}
+          >
+            Send a new code
+          </button>
+          <button type="button" class="button" disabled={busy} onClick={close}>
+            Cancel
+          </button>
+        </div>
+      </form>
+      {card.busy === 'reset' && card.progress && <p class="muted" role="status">{card.progress}</p>}
+      <p class="muted">Your old password encrypted your cloud data, so it can’t be recovered. This device’s copy is re-encrypted under the new password and re-uploaded.</p>
+    </div>
+  );
+}
+
 export function AccountCard() {
   const [card, setCard] = useState<AccountCardView | null>(null);
   const [email, setEmail] = useState('');
@@ -308,7 +401,13 @@ export function AccountCard() {
           </div>
         )}
         {card.unlocked ? (
-          <p class="account-unlocked">Unlocked</p>
+          <div class="account-row account-sync">
+            <span class="account-unlocked">Unlocked</span>
+            <button type="button" class="button" disabled={busy} onClick={() => void run(invoke('account_sync_now', {}))}>
+              {card.busy === 'syncNow' ? 'Syncing…' : 'Sync now'}
+            </button>
+            <span class="muted">{card.progress && busy ? card.progress : card.lastSynced}</span>
+          </div>
         ) : (
           <form
             class="account-locked"
@@ -326,6 +425,7 @@ export function AccountCard() {
             </button>
           </form>
         )}
+        {card.reset.open && <ResetSection card={card} run={(step) => void run(step)} />}
         <label class="account-check">
           <input type="checkbox" checked={card.passwordLock} onChange={(e) => void run(invoke('account_set_lock', { on: e.currentTarget.checked }))} />
           Require my password on every launch
@@ -422,15 +522,14 @@ export function AccountCard() {
           >
             <h3>Change password</h3>
             <p>Your encryption key is re-wrapped under the new password. Your synced records are not re-uploaded.</p>
-            <label>
-              New password
-              <input type="password" autoComplete="new-password" value={newPassword} onInput={(e) => setNewPassword(e.currentTarget.value)} />
-            </label>
-            <label>
-              Confirm new password
-              <input type="password" autoComplete="new-password" value={newConfirm} onInput={(e) => setNewConfirm(e.currentTarget.value)} />
-            </label>
-            <RuleList rules={newRules} attempts={card.attempts} />
+            <NewPasswordPair
+              password={newPassword}
+              confirm={newConfirm}
+              setPassword={setNewPassword}
+              setConfirm={setNewConfirm}
+              rules={newRules}
+              attempts={card.attempts}
+            />
             <div class="settings-actions">
               <button type="submit" class="button primary" disabled={busy}>
                 {card.busy === 'changePassword' ? 'Working…' : 'Change password'}
@@ -478,7 +577,15 @@ export function AccountCard() {
       >
         <label>
           Email
-          <input type="email" placeholder="you@example.com" value={email} onInput={(e) => setEmail(e.currentTarget.value)} />
+          <input
+            type="email"
+            placeholder="you@example.com"
+            value={email}
+            onInput={(e) => {
+              setEmail(e.currentTarget.value);
+              if (card.reset.open) void run(invoke('account_reset_close', {}));
+            }}
+          />
         </label>
         <label>
           Password
@@ -521,8 +628,14 @@ export function AccountCard() {
           >
             {signUp ? 'Have an account? Sign in' : 'New? Create account'}
           </button>
+          {!signUp && (
+            <button type="button" class="link-button" disabled={busy} onClick={() => void run(invoke('account_forgot', { email }))}>
+              Forgot password?
+            </button>
+          )}
         </div>
       </form>
+      {card.reset.open && <ResetSection card={card} run={(step) => void run(step)} />}
       {card.verifying && (
         <div class="account-verify">
           <h3>Verify your email</h3>

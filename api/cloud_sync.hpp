@@ -1,0 +1,81 @@
+#pragma once
+// One sync pass over the network: read every row the account has in the cloud, merge it with this
+// device's ledger, and in a full pass write every record back, sealed under the data key.
+//
+// Invariants:
+// - Calls block on the network: they run on a worker thread, never on the command thread, with
+//   the caller holding the account's cloud lock (the client is used by one thread at a time).
+// - The ledger is read, and the merged result applied, under the session's lock through the
+//   owner's `applyCloudSync`, so an edit made while the pass ran survives it and is saved as
+//   any change is.
+// - What goes up is built from `outgoingLedger` only: what stays on the device never leaves.
+// - Without an unlocked key nothing is read or written ("Oxbel is locked. …").
+// - A push that fails part-way leaves its earlier slices written; the next pass writes all again.
+// - A settings read that fails is not "no settings row": the pass goes on with the records, but
+//   the settings row is not written, so a newer blob in the cloud is never overwritten by a copy
+//   that could not see it.
+// - A record that cannot be opened fails the pass; when another device has reset the encryption
+//   meanwhile, the key is forgotten so the card asks for the new password.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "api/ledger_session.hpp"
+#include "core/cloud/backend_client.hpp"
+#include "core/cloud/key_vault.hpp"
+#include "core/sync/sync_pass.hpp"
+
+namespace oxbel::api {
+
+// (rows written so far, rows to write) after each slice of a push.
+using PushProgress = std::function<void(std::size_t written, std::size_t total)>;
+
+struct PassResult {
+    std::array<records::MergeCounts, 6> counts;
+    bool owesPush = false;
+    std::size_t pushed = 0;
+    // The fingerprint of the pass's result when it owes the cloud nothing.
+    std::optional<std::string> synced;
+    std::string at;  // when a full pass finished ("oxbel_last_sync")
+};
+
+// What runs after every pass that succeeded, the caller still holding the cloud lock: the receipt
+// images' reconcile with the ledger the pass left. Answers the receipt summary line, if any.
+std::optional<std::string> afterSuccessfulPass(LedgerSession& session, cloud::BackendClient& backend,
+                                               cloud::KeyVault& vault);
+
+class CloudSync {
+public:
+    CloudSync(cloud::BackendClient& backend, cloud::KeyVault& vault, LedgerSession& session)
+        : backend_(backend), vault_(vault), session_(session) {}
+
+    // Whether a key is in memory, after trying the one remembered on this device.
+    bool unlocked();
+
+    cloud::BackendClient& backend() { return backend_; }
+    cloud::KeyVault& vault() { return vault_; }
+
+    // A pull: the cloud's rows merged into the ledger; nothing written.
+    cloud::Outcome<PassResult> pull();
+    // A full pass: pull, push the merged ledger, then "oxbel_last_sync" is the time.
+    cloud::Outcome<PassResult> syncPass(const PushProgress& progress = {});
+
+private:
+    struct Pulled {
+        sync::PassMerge merge;
+        bool settingsRead = false;
+    };
+    cloud::Outcome<Pulled> pullCloud(const cloud::Key& key);
+    cloud::Outcome<std::size_t> pushCloud(const cloud::Key& key, const Pulled& pulled, const PushProgress& progress);
+    PassResult apply(const Pulled& pulled);
+    std::string now();
+
+    cloud::BackendClient& backend_;
+    cloud::KeyVault& vault_;
+    LedgerSession& session_;
+};
+
+}  // namespace oxbel::api

@@ -1,0 +1,191 @@
+#include "core/sync/cloud_rows.hpp"
+
+#include <array>
+#include <cctype>
+#include <type_traits>
+
+#include "core/cloud/crypto.hpp"
+#include "core/dates/dates.hpp"
+#include "core/records/collections.hpp"
+#include "core/records/merge.hpp"
+#include "core/records/versions.hpp"
+
+namespace oxbel::sync {
+
+namespace {
+
+constexpr std::string_view kId = "id";
+constexpr std::string_view kUpdatedAt = "updatedAt";
+constexpr std::string_view kDeletedAt = "deletedAt";
+
+// Reads the digits at `at` (exactly `count` of them) into `out`.
+bool digits(std::string_view text, std::size_t at, std::size_t count, int& out) {
+    if (at + count > text.size()) return false;
+    out = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        out = out * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// The zone's offset from UTC in minutes, for "Z", "+HH:MM", "+HHMM", "+HH" or nothing.
+std::optional<int> zoneOffset(std::string_view zone) {
+    if (zone.empty() || zone == "Z" || zone == "z") return 0;
+    if (zone[0] != '+' && zone[0] != '-') return std::nullopt;
+    const int sign = zone[0] == '-' ? -1 : 1;
+    std::string_view rest = zone.substr(1);
+    int hours = 0, minutes = 0;
+    if (!digits(rest, 0, 2, hours)) return std::nullopt;
+    rest.remove_prefix(2);
+    if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+    if (!rest.empty() && (rest.size() != 2 || !digits(rest, 0, 2, minutes))) return std::nullopt;
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    return sign * (hours * 60 + minutes);
+}
+
+// The members of a record other than its versions and id: what gets sealed.
+json::Value remainderOf(const json::Value& data) {
+    json::Object rest;
+    for (const json::Member& m : data.asObject())
+        if (m.first != kId && m.first != kUpdatedAt && m.first != kDeletedAt) rest.emplace_back(m.first, m.second);
+    return json::Value(std::move(rest));
+}
+
+json::Value sealed(const json::Value& remainder, const Seal& seal) {
+    return remainder.asObject().empty() ? json::Value(json::Object{}) : seal(remainder);
+}
+
+json::Value timeOrNull(const json::Value& time) {
+    if (!time.isString()) return nullptr;
+    auto normal = normaliseTime(time.asString());
+    return normal ? json::Value(*normal) : json::Value(nullptr);
+}
+
+Result<json::Value> openedData(const json::Value& data, const Open& open) {
+    if (cloud::isEncryptedPayload(data)) return open(data);
+    if (data.isObject()) return data;
+    return json::Value(json::Object{});
+}
+
+// The record a row stands for: id, the opened members, then its versions.
+Result<json::Value> recordOf(const json::Value& row, const Open& open) {
+    auto members = openedData(row["data"], open);
+    if (!members) return Result<json::Value>::failure(members.error());
+    json::Object record;
+    record.emplace_back(kId, row["id"]);
+    for (const json::Member& m : members->asObject())
+        if (m.first != kId && m.first != kUpdatedAt && m.first != kDeletedAt) record.emplace_back(m.first, m.second);
+    record.emplace_back(kUpdatedAt, timeOrNull(row["updated_at"]));
+    if (json::Value deleted = timeOrNull(row["deleted_at"]); !deleted.isNull()) record.emplace_back(kDeletedAt, deleted);
+    return json::Value(std::move(record));
+}
+
+std::optional<std::size_t> collectionIndex(const json::Value& name) {
+    if (!name.isString()) return std::nullopt;
+    for (std::size_t i = 0; i < records::kCollectionNames.size(); ++i)
+        if (records::kCollectionNames[i] == name.asString()) return i;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> normaliseTime(std::string_view text) {
+    // YYYY-MM-DD, then optionally T or a blank, HH:MM, :SS, .fraction, and a zone.
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
+    if (text.size() < 10 || !digits(text, 0, 4, year) || text[4] != '-' || !digits(text, 5, 2, month) ||
+        text[7] != '-' || !digits(text, 8, 2, day))
+        return std::nullopt;
+    std::size_t at = 10;
+    if (at < text.size() && (text[at] == 'T' || text[at] == 't' || text[at] == ' ')) {
+        if (!digits(text, at + 1, 2, hour) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !digits(text, at + 4, 2, minute))
+            return std::nullopt;
+        at += 6;
+        if (at < text.size() && text[at] == ':') {
+            if (!digits(text, at + 1, 2, second)) return std::nullopt;
+            at += 3;
+            if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+                std::size_t end = at + 1;
+                while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+                if (end == at + 1) return std::nullopt;
+                const std::string_view fraction = text.substr(at + 1, end - at - 1);
+                for (std::size_t i = 0; i < 3; ++i) millis = millis * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+                at = end;
+            }
+        }
+    }
+    const auto offset = zoneOffset(text.substr(at));
+    const dates::CivilDate date{year, month, day};
+    if (!offset || !dates::isRealDate(date) || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    const std::int64_t ms = ((dates::dayNumber(date) * 24 + hour) * 60 + minute - *offset) * 60000LL +
+                            second * 1000LL + millis;
+    return records::isoTime(ms);
+}
+
+std::vector<json::Value> recordRows(const records::MergeForm& document, std::string_view pushTime, const Seal& seal) {
+    std::vector<json::Value> rows;
+    records::forEachCollection(*document.document, [&](std::string_view name, const auto& collection) {
+        for (const auto& record : ledger::items(collection)) {
+            const std::string_view deletedAt = records::deletedAtOf(record->data);
+            rows.push_back(json::Object{
+                {"id", std::string(record->id)},
+                {"collection", std::string(name)},
+                {"data", sealed(remainderOf(record->data), seal)},
+                {"updated_at", record->updatedAt.empty() ? std::string(pushTime) : std::string(record->updatedAt)},
+                {"deleted_at", deletedAt.empty() ? json::Value(nullptr) : json::Value(deletedAt)},
+            });
+        }
+    });
+    return rows;
+}
+
+json::Value settingsRow(const ledger::LedgerData& document, std::string_view pushTime, const Seal& seal) {
+    const json::Value& stamped = document.settings[records::kSettingsUpdatedAtKey];
+    return json::Object{
+        {"data", sealed(records::settingsBlob(document), seal)},
+        {"updated_at", stamped.isString() && !stamped.asString().empty() ? stamped : json::Value(std::string(pushTime))},
+    };
+}
+
+Result<records::MergeForm> cloudDocument(const std::vector<json::Value>& rows,
+                                         const std::optional<json::Value>& settings, const Open& open) {
+    std::array<std::vector<json::Value>, records::kCollectionNames.size()> byCollection;
+    for (const json::Value& row : rows) {
+        const auto index = collectionIndex(row["collection"]);
+        if (!index || !row["id"].isString() || row["id"].asString().empty()) continue;
+        auto record = recordOf(row, open);
+        if (!record) return Result<records::MergeForm>::failure(record.error());
+        byCollection[*index].push_back(std::move(record).value());
+    }
+    auto document = std::make_shared<ledger::LedgerData>();
+    std::size_t index = 0;
+    records::forEachCollection(*document, [&](std::string_view, auto& collection) {
+        using Ptr = typename std::decay_t<decltype(collection)>::element_type::value_type;
+        std::vector<Ptr> made;
+        made.reserve(byCollection[index].size());
+        for (json::Value& data : byCollection[index]) made.push_back(records::makeAs<typename Ptr::element_type>(std::move(data)));
+        collection = ledger::makeCollection(std::move(made));
+        ++index;
+    });
+    document->deleted = records::makeTombstones({});
+    json::Object blob;
+    if (settings) {
+        auto members = openedData((*settings)["data"], open);
+        if (!members) return Result<records::MergeForm>::failure(members.error());
+        for (const json::Member& m : members->asObject())
+            if (m.first != records::kSettingsUpdatedAtKey) blob.emplace_back(m.first, m.second);
+        blob.emplace_back(records::kSettingsUpdatedAtKey, timeOrNull((*settings)["updated_at"]));
+    }
+    document->settings = json::Value(std::move(blob));
+    return records::MergeForm{std::move(document)};
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> pushSlices(std::size_t count) {
+    std::vector<std::pair<std::size_t, std::size_t>> slices;
+    for (std::size_t begin = 0; begin < count; begin += kPushSlice)
+        slices.emplace_back(begin, std::min(count, begin + kPushSlice));
+    return slices;
+}
+
+}  // namespace oxbel::sync
