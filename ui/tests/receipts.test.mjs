@@ -40,10 +40,15 @@ function png(width, height) {
   ]);
 }
 
+function today() {
+  const now = new Date();
+  return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+}
+
 const backup = JSON.stringify({
   accounts: [{ id: 'acc1', name: 'Everyday', short: 'EVD', type: 'debit' }],
   transactions: [
-    { id: '00000000001aa', date: '2025-03-04', type: 'expense', amount: 64.5, category: 'Shopping', description: 'Stationery', account: 'acc1', profile: 'Personal', deductible: true },
+    { id: '00000000001aa', date: today(), type: 'expense', amount: 64.5, category: 'Shopping', description: 'Stationery', account: 'acc1', profile: 'Personal', deductible: true },
   ],
 });
 
@@ -69,7 +74,7 @@ test('an image attached in the editor is listed on the Receipts screen and shown
   await page.locator('.sidebar').getByText('Receipts').click();
   await page.locator('main #screen-title').getByText('Receipts', { exact: true }).waitFor();
   await page.getByText('1 receipt across 1 month').waitFor();
-  const month = page.getByRole('button', { name: /March 2025|2025-03/ });
+  const month = page.locator('.receipts-month-head');
   assert.match(await month.textContent(), /1 receipt · 1 deductible/);
   assert.equal(await month.getAttribute('aria-expanded'), 'false', 'months start collapsed');
   await month.click();

@@ -17,7 +17,7 @@ using testing::OwnerRig;
 TEST(ReceiptNames, ANewNameKeepsOnlyTheIdsSafeCharactersAndNamesItsTransaction) {
     testing::CountingRandom random;
     const std::string name = newName("ab/c d..e_1-2", 1735787045678, random);
-    EXPECT_EQ(name, "abcde_1-2-m5etsnby-00010203.jpg");
+    EXPECT_EQ(name, "abcde_1-2-m5eqsg8e-00010203.jpg");
     EXPECT_TRUE(isValidName(name));
     EXPECT_EQ(owningTransaction(name), "abcde_1-2");
     EXPECT_EQ(owningTransaction("solo.jpg"), std::nullopt);
