@@ -19,10 +19,12 @@
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "api/ledger_session.hpp"
+#include "api/receipt_sync.hpp"
 #include "api/sync_loop.hpp"
 #include "core/cloud/account_card.hpp"
 #include "core/cloud/backend_address.hpp"
 #include "core/ledger/document.hpp"
+#include "core/receipts/receipt_cloud.hpp"
 #include "core/sync/sync_pass.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
@@ -168,7 +170,7 @@ public:
             std::lock_guard guard(mutex_);
             card_.lastSync = pass->at;
         }
-        return FullPass{*pass, afterSuccessfulPass(*session_, sync_->backend(), sync_->vault())};
+        return FullPass{*pass, reconcileReceipts(*session_, sync_->backend(), sync_->vault())};
     }
 
     json::Value view() {
@@ -199,6 +201,7 @@ public:
     cloud::Account& account() { return *account_; }
     LedgerSession& session() { return *session_; }
     cloud::KeyVault& vault() { return *vault_; }
+    cloud::BackendClient& backend() { return *backend_; }
     std::string pendingEmail() {
         std::lock_guard guard(mutex_);
         return card_.pendingEmail;
@@ -298,7 +301,7 @@ private:
             std::lock_guard guard(mutex_);
             card_.lastSync = pass->at;
         }
-        afterSuccessfulPass(*session_, sync_->backend(), sync_->vault());
+        reconcileReceipts(*session_, sync_->backend(), sync_->vault());
         return *pass;
     }
 
@@ -399,13 +402,30 @@ Reply changePassword(Service service, const json::Value& args) {
 }
 
 // The steps that must succeed before signing out clears anything: a full pass, so nothing changed
-// on this device since the last sync is lost. Answers the text that keeps the user signed in.
+// on this device since the last sync is lost, and every receipt image in the cloud, since the
+// images go with the rest. Answers the text that keeps the user signed in.
 std::optional<std::string> beforeSignOut(AccountService& service) {
     auto pass = service.fullPass();
     if (!pass)
         return "Could not sync before signing out, so nothing was cleared: " + sync::syncFailureText(pass.error()) +
                " Try Sync now, then sign out again.";
+    if (auto problem = uploadReceiptsBeforeSignOut(service.session(), service.backend(), service.vault()))
+        return "Could not upload every receipt before signing out, so nothing was cleared. " + *problem +
+               " Try Sync now, then sign out again.";
     return std::nullopt;
+}
+
+// After the encryption was reset the cloud's receipt copies are sealed under the lost key, and
+// uploads never overwrite: they go, so the pass's reconcile uploads fresh ones.
+cloud::Outcome<std::size_t> reencryptingPass(AccountService& service) {
+    auto context = receipts::cloudContext(service.backend(), service.vault());
+    if (!context) return cloud::CloudError{context.error(), std::nullopt};
+    if (Status cleared = receipts::removeAllCloudReceipts(service.backend(), *context); !cleared)
+        return cloud::CloudError{"Could not remove the receipt copies sealed under the old key (" + cleared.error() + ").",
+                                 std::nullopt};
+    auto pass = service.fullPass();
+    if (!pass) return pass.error();
+    return pass->result.pushed;
 }
 
 cloud::StepResult syncNowStep(AccountService& service) {
@@ -452,11 +472,7 @@ Reply resetPassword(Service service, const json::Value& args) {
     if (problem) return card;
     return service->start("reset", [service, reset, c = *code, p = *password]() mutable {
         cloud::StepResult result = cloud::resetPasswordStep(service->account(), service->vault(), reset.email, c, p,
-                                                            reset.codeAccepted, [service]() -> cloud::Outcome<std::size_t> {
-                                                                auto pass = service->fullPass();
-                                                                if (!pass) return pass.error();
-                                                                return pass->result.pushed;
-                                                            });
+                                                            reset.codeAccepted, [service] { return reencryptingPass(*service); });
         cloud::wipe(p);
         return result;
     });

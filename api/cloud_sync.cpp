@@ -100,9 +100,4 @@ cloud::Outcome<PassResult> CloudSync::syncPass(const PushProgress& progress) {
     return result;
 }
 
-std::optional<std::string> afterSuccessfulPass(LedgerSession&, cloud::BackendClient&, cloud::KeyVault&) {
-    // The receipt images' reconcile runs here.
-    return std::nullopt;
-}
-
 }  // namespace oxbel::api

@@ -42,11 +42,6 @@ struct PassResult {
     std::string at;  // when a full pass finished ("oxbel_last_sync")
 };
 
-// What runs after every pass that succeeded, the caller still holding the cloud lock: the receipt
-// images' reconcile with the ledger the pass left. Answers the receipt summary line, if any.
-std::optional<std::string> afterSuccessfulPass(LedgerSession& session, cloud::BackendClient& backend,
-                                               cloud::KeyVault& vault);
-
 class CloudSync {
 public:
     CloudSync(cloud::BackendClient& backend, cloud::KeyVault& vault, LedgerSession& session)

@@ -25,16 +25,12 @@ void fetchMissing(LedgerSession& session, cloud::BackendClient& backend, const r
     }
 }
 
-}  // namespace
-
-std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
-                                             cloud::KeyVault& vault, bool afterPass) {
-    auto context = receipts::cloudContext(backend, vault);
-    if (!context) return std::nullopt;
+Result<receipts::Reconciled> reconcileWith(LedgerSession& session, cloud::BackendClient& backend,
+                                           const receipts::CloudContext& context, bool afterPass) {
     receipts::ReconcileInput input;
     {
         std::lock_guard held(session.lock);
-        if (!session.owner.hydrated()) return std::nullopt;
+        if (!session.owner.hydrated()) return Result<receipts::Reconciled>::failure("the ledger is not loaded");
         const owner::ReceiptGuard guard = session.owner.receiptGuard();
         input = {session.owner.state()->transactions, guard.names, guard.recentlyDeleted, afterPass};
     }
@@ -48,10 +44,31 @@ std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::Back
         std::lock_guard held(session.lock);
         return session.owner.hasReceipt(name);
     };
-    auto done = receipts::reconcileReceipts(input, receipts::receiptCloud(backend, *context, random), local, here);
-    if (!done) return "Receipts could not sync (" + done.error() + ").";
-    if (afterPass) fetchMissing(session, backend, *context, done->onlyInCloud);
+    return receipts::reconcileReceipts(input, receipts::receiptCloud(backend, context, random), local, here);
+}
+
+std::string failedText(const std::string& reason) { return "Receipts could not sync (" + reason + ")."; }
+
+}  // namespace
+
+std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
+                                             cloud::KeyVault& vault) {
+    auto context = receipts::cloudContext(backend, vault);
+    if (!context) return std::nullopt;
+    auto done = reconcileWith(session, backend, *context, true);
+    if (!done) return failedText(done.error());
+    fetchMissing(session, backend, *context, done->onlyInCloud);
     return receipts::reconcileSummary(*done);
+}
+
+std::optional<std::string> uploadReceiptsBeforeSignOut(LedgerSession& session, cloud::BackendClient& backend,
+                                                       cloud::KeyVault& vault) {
+    auto context = receipts::cloudContext(backend, vault);
+    if (!context) return failedText(context.error());
+    auto done = reconcileWith(session, backend, *context, false);
+    if (!done) return failedText(done.error());
+    if (!done->failed.empty()) return receipts::reconcileSummary(*done);
+    return std::nullopt;
 }
 
 }  // namespace oxbel::api

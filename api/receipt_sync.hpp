@@ -18,15 +18,13 @@
 
 namespace oxbel::api {
 
-// Answers the sync toast's receipt line, if anything moved or failed. With `afterPass` false
-// (before sign-out) it only uploads.
+// After a pass: answers the sync toast's receipt line, if anything moved or failed.
 std::optional<std::string> reconcileReceipts(LedgerSession& session, cloud::BackendClient& backend,
-                                             cloud::KeyVault& vault, bool afterPass = true);
+                                             cloud::KeyVault& vault);
 
-// Before sign-out: every image the ledger refers to that the cloud lacks is uploaded.
-inline std::optional<std::string> uploadReceiptsBeforeSignOut(LedgerSession& session, cloud::BackendClient& backend,
-                                                              cloud::KeyVault& vault) {
-    return reconcileReceipts(session, backend, vault, false);
-}
+// Before sign-out: every image the ledger refers to that the cloud lacks is uploaded. Answers
+// what failed, or none when every image is in the cloud.
+std::optional<std::string> uploadReceiptsBeforeSignOut(LedgerSession& session, cloud::BackendClient& backend,
+                                                       cloud::KeyVault& vault);
 
 }  // namespace oxbel::api
