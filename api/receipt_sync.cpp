@@ -47,7 +47,7 @@ Result<receipts::Reconciled> reconcileWith(LedgerSession& session, cloud::Backen
     return receipts::reconcileReceipts(input, receipts::receiptCloud(backend, context, random), local, here);
 }
 
-std::string failedText(const std::string& reason) { return "Receipts could not sync (" + reason + ")."; }
+std::string failedText(const std::string& reason) { return "Receipt sync did not run (" + reason + ")."; }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "core/receipts/reconcile.hpp"
 
+#include <algorithm>
+
 #include "core/receipts/orphans.hpp"
 #include "core/receipts/receipt_names.hpp"
 
@@ -48,6 +50,12 @@ void removeUnreferenced(const ReconcileInput& input, const std::set<std::string>
 
 std::string counted(std::size_t n, const char* what) { return std::to_string(n) + " " + what; }
 
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
+    return out;
+}
+
 }  // namespace
 
 Result<Reconciled> reconcileReceipts(const ReconcileInput& input, const ReceiptCloud& cloud, const LocalReader& local,
@@ -69,11 +77,18 @@ std::optional<std::string> reconcileSummary(const Reconciled& done) {
     std::vector<std::string> parts;
     if (!done.uploaded.empty()) parts.push_back(counted(done.uploaded.size(), "uploaded"));
     if (!done.removed.empty()) parts.push_back(counted(done.removed.size(), "removed"));
-    if (!done.failed.empty()) parts.push_back(counted(done.failed.size(), "failed") + " (" + done.failed.front().reason + ")");
+    if (!done.missingLocal.empty()) parts.push_back(counted(done.missingLocal.size(), "with no local file"));
+    if (!done.failed.empty()) {
+        std::vector<std::string> reasons;
+        for (const ReconcileFailure& f : done.failed)
+            if (!f.reason.empty() && std::find(reasons.begin(), reasons.end(), f.reason) == reasons.end())
+                reasons.push_back(f.reason);
+        std::string failed = counted(done.failed.size(), "failed");
+        if (!reasons.empty()) failed += " (" + joined(reasons) + ")";
+        parts.push_back(failed);
+    }
     if (parts.empty()) return std::nullopt;
-    std::string line = "Receipts: ";
-    for (std::size_t i = 0; i < parts.size(); ++i) line += (i ? ", " : "") + parts[i];
-    return line + ".";
+    return "Receipts · " + joined(parts) + ".";
 }
 
 }  // namespace oxbel::receipts

@@ -71,7 +71,8 @@ struct Reconciled {
 Result<Reconciled> reconcileReceipts(const ReconcileInput& input, const ReceiptCloud& cloud, const LocalReader& local,
                                      const LocalPresence& here);
 
-// The line the sync toast adds: what moved and what failed; none when nothing did.
+// The line the sync toast adds: what moved, what has no local file and what failed (each reason
+// once); none when nothing did.
 std::optional<std::string> reconcileSummary(const Reconciled& done);
 
 }  // namespace oxbel::receipts

@@ -1,12 +1,14 @@
 // The account card against a real oxbel-sync: create an account with the mailed code, turn the
 // password lock on, sign out, and sign back in, which opens the same encrypted data key; then
-// change the password and sign in with the new one, which still opens that key.
+// change the password and sign in with the new one, which still opens that key. Sync now, the
+// password reset, and a receipt image reaching a second device (a second data folder) by a sync.
 
 import assert from 'node:assert/strict';
 import { createHmac } from 'node:crypto';
 import { after, test } from 'node:test';
 import { join } from 'node:path';
 import { invokeIn, launchBrowser, openSettingsSection, scratchFolder, startServing } from './support.mjs';
+import { png } from './support/images.mjs';
 import { startSyncStack } from './support/sync_stack.mjs';
 
 const stack = await startSyncStack();
@@ -285,4 +287,50 @@ test('syncs now, signs out only after a pass, and resets a forgotten password fr
   await card.getByRole('button', { name: 'Reset password' }).click();
   await page.locator('#oxbel-toast').filter({ hasText: /^Password reset · cloud copy re-encrypted from this device \(\d+ records\)\.$/ }).waitFor();
   await card.getByText('Unlocked', { exact: true }).waitFor();
+});
+
+test('a receipt attached on one device is on the other after a sync', { timeout: 180000 }, async (t) => {
+  const owner = 'cal@example.org';
+  const now = new Date();
+  const today = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+  const first = await openApp(t);
+  await invokeIn(first, 'owner_restore', {
+    text: JSON.stringify({
+      accounts: [{ id: 'acc1', name: 'Everyday', short: 'EVD', type: 'debit' }],
+      transactions: [{ id: 'r1', date: today, type: 'expense', amount: 64.5, description: 'Stationery', account: 'acc1', profile: 'Personal' }],
+    }),
+  });
+  await invokeIn(first, 'account_sign_up', { email: owner, password, confirm: password, terms: true });
+  await settled(first);
+  await invokeIn(first, 'account_verify', { code: stack.latestCode(owner) });
+  await settled(first);
+  await first.reload();
+
+  await first.locator('.sidebar').getByText('Transactions').click();
+  const row = first.locator('tr.tx-row').filter({ hasText: 'Stationery' });
+  await row.getByRole('button', { name: 'Edit' }).click();
+  const editor = first.locator('.tx-modal');
+  await editor.locator('input[type=file]').setInputFiles({ name: 'shop.png', mimeType: 'image/png', buffer: png(800, 600) });
+  await editor.getByAltText('Receipt preview').waitFor({ timeout: 20000 });
+  await editor.getByRole('button', { name: 'Save changes' }).click();
+  await editor.waitFor({ state: 'detached', timeout: 20000 });
+  await openSettingsSection(first, 'Accounts');
+  const card = first.locator('.account-card');
+  await card.getByRole('button', { name: 'Sync now' }).click();
+  await first.locator('#oxbel-toast').filter({ hasText: /^Synced · \d+ added, \d+ updated, \d+ pushed · 1 uploaded$/ }).waitFor({ timeout: 30000 });
+
+  const second = await openApp(t);
+  await invokeIn(second, 'account_sign_in', { email: owner, password });
+  await settled(second);
+  await openSettingsSection(second, 'Accounts');
+  const other = second.locator('.account-card');
+  await other.getByText('Unlocked', { exact: true }).waitFor();
+  await other.getByRole('button', { name: 'Sync now' }).click();
+  await second.locator('#oxbel-toast').filter({ hasText: /^Synced · / }).waitFor({ timeout: 30000 });
+  await second.locator('.sidebar').getByText('Receipts').click();
+  await second.getByText('1 receipt across 1 month').waitFor({ timeout: 20000 });
+  await second.locator('.receipts-month-head').click();
+  await second.locator('.receipts-row').filter({ hasText: 'Stationery' }).click();
+  await second.locator('.receipt-viewer img').waitFor({ timeout: 20000 });
+  assert.equal(await second.locator('.receipt-viewer').getByText('Not on this device', { exact: false }).count(), 0);
 });

@@ -172,6 +172,19 @@ TEST(Reconcile, AMissingLocalFileIsReportedNotUploaded) {
     EXPECT_TRUE(cloud.uploads.empty());
 }
 
+TEST(Reconcile, TheSummaryLineNamesEachCountAndEachReasonOnce) {
+    struct Row { Reconciled done; std::optional<std::string> line; };
+    const Row rows[] = {
+        {{}, std::nullopt},
+        {{{"a", "b"}, {}, {}, {}, {}}, "Receipts · 2 uploaded."},
+        {{{"a"}, {"c"}, {"d"}, {}, {}}, "Receipts · 1 uploaded, 1 removed, 1 with no local file."},
+        {{{}, {}, {}, {{"a", "quota"}, {"b", "quota"}, {"c", "network"}}, {}}, "Receipts · 3 failed (quota, network)."},
+        {{{}, {}, {}, {{"a", ""}}, {}}, "Receipts · 1 failed."},
+        {{{}, {}, {}, {}, {"only-in-cloud"}}, std::nullopt},
+    };
+    for (const Row& row : rows) EXPECT_EQ(reconcileSummary(row.done), row.line);
+}
+
 // The owner sweeps after its saves.
 ledger::LedgerPtr withRows(const ledger::LedgerPtr& doc, ledger::Collection<ledger::Transaction> rows) {
     auto next = std::make_shared<ledger::LedgerData>(*doc);

@@ -57,7 +57,7 @@ std::optional<std::string> passAndReconcile(Device& d) {
 TEST(ReceiptSync, AnImageAttachedOnOneDeviceReachesTheOther) {
     TwoDevices devices("receipt-reach");
     const std::string name = attach(devices.a, "r1");
-    EXPECT_EQ(passAndReconcile(devices.a), "Receipts: 1 uploaded.");
+    EXPECT_EQ(passAndReconcile(devices.a), "Receipts · 1 uploaded.");
     EXPECT_EQ(passAndReconcile(devices.b), std::nullopt);
     std::lock_guard held(devices.b.lock);
     auto image = devices.b.owner.readReceipt(name);
