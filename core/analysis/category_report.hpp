@@ -59,6 +59,9 @@ struct CategoryReport {
 CategoryReport buildCategoryReport(std::span<const ledger::TxPtr> transactions,
                                    std::span<const std::string> categoryOrder = {},
                                    std::span<const std::string> accountOrder = {});
+// A report over a temporary list would point at rows gone by the time it is read.
+CategoryReport buildCategoryReport(std::vector<ledger::TxPtr>&& transactions, std::span<const std::string> categoryOrder = {},
+                                   std::span<const std::string> accountOrder = {}) = delete;
 
 struct GridRow {
     std::string category;

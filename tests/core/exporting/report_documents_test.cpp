@@ -25,7 +25,8 @@ std::vector<ledger::TxPtr> sample() {
 }
 
 TEST(ByCategoryCsv, SectionsSubtotalsTotalsAndMovedRows) {
-    const std::string csv = byCategoryCsv(analysis::buildCategoryReport(sample()), kHead);
+    const auto rows = sample();
+    const std::string csv = byCategoryCsv(analysis::buildCategoryReport(rows), kHead);
     const std::string expected =
         "\xEF\xBB\xBF\"By category\"\r\n\"From 01/07/2024 to 30/06/2025\"\r\n\"Profile: All profiles\"\r\n"
         "\"Account: All accounts\"\r\n\r\n"
@@ -49,7 +50,8 @@ TEST(ByCategoryCsv, SectionsSubtotalsTotalsAndMovedRows) {
 }
 
 TEST(CategoryByAccountCsv, EmptyCellsForUntouchedAccounts) {
-    const std::string csv = categoryByAccountCsv(analysis::buildCategoryReport(sample()), {"Category by account", {}, "2025-07-02"});
+    const auto rows = sample();
+    const std::string csv = categoryByAccountCsv(analysis::buildCategoryReport(rows), {"Category by account", {}, "2025-07-02"});
     EXPECT_NE(csv.find("\"Category\",\"Card\",\"Everyday\",\"Total\"\r\n"
                        "\"Groceries\",-80.50,20.00,-60.50\r\n"
                        "\"Salary\",\"\",1000.00,1000.00\r\n"
@@ -80,7 +82,8 @@ std::vector<ledger::TxPtr> eightAccounts() {
 }
 
 TEST(CategoryByAccountPdf, EightAccountsMakeTablesOfSixAndTwo) {
-    const std::string pdf = categoryByAccountPdf(analysis::buildCategoryReport(eightAccounts()), kHead);
+    const auto rows = eightAccounts();
+    const std::string pdf = categoryByAccountPdf(analysis::buildCategoryReport(rows), kHead);
     testing::expectSoundPdf(pdf);
     if (!testing::hasPoppler()) GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) is not installed";
     const std::string text = testing::readWithPoppler(pdf).text;
@@ -95,7 +98,8 @@ TEST(CategoryByAccountPdf, EightAccountsMakeTablesOfSixAndTwo) {
 }
 
 TEST(ReportPdfs, DropTheEmojiListMovedRowsApartAndAreSound) {
-    const analysis::CategoryReport report = analysis::buildCategoryReport(sample());
+    const auto rows = sample();
+    const analysis::CategoryReport report = analysis::buildCategoryReport(rows);
     const std::string byCategory = byCategoryPdf(report, kHead);
     const std::string year = yearSummaryPdf(analysis::buildYearSummary(sample(), {}), kHead);
     testing::expectSoundPdf(byCategory);
