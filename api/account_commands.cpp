@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "api/backend_choice.hpp"
 #include "api/cloud_sync.hpp"
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
@@ -37,16 +38,6 @@
 namespace oxbel::api {
 
 namespace {
-
-bool testLoopbackAllowed() {
-    const char* allowed = std::getenv("OXBEL_TEST_LOOPBACK_HTTP");
-    return allowed && std::string_view(allowed) == "1";
-}
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // The session's preferences, each call under the session's lock (the worker's way in).
 class LockedPreferences : public ports::DevicePreferences {
@@ -102,16 +93,9 @@ public:
     void configureIfNeeded() {
         std::lock_guard guard(mutex_);
         if (backend_ || !card_.busy.empty()) return;
-        const std::string url = cloud::effectiveBackendAddress(
-            {environment("OXBEL_BACKEND_URL"), session_->preferences.get(cloud::kBackendUrlPreference).value_or(""),
-             settings::kBackendUrl});
-        std::string key = environment("OXBEL_BACKEND_ANON_KEY");
-        if (key.empty()) key = session_->preferences.get(cloud::kBackendKeyPreference).value_or(settings::kBackendPublicKey);
-        auto checked = cloud::checkBackendAddress(url, testLoopbackAllowed());
-        const std::string address = checked ? *checked : "";
-        http_ = std::make_unique<host::CurlHttpClient>(
-            host::HttpPolicy{{text::originOf(address)}, testLoopbackAllowed()});
-        backend_ = std::make_unique<cloud::BackendClient>(cloud::BackendConfig{address, key}, *http_, clock_, *secrets_);
+        const cloud::BackendConfig config = chosenBackend(session_->preferences);
+        http_ = backendHttp(config);
+        backend_ = std::make_unique<cloud::BackendClient>(config, *http_, clock_, *secrets_);
         vault_ = std::make_unique<cloud::KeyVault>(*backend_, *secrets_, preferences_, random_, clock_);
         account_ = std::make_unique<cloud::Account>(*backend_);
         sync_ = std::make_unique<CloudSync>(*backend_, *vault_, *session_);

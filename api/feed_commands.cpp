@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "api/backend_choice.hpp"
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
 #include "api/inbox_store.hpp"
@@ -48,17 +49,10 @@ namespace oxbel::api {
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-bool loopbackAllowed() { return environment("OXBEL_TEST_LOOPBACK_HTTP") == "1"; }
-
 // The token bank's API base: the build's, or under test a loopback stand-in's.
 std::optional<std::string> tokenBankBase() {
-    const std::string override = loopbackAllowed() ? environment("OXBEL_TOKEN_BANK_URL") : "";
-    return feeds::upApiBase(override.empty() ? settings::kUpApiBase : override, loopbackAllowed());
+    const char* stand_in = testLoopbackAllowed() ? std::getenv("OXBEL_TOKEN_BANK_URL") : nullptr;
+    return feeds::upApiBase(stand_in && *stand_in ? stand_in : settings::kUpApiBase, testLoopbackAllowed());
 }
 
 std::string plural(std::size_t n) { return n == 1 ? "" : "s"; }
@@ -80,7 +74,7 @@ struct UpRead {
 
 // Every page of transactions since `since`, following `links.next` only on the API's own origin.
 Result<UpRead> readUp(const std::string& base, const std::string& token, const std::string& since) {
-    host::CurlHttpClient http(host::HttpPolicy{{text::originOf(std::string_view(base))}, loopbackAllowed()});
+    host::CurlHttpClient http(host::HttpPolicy{{text::originOf(std::string_view(base))}, testLoopbackAllowed()});
     UpRead read;
     auto accounts = upJson(http, feeds::upAccountsUrl(base), token);
     if (!accounts) return Result<UpRead>::failure(accounts.error());
@@ -115,16 +109,10 @@ struct Backend {
 };
 
 std::unique_ptr<Backend> backendOf(ports::DevicePreferences& preferences, ports::SecretStore& secrets) {
-    const std::string url = cloud::effectiveBackendAddress(
-        {environment("OXBEL_BACKEND_URL"), preferences.get(cloud::kBackendUrlPreference).value_or(""), settings::kBackendUrl});
-    std::string key = environment("OXBEL_BACKEND_ANON_KEY");
-    if (key.empty()) key = preferences.get(cloud::kBackendKeyPreference).value_or(settings::kBackendPublicKey);
-    auto checked = cloud::checkBackendAddress(url, loopbackAllowed());
-    const std::string address = checked ? *checked : "";
+    const cloud::BackendConfig config = chosenBackend(preferences);
     auto backend = std::make_unique<Backend>();
-    backend->http = std::make_unique<host::CurlHttpClient>(host::HttpPolicy{{text::originOf(address)}, loopbackAllowed()});
-    backend->client = std::make_unique<cloud::BackendClient>(cloud::BackendConfig{address, key}, *backend->http,
-                                                             backend->clock, secrets);
+    backend->http = backendHttp(config);
+    backend->client = std::make_unique<cloud::BackendClient>(config, *backend->http, backend->clock, secrets);
     return backend;
 }
 
