@@ -4,8 +4,7 @@
 // bring, which would cost every start of those commands.
 //
 // Invariants:
-// - The module is looked for beside the executable (the build tree) and then in the installed
-//   library folder; the first that loads is used.
+// - The module is found as every module of this program is (host/modules.hpp).
 // - The module takes every other symbol from the executable, which exports them, so the command
 //   table, the assets and the events it uses are the executable's own, never copies.
 

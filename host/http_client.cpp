@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/text/url.hpp"
+#include "host/modules.hpp"
 
 namespace oxbel::host {
 namespace {
@@ -25,12 +26,6 @@ struct Curl {
     curl_slist* (*slistAppend)(curl_slist* list, const char* text);
     void (*slistFreeAll)(curl_slist* list);
 };
-
-template <typename F>
-bool bindSymbol(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 // Loaded and started once; null when the library is missing or is not libcurl 4.
 const Curl* curlLibrary() {

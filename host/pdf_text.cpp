@@ -1,12 +1,11 @@
 #include "host/pdf_text.hpp"
 
-#include <limits>
-#include <memory>
+#include <dlfcn.h>
+
 #include <string>
 
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
+#include "host/modules.hpp"
+#include "host/pdf_module.hpp"
 
 namespace oxbel::host {
 
@@ -14,28 +13,24 @@ namespace {
 
 using Lines = std::vector<import::Line>;
 
-// The library's own diagnostics would go to standard error; a damaged file is told once, by us.
-void quiet(const std::string&, void*) {}
-
-std::string utf8Of(const poppler::ustring& text) {
-    const poppler::byte_array bytes = text.to_utf8();
-    return std::string(bytes.begin(), bytes.end());
+// The module's reader, loaded at the first PDF read and kept; why not, when it cannot be loaded.
+const Result<PdfPagesReader>& pagesReader() {
+    static const Result<PdfPagesReader> loaded = []() -> Result<PdfPagesReader> {
+        const Result<void*> module = openModule(kPdfModuleFile);
+        if (!module) return Result<PdfPagesReader>::failure(std::string(kPdfUnavailable));
+        auto* reader = reinterpret_cast<PdfPagesReader>(dlsym(*module, kPdfModuleEntry));
+        if (!reader) return Result<PdfPagesReader>::failure(std::string(kPdfUnavailable));
+        return reader;
+    }();
+    return loaded;
 }
 
-// A page's upright words as runs: poppler measures from the top-left corner downwards.
-std::vector<import::TextRun> textItemsOf(const poppler::page& page) {
-    const poppler::rectf box = page.page_rect();
-    const bool turned = page.orientation() == poppler::page::landscape || page.orientation() == poppler::page::seascape;
-    const double height = turned ? box.width() : box.height();
-    std::vector<import::TextRun> runs;
-    for (const poppler::text_box& word : page.text_list(poppler::page::text_list_include_font)) {
-        if (word.rotation() != 0) continue;
-        const poppler::rectf r = word.bbox();
-        const double size = word.get_font_size();
-        runs.push_back({utf8Of(word.text()), r.x(), height - (r.y() + r.height()), r.width(),
-                        size > 0 ? size : r.height()});
+std::string_view failureOf(PdfOpening opening) {
+    switch (opening) {
+        case PdfOpening::kLocked: return import::kPdfLocked;
+        case PdfOpening::kStopped: return kPdfStopped;
+        default: return kPdfDamaged;
     }
-    return runs;
 }
 
 bool hasText(const Lines& lines) {
@@ -47,21 +42,14 @@ bool hasText(const Lines& lines) {
 }  // namespace
 
 Result<Lines> readPdfLines(std::string_view bytes, const PageProgress& progress) {
-    poppler::set_debug_error_function(quiet, nullptr);
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return Result<Lines>::failure(std::string(kPdfDamaged));
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-    if (!document) return Result<Lines>::failure(std::string(kPdfDamaged));
-    if (document->is_locked()) return Result<Lines>::failure(std::string(import::kPdfLocked));
-    const int pages = document->pages();
+    const Result<PdfPagesReader>& reader = pagesReader();
+    if (!reader) return Result<Lines>::failure(reader.error());
+    PdfPages pages;
+    const PdfOpening opening = (*reader)(bytes, progress, pages);
+    if (opening != PdfOpening::kRead) return Result<Lines>::failure(std::string(failureOf(opening)));
     Lines lines;
-    for (int i = 0; i < pages; ++i) {
-        if (progress && !progress(i + 1, pages)) return Result<Lines>::failure(std::string(kPdfStopped));
-        const std::unique_ptr<poppler::page> page(document->create_page(i));
-        if (!page) continue;
-        const std::vector<import::TextRun> runs = textItemsOf(*page);
-        Lines pageLines = import::linesFromItems(runs, i + 1);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        Lines pageLines = import::linesFromItems(pages[i], static_cast<int>(i) + 1);
         lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()), std::make_move_iterator(pageLines.end()));
     }
     if (!hasText(lines)) return Result<Lines>::failure(std::string(import::kPdfNoText));
