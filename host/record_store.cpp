@@ -380,10 +380,11 @@ Result<RecordStore::Connection*> RecordStore::open() {
 Result<bool> RecordStore::isEmpty() {
     auto connection = open();
     if (!connection) return Result<bool>::failure(connection.error());
-    auto count = countOf((*connection)->db(),
-                         "SELECT (SELECT COUNT(*) FROM records) + (SELECT COUNT(*) FROM settings)");
-    if (!count) return Result<bool>::failure(count.error());
-    return *count == 0;
+    // Stops at the first row: counting them read the whole table before the load read it again.
+    auto any = countOf((*connection)->db(),
+                       "SELECT EXISTS (SELECT 1 FROM records) OR EXISTS (SELECT 1 FROM settings)");
+    if (!any) return Result<bool>::failure(any.error());
+    return *any == 0;
 }
 
 Status RecordStore::readAll(const RowVisitor& row, const SettingVisitor& setting) {

@@ -95,6 +95,17 @@ TEST(RecordStore, SettingsAloneMakeTheStoreNonEmpty) {
               R"({"records":[],"settings":{"theme":"\"dark\"","missing":"null"}})");
 }
 
+TEST(RecordStore, ARecordAloneOrATombstoneAloneMakesTheStoreNonEmpty) {
+    for (const char* patch : {R"({"upserts":[{"collection":"accounts","id":"a1","data":"{}"}]})",
+                              R"({"upserts":[{"collection":"accounts","id":"a1","data":"{}",)"
+                              R"("deleted_at":"2026-01-01T00:00:00Z"}]})"}) {
+        TempFolder temp;
+        RecordStore store(temp.path());
+        write(store, patch);
+        EXPECT_FALSE(*store.isEmpty()) << patch;
+    }
+}
+
 TEST(RecordStore, EmptyPatchChangesNothing) {
     TempFolder temp;
     RecordStore store(temp.path());
