@@ -15,8 +15,10 @@ std::vector<std::filesystem::path> candidates(std::string_view fileName) {
     std::vector<std::filesystem::path> paths;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) paths.push_back(self.parent_path() / fileName);
-    paths.push_back(std::filesystem::path(OXBEL_MODULE_DIR) / fileName);
+    if (!ec) {
+        paths.push_back(self.parent_path() / fileName);
+        paths.push_back((self.parent_path() / OXBEL_MODULE_DIR_FROM_BIN / fileName).lexically_normal());
+    }
     paths.push_back(std::filesystem::path(OXBEL_BUILD_MODULE_DIR) / fileName);
     return paths;
 }

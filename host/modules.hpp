@@ -4,8 +4,9 @@
 //
 // Invariants:
 // - A module is looked for beside the executable (the build tree, and scripts/start), then in the
-//   installed library folder, then in the build tree's executable folder (for the tests and
-//   benchmarks, which live elsewhere in it); the first that loads is used.
+//   installed library folder found from the executable's (bin/../lib/oxbel), then in the build
+//   tree's executable folder (for the tests and benchmarks, which live elsewhere in it); the
+//   first that loads is used.
 // - A module takes every symbol it does not define from the process that loads it.
 // - Libraries of others loaded the same way (libcurl, libsecret) have their few functions bound
 //   with bindSymbol, and a missing library or function is the caller's failure value.
