@@ -218,11 +218,18 @@ json::Value pageView(const ListRequest& request, std::size_t end, std::size_t co
 
 }  // namespace
 
-json::Value categorisingBanner(const ledger::LedgerData& ledger) {
-    const categorise::PendingCount pending = categorise::countPending(ledger::items(ledger.transactions));
+namespace {
+
+json::Value bannerJson(const categorise::PendingCount& pending) {
     if (pending.merchants == 0) return json::Value();
     return json::Object{{"merchants", json::Value(plural(pending.merchants, "merchant"))},
                         {"rows", json::Value("(" + plural(pending.rows, "transaction") + ")")}};
+}
+
+}  // namespace
+
+json::Value categorisingBanner(const ledger::LedgerData& ledger) {
+    return bannerJson(categorise::countPending(ledger::items(ledger.transactions)));
 }
 
 ListFilters defaultFilters(std::string_view today) {
@@ -251,19 +258,38 @@ ListFilters validFilters(const ledger::LedgerData& ledger, ListFilters f) {
 
 namespace {
 
-// A listed row with what orders it: its creation time and its place in the ledger.
+// A date's first 16 characters as two numbers that order as the text does (a shorter date is
+// padded with zero bytes, which order before any character): rows are ordered without reading
+// each row's record again. Dates longer than that are told apart by their text.
+struct DateKey {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    bool longer = false;
+
+    explicit DateKey(std::string_view date) : longer(date.size() > 16) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::uint64_t byte = i < date.size() ? static_cast<unsigned char>(date[i]) : 0;
+            (i < 8 ? head : tail) = (i < 8 ? head : tail) << 8 | byte;
+        }
+    }
+};
+
+// A listed row with what orders it: its date, its creation time and its place in the ledger.
 struct Listed {
+    DateKey date;
     std::int64_t created;
     std::size_t position;
     const ledger::Transaction* tx;
 };
 
 // One walk of every row: the rows the filters keep, the In and Out of those, and the ledger's
-// facts for the filter options. A ledger of a million rows is walked once per request.
+// facts for the filter options and the categorising banner. A ledger of a million rows is walked
+// once per request.
 struct Walk {
     std::vector<Listed> kept;
     analysis::InOutSums totals;
     LedgerFacts facts;
+    categorise::PendingCounter pending;
 };
 
 // The financial year of a date and whether it is the chosen one, read once per run of rows of one
@@ -306,6 +332,7 @@ Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::strin
         walk.facts.unassignedAccount = walk.facts.unassignedAccount || tx.account == ledger::kUnassigned ||
                                        tx.fromAccount == ledger::kUnassigned;
         walk.facts.unassignedProfile = walk.facts.unassignedProfile || tx.profile == ledger::kUnassigned;
+        walk.pending.add(tx);
         if (!f.fy.empty() && !month.inChosenYear()) continue;
         if (!f.month.empty() && !tx.date.starts_with(f.month)) continue;
         if (!search.empty() && !contains(tx.description, search) && !contains(tx.notes, search) &&
@@ -319,14 +346,16 @@ Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::strin
         if (!f.reviewPeriod.empty() &&
             !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))
             continue;
-        walk.kept.push_back({creationTime(tx.id), position, &tx});
+        walk.kept.push_back({DateKey(tx.date), creationTime(tx.id), position, &tx});
         walk.totals.add(tx);
     }
     return walk;
 }
 
 bool newerFirst(const Listed& a, const Listed& b) {
-    if (a.tx->date != b.tx->date) return a.tx->date > b.tx->date;
+    if (a.date.head != b.date.head) return a.date.head > b.date.head;
+    if (a.date.tail != b.date.tail) return a.date.tail > b.date.tail;
+    if ((a.date.longer || b.date.longer) && a.tx->date != b.tx->date) return a.tx->date > b.tx->date;
     if (a.created != b.created) return a.created > b.created;
     return a.position < b.position;
 }
@@ -343,7 +372,15 @@ std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const Li
     return rows;
 }
 
-json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request) {
+namespace {
+
+// The list's view model and the pending rows its walk counted.
+struct ListAnswer {
+    json::Value view;
+    categorise::PendingCount pending;
+};
+
+ListAnswer listAnswer(const ledger::LedgerData& ledger, const ListRequest& request) {
     const ListFilters f = validFilters(ledger, request.filters);
     const std::string format(dates::dateFormatOrDefault(request.dateFormat));
     // Totals need every listed row but only the page needs ordering.
@@ -387,7 +424,7 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
         page.push_back(std::move(row));
     }
 
-    return json::Object{
+    json::Value view = json::Object{
         {"filters", json::Object{{"search", json::Value(f.search)}, {"fy", json::Value(f.fy)},
                                  {"month", json::Value(f.month)}, {"account", json::Value(f.account)},
                                  {"category", json::Value(f.category)}, {"profile", json::Value(f.profile)},
@@ -412,12 +449,19 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
                                                       : "Deductions without a receipt \u00b7 " +
                                                             periods::periodLabel(f.reviewPeriod, request.today))},
     };
+    return {std::move(view), walk.pending.count()};
+}
+
+}  // namespace
+
+json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request) {
+    return listAnswer(ledger, request).view;
 }
 
 json::Value transactionsScreen(const ledger::LedgerData& ledger, const ListRequest& request, const ScreenState& state) {
-    json::Value view = transactionsView(ledger, request);
-    view = json::withMember(view, "filtersOpen", json::Value(state.filtersOpen));
-    view = json::withMember(view, "banner", categorisingBanner(ledger));
+    ListAnswer list = listAnswer(ledger, request);
+    json::Value view = json::withMember(list.view, "filtersOpen", json::Value(state.filtersOpen));
+    view = json::withMember(view, "banner", bannerJson(list.pending));
     view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
     view = json::withMember(view, "canUndo", json::Value(state.canUndo));
     view = json::withMember(view, "canRedo", json::Value(state.canRedo));
