@@ -282,11 +282,22 @@ struct Listed {
     const ledger::Transaction* tx;
 };
 
+bool newerFirst(const Listed& a, const Listed& b) {
+    if (a.date.head != b.date.head) return a.date.head > b.date.head;
+    if (a.date.tail != b.date.tail) return a.date.tail > b.date.tail;
+    if ((a.date.longer || b.date.longer) && a.tx->date != b.tx->date) return a.tx->date > b.tx->date;
+    if (a.created != b.created) return a.created > b.created;
+    return a.position < b.position;
+}
+
 // One walk of every row: the rows the filters keep, the In and Out of those, and the ledger's
 // facts for the filter options and the categorising banner. A ledger of a million rows is walked
-// once per request.
+// once per request, and only the first rows in list order are kept when only those are drawn.
 struct Walk {
-    std::vector<Listed> kept;
+    std::vector<Listed> kept;  // the first `keepAtMost` listed rows, in list order
+    std::size_t listed = 0;
+    // The row created last (of equal times the first in list order): the guided tour's "tx-newest".
+    std::optional<Listed> newest;
     analysis::InOutSums totals;
     LedgerFacts facts;
     categorise::PendingCounter pending;
@@ -318,13 +329,26 @@ private:
     bool fresh_ = false;
 };
 
-Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+// Keeps `row` among the first `most` listed rows: a heap whose front is the last of those kept.
+void keepFirst(std::vector<Listed>& kept, const Listed& row, std::size_t most) {
+    if (kept.size() < most) {
+        kept.push_back(row);
+        std::push_heap(kept.begin(), kept.end(), newerFirst);
+    } else if (most > 0 && newerFirst(row, kept.front())) {
+        std::pop_heap(kept.begin(), kept.end(), newerFirst);
+        kept.back() = row;
+        std::push_heap(kept.begin(), kept.end(), newerFirst);
+    }
+}
+
+Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today,
+              std::size_t keepAtMost = SIZE_MAX) {
     const std::string search = text::lower(f.search);
     const periods::PeriodFilter inReview = periods::periodFilter(f.reviewPeriod, today);
     MonthReader month(f.fy);
     Walk walk;
     const auto& all = ledger::items(ledger.transactions);
-    walk.kept.reserve(all.size());
+    walk.kept.reserve(std::min(all.size(), keepAtMost));
     for (std::size_t position = 0; position < all.size(); ++position) {
         const ledger::Transaction& tx = *all[position];
         month.read(tx.date);
@@ -346,25 +370,22 @@ Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::strin
         if (!f.reviewPeriod.empty() &&
             !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))
             continue;
-        walk.kept.push_back({DateKey(tx.date), creationTime(tx.id), position, &tx});
+        const Listed row{DateKey(tx.date), creationTime(tx.id), position, &tx};
+        ++walk.listed;
         walk.totals.add(tx);
+        if (!walk.newest || row.created > walk.newest->created ||
+            (row.created == walk.newest->created && newerFirst(row, *walk.newest)))
+            walk.newest = row;
+        keepFirst(walk.kept, row, keepAtMost);
     }
+    std::sort_heap(walk.kept.begin(), walk.kept.end(), newerFirst);
     return walk;
-}
-
-bool newerFirst(const Listed& a, const Listed& b) {
-    if (a.date.head != b.date.head) return a.date.head > b.date.head;
-    if (a.date.tail != b.date.tail) return a.date.tail > b.date.tail;
-    if ((a.date.longer || b.date.longer) && a.tx->date != b.tx->date) return a.tx->date > b.tx->date;
-    if (a.created != b.created) return a.created > b.created;
-    return a.position < b.position;
 }
 
 }  // namespace
 
 std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
-    std::vector<Listed> kept = walkRows(ledger, f, today).kept;
-    std::sort(kept.begin(), kept.end(), newerFirst);
+    const std::vector<Listed> kept = walkRows(ledger, f, today).kept;
     const auto& all = ledger::items(ledger.transactions);
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
@@ -384,15 +405,13 @@ ListAnswer listAnswer(const ledger::LedgerData& ledger, const ListRequest& reque
     const ListFilters f = validFilters(ledger, request.filters);
     const std::string format(dates::dateFormatOrDefault(request.dateFormat));
     // Totals need every listed row but only the page needs ordering.
-    Walk walk = walkRows(ledger, f, request.today);
-    std::vector<Listed>& rows = walk.kept;
-    const std::size_t end = std::min(rows.size(), request.offset + request.limit);
-    std::partial_sort(rows.begin(), rows.begin() + end, rows.end(), newerFirst);
-    // The row created last carries the guided tour's "tx-newest".
-    std::string_view newest;
-    std::int64_t newestTime = -1;
-    for (const Listed& row : rows)
-        if (row.created > newestTime) newestTime = row.created, newest = row.tx->id;
+    const std::size_t pageEnd =
+        request.offset > SIZE_MAX - request.limit ? SIZE_MAX : request.offset + request.limit;
+    const Walk walk = walkRows(ledger, f, request.today, pageEnd);
+    const std::vector<Listed>& kept = walk.kept;
+    const std::size_t count = walk.listed;
+    const std::size_t end = kept.size();
+    const std::string_view newest = walk.newest ? walk.newest->tx->id : std::string_view();
 
     const double moneyIn = walk.totals.moneyIn(), moneyOut = walk.totals.moneyOut();
     const double net = moneyIn - moneyOut;
@@ -409,13 +428,13 @@ ListAnswer listAnswer(const ledger::LedgerData& ledger, const ListRequest& reque
         subtitle = periods::financialYearLabel(std::atoi(f.fy.c_str()));
         if (!f.month.empty()) subtitle += ", " + monthName(f.month);
     } else subtitle = "All time";
-    subtitle += " \u00b7 " + plural(rows.size(), "transaction");
+    subtitle += " \u00b7 " + plural(count, "transaction");
 
-    const EmptyList empty = rows.empty() ? emptyList(ledger, f) : EmptyList{};
+    const EmptyList empty = count == 0 ? emptyList(ledger, f) : EmptyList{};
 
     json::Array page;
     for (std::size_t i = request.offset; i < end; ++i) {
-        const ledger::Transaction& tx = *rows[i].tx;
+        const ledger::Transaction& tx = *kept[i].tx;
         json::Value row = transactionRow(ledger, tx, format);
         const std::string month = dates::monthKeyOf(tx.date);
         row = json::withMember(row, "month", json::Value(month));
@@ -437,9 +456,9 @@ ListAnswer listAnswer(const ledger::LedgerData& ledger, const ListRequest& reque
                                 {"out", json::Value("$" + money::formatMoney(moneyOut))},
                                 {"net", json::Value(money::formatSignedMoney(net, true))},
                                 {"netNegative", json::Value(net < 0)}}},
-        {"count", json::Value(static_cast<double>(rows.size()))},
+        {"count", json::Value(static_cast<double>(count))},
         {"offset", json::Value(static_cast<double>(request.offset))},
-        {"page", pageView(request, end, rows.size())},
+        {"page", pageView(request, end, count)},
         {"rows", json::Value(std::move(page))},
         {"empty", json::Value(empty.text)},
         {"emptyAction", json::Value(empty.action)},
