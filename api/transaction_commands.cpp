@@ -168,14 +168,15 @@ Reply transactionSave(LedgerSession& s, ViewState&, const json::Value& args) {
     if (!state) return Reply::failure(state.error());
     if (args["receiptReading"].isBool() && args["receiptReading"].asBool())
         return views::saveRefusedJson(transactions::kReceiptStillReading);
-    if (auto refused = transactions::validateForm(**state, *form)) return views::saveRefusedJson(*refused);
+    // Looked up once for the checks, the receipt and the save: each lookup walks every row.
+    const ledger::TxPtr edited = transactions::editedRow(**state, *form);
+    if (auto refused = transactions::validateForm(edited, *form)) return views::saveRefusedJson(*refused);
     const std::string newId = s.newId();
-    const ledger::TxPtr edited = form->editId.empty() ? nullptr : ledger::findTransaction(**state, form->editId);
     // A freshly picked image is stored under the row's id; if that fails the image itself is kept.
     if (receipts::isInlineImage(form->receipt))
         if (auto stored = s.owner.storeReceipt(edited ? form->editId : newId, form->receipt)) form.value().receipt = *stored;
     if (edited && edited->receipt != form->receipt) receipts::markOrphan(s.preferences, edited->receipt);
-    auto saved = transactions::saveForm(*state, *form, newId);
+    auto saved = transactions::saveForm(*state, edited, *form, newId);
     if (!saved) return views::saveRefusedJson(saved.error());
     // Named after the row as saved: a bank-fed row keeps its own description whatever the form says.
     s.applyUndoable(owner::saveStep(saved->row->description, !form->editId.empty()),

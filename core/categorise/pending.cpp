@@ -1,7 +1,5 @@
 #include "core/categorise/pending.hpp"
 
-#include <unordered_set>
-
 #include "core/categorise/decisions.hpp"
 #include "core/categorise/merchant_key.hpp"
 #include "core/ledger/classify.hpp"
@@ -15,17 +13,17 @@ std::optional<std::string> pendingKey(const ledger::Transaction& tx) {
     return key;
 }
 
-PendingCount countPending(const std::vector<ledger::TxPtr>& transactions) {
-    PendingCount count;
-    std::unordered_set<std::string> keys;
-    for (const ledger::TxPtr& tx : transactions) {
-        if (auto key = pendingKey(*tx)) {
-            ++count.rows;
-            keys.insert(std::move(*key));
-        }
+void PendingCounter::add(const ledger::Transaction& tx) {
+    if (auto key = pendingKey(tx)) {
+        ++rows_;
+        keys_.insert(std::move(*key));
     }
-    count.merchants = keys.size();
-    return count;
+}
+
+PendingCount countPending(const std::vector<ledger::TxPtr>& transactions) {
+    PendingCounter counter;
+    for (const ledger::TxPtr& tx : transactions) counter.add(*tx);
+    return counter.count();
 }
 
 }  // namespace oxbel::categorise

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ledger/records.hpp"
@@ -24,6 +25,18 @@ inline bool isPending(const ledger::Transaction& tx) { return pendingKey(tx).has
 struct PendingCount {
     std::size_t merchants = 0;  // distinct merchant keys among pending rows
     std::size_t rows = 0;
+};
+
+// Counts pending rows one at a time, so a walk that reads every row for its own ends counts them
+// on the way.
+class PendingCounter {
+public:
+    void add(const ledger::Transaction& tx);
+    PendingCount count() const { return {keys_.size(), rows_}; }
+
+private:
+    std::unordered_set<std::string> keys_;
+    std::size_t rows_ = 0;
 };
 
 PendingCount countPending(const std::vector<ledger::TxPtr>& transactions);

@@ -47,11 +47,6 @@ bool offersType(const ledger::Transaction& tx, std::string_view type) {
     return false;
 }
 
-// The row a form edits, none for a new row.
-ledger::TxPtr editedRow(const ledger::LedgerData& ledger, const TxForm& form) {
-    return form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
-}
-
 // The form as it will be saved: a bank-locked row's fixed fields come from the stored row.
 TxForm withBankLock(const ledger::TxPtr& stored, TxForm form) {
     if (!stored || !ledger::isBankLocked(*stored)) return form;
@@ -238,13 +233,24 @@ std::optional<std::string> lockedFormProblem(const TxForm& form) {
 
 }  // namespace
 
+ledger::TxPtr editedRow(const ledger::LedgerData& ledger, const TxForm& form) {
+    return form.editId.empty() ? nullptr : ledger::findTransaction(ledger, form.editId);
+}
+
 std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const TxForm& typed) {
-    return lockedFormProblem(withBankLock(editedRow(ledger, typed), typed));
+    return validateForm(editedRow(ledger, typed), typed);
+}
+
+std::optional<std::string> validateForm(const ledger::TxPtr& stored, const TxForm& typed) {
+    return lockedFormProblem(withBankLock(stored, typed));
 }
 
 Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& typed, std::string_view newId) {
-    // The edited row is looked up once: in a large ledger each lookup is a walk of every row.
-    const ledger::TxPtr stored = editedRow(*ledger, typed);
+    return saveForm(ledger, editedRow(*ledger, typed), typed, newId);
+}
+
+Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const ledger::TxPtr& stored, const TxForm& typed,
+                       std::string_view newId) {
     if (!typed.editId.empty() && !stored) return Result<Saved>::failure(std::string(ledger::kNoSuchTransaction));
     if (!ledger::findTxType(typed.type)) return Result<Saved>::failure("Choose a type.");
     const TxForm form = withBankLock(stored, typed);

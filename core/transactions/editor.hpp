@@ -63,9 +63,14 @@ std::optional<TxForm> editForm(const ledger::LedgerData& ledger, std::string_vie
 TxForm changeType(const ledger::LedgerData& ledger, TxForm form, std::string_view type);
 TxForm changeCategory(TxForm form, std::string_view category);
 
+// The stored row the form edits: null for a new row, and for an edit of a row no longer there.
+// It is a walk of every row: a save looks it up once and hands it to the forms below that take it.
+ledger::TxPtr editedRow(const ledger::LedgerData& ledger, const TxForm& form);
+
 // The first message that refuses the form, in the editor's order; none when it may be saved.
-// The form is checked as it will be saved (bank-locked fields from the stored row).
+// The form is checked as it will be saved (bank-locked fields from the stored row, `editedRow`).
 std::optional<std::string> validateForm(const ledger::LedgerData& ledger, const TxForm& form);
+std::optional<std::string> validateForm(const ledger::TxPtr& stored, const TxForm& form);
 
 struct Saved {
     ledger::LedgerPtr document;
@@ -77,6 +82,9 @@ struct Saved {
 // Saves the form (new rows get `newId`). A refusal is the validation message; an edit of a row
 // that is no longer there is refused too.
 Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const TxForm& form, std::string_view newId);
+// The same with the form's `editedRow` in `ledger` already looked up.
+Result<Saved> saveForm(const ledger::LedgerPtr& ledger, const ledger::TxPtr& stored, const TxForm& form,
+                       std::string_view newId);
 
 // The form after "Save and add another": type, date, account and profile stay; amount,
 // description, notes, receipt and deductible are cleared; an expense goes back to the default

@@ -218,11 +218,18 @@ json::Value pageView(const ListRequest& request, std::size_t end, std::size_t co
 
 }  // namespace
 
-json::Value categorisingBanner(const ledger::LedgerData& ledger) {
-    const categorise::PendingCount pending = categorise::countPending(ledger::items(ledger.transactions));
+namespace {
+
+json::Value bannerJson(const categorise::PendingCount& pending) {
     if (pending.merchants == 0) return json::Value();
     return json::Object{{"merchants", json::Value(plural(pending.merchants, "merchant"))},
                         {"rows", json::Value("(" + plural(pending.rows, "transaction") + ")")}};
+}
+
+}  // namespace
+
+json::Value categorisingBanner(const ledger::LedgerData& ledger) {
+    return bannerJson(categorise::countPending(ledger::items(ledger.transactions)));
 }
 
 ListFilters defaultFilters(std::string_view today) {
@@ -251,19 +258,49 @@ ListFilters validFilters(const ledger::LedgerData& ledger, ListFilters f) {
 
 namespace {
 
-// A listed row with what orders it: its creation time and its place in the ledger.
+// A date's first 16 characters as two numbers that order as the text does (a shorter date is
+// padded with zero bytes, which order before any character): rows are ordered without reading
+// each row's record again. Dates longer than that are told apart by their text.
+struct DateKey {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    bool longer = false;
+
+    explicit DateKey(std::string_view date) : longer(date.size() > 16) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            const std::uint64_t byte = i < date.size() ? static_cast<unsigned char>(date[i]) : 0;
+            (i < 8 ? head : tail) = (i < 8 ? head : tail) << 8 | byte;
+        }
+    }
+};
+
+// A listed row with what orders it: its date, its creation time and its place in the ledger.
 struct Listed {
+    DateKey date;
     std::int64_t created;
     std::size_t position;
     const ledger::Transaction* tx;
 };
 
+bool newerFirst(const Listed& a, const Listed& b) {
+    if (a.date.head != b.date.head) return a.date.head > b.date.head;
+    if (a.date.tail != b.date.tail) return a.date.tail > b.date.tail;
+    if ((a.date.longer || b.date.longer) && a.tx->date != b.tx->date) return a.tx->date > b.tx->date;
+    if (a.created != b.created) return a.created > b.created;
+    return a.position < b.position;
+}
+
 // One walk of every row: the rows the filters keep, the In and Out of those, and the ledger's
-// facts for the filter options. A ledger of a million rows is walked once per request.
+// facts for the filter options and the categorising banner. A ledger of a million rows is walked
+// once per request, and only the first rows in list order are kept when only those are drawn.
 struct Walk {
-    std::vector<Listed> kept;
+    std::vector<Listed> kept;  // the first `keepAtMost` listed rows, in list order
+    std::size_t listed = 0;
+    // The row created last (of equal times the first in list order): the guided tour's "tx-newest".
+    std::optional<Listed> newest;
     analysis::InOutSums totals;
     LedgerFacts facts;
+    categorise::PendingCounter pending;
 };
 
 // The financial year of a date and whether it is the chosen one, read once per run of rows of one
@@ -292,13 +329,26 @@ private:
     bool fresh_ = false;
 };
 
-Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
+// Keeps `row` among the first `most` listed rows: a heap whose front is the last of those kept.
+void keepFirst(std::vector<Listed>& kept, const Listed& row, std::size_t most) {
+    if (kept.size() < most) {
+        kept.push_back(row);
+        std::push_heap(kept.begin(), kept.end(), newerFirst);
+    } else if (most > 0 && newerFirst(row, kept.front())) {
+        std::pop_heap(kept.begin(), kept.end(), newerFirst);
+        kept.back() = row;
+        std::push_heap(kept.begin(), kept.end(), newerFirst);
+    }
+}
+
+Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today,
+              std::size_t keepAtMost = SIZE_MAX) {
     const std::string search = text::lower(f.search);
     const periods::PeriodFilter inReview = periods::periodFilter(f.reviewPeriod, today);
     MonthReader month(f.fy);
     Walk walk;
     const auto& all = ledger::items(ledger.transactions);
-    walk.kept.reserve(all.size());
+    walk.kept.reserve(std::min(all.size(), keepAtMost));
     for (std::size_t position = 0; position < all.size(); ++position) {
         const ledger::Transaction& tx = *all[position];
         month.read(tx.date);
@@ -306,6 +356,7 @@ Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::strin
         walk.facts.unassignedAccount = walk.facts.unassignedAccount || tx.account == ledger::kUnassigned ||
                                        tx.fromAccount == ledger::kUnassigned;
         walk.facts.unassignedProfile = walk.facts.unassignedProfile || tx.profile == ledger::kUnassigned;
+        walk.pending.add(tx);
         if (!f.fy.empty() && !month.inChosenYear()) continue;
         if (!f.month.empty() && !tx.date.starts_with(f.month)) continue;
         if (!search.empty() && !contains(tx.description, search) && !contains(tx.notes, search) &&
@@ -319,23 +370,22 @@ Walk walkRows(const ledger::LedgerData& ledger, const ListFilters& f, std::strin
         if (!f.reviewPeriod.empty() &&
             !(ledger::isDeductibleExpense(tx) && inReview(tx.date) && tx.receipt.empty()))
             continue;
-        walk.kept.push_back({creationTime(tx.id), position, &tx});
+        const Listed row{DateKey(tx.date), creationTime(tx.id), position, &tx};
+        ++walk.listed;
         walk.totals.add(tx);
+        if (!walk.newest || row.created > walk.newest->created ||
+            (row.created == walk.newest->created && newerFirst(row, *walk.newest)))
+            walk.newest = row;
+        keepFirst(walk.kept, row, keepAtMost);
     }
+    std::sort_heap(walk.kept.begin(), walk.kept.end(), newerFirst);
     return walk;
-}
-
-bool newerFirst(const Listed& a, const Listed& b) {
-    if (a.tx->date != b.tx->date) return a.tx->date > b.tx->date;
-    if (a.created != b.created) return a.created > b.created;
-    return a.position < b.position;
 }
 
 }  // namespace
 
 std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const ListFilters& f, std::string_view today) {
-    std::vector<Listed> kept = walkRows(ledger, f, today).kept;
-    std::sort(kept.begin(), kept.end(), newerFirst);
+    const std::vector<Listed> kept = walkRows(ledger, f, today).kept;
     const auto& all = ledger::items(ledger.transactions);
     std::vector<ledger::TxPtr> rows;
     rows.reserve(kept.size());
@@ -343,19 +393,25 @@ std::vector<ledger::TxPtr> listedRows(const ledger::LedgerData& ledger, const Li
     return rows;
 }
 
-json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request) {
+namespace {
+
+// The list's view model and the pending rows its walk counted.
+struct ListAnswer {
+    json::Value view;
+    categorise::PendingCount pending;
+};
+
+ListAnswer listAnswer(const ledger::LedgerData& ledger, const ListRequest& request) {
     const ListFilters f = validFilters(ledger, request.filters);
     const std::string format(dates::dateFormatOrDefault(request.dateFormat));
     // Totals need every listed row but only the page needs ordering.
-    Walk walk = walkRows(ledger, f, request.today);
-    std::vector<Listed>& rows = walk.kept;
-    const std::size_t end = std::min(rows.size(), request.offset + request.limit);
-    std::partial_sort(rows.begin(), rows.begin() + end, rows.end(), newerFirst);
-    // The row created last carries the guided tour's "tx-newest".
-    std::string_view newest;
-    std::int64_t newestTime = -1;
-    for (const Listed& row : rows)
-        if (row.created > newestTime) newestTime = row.created, newest = row.tx->id;
+    const std::size_t pageEnd =
+        request.offset > SIZE_MAX - request.limit ? SIZE_MAX : request.offset + request.limit;
+    const Walk walk = walkRows(ledger, f, request.today, pageEnd);
+    const std::vector<Listed>& kept = walk.kept;
+    const std::size_t count = walk.listed;
+    const std::size_t end = kept.size();
+    const std::string_view newest = walk.newest ? walk.newest->tx->id : std::string_view();
 
     const double moneyIn = walk.totals.moneyIn(), moneyOut = walk.totals.moneyOut();
     const double net = moneyIn - moneyOut;
@@ -372,13 +428,13 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
         subtitle = periods::financialYearLabel(std::atoi(f.fy.c_str()));
         if (!f.month.empty()) subtitle += ", " + monthName(f.month);
     } else subtitle = "All time";
-    subtitle += " \u00b7 " + plural(rows.size(), "transaction");
+    subtitle += " \u00b7 " + plural(count, "transaction");
 
-    const EmptyList empty = rows.empty() ? emptyList(ledger, f) : EmptyList{};
+    const EmptyList empty = count == 0 ? emptyList(ledger, f) : EmptyList{};
 
     json::Array page;
     for (std::size_t i = request.offset; i < end; ++i) {
-        const ledger::Transaction& tx = *rows[i].tx;
+        const ledger::Transaction& tx = *kept[i].tx;
         json::Value row = transactionRow(ledger, tx, format);
         const std::string month = dates::monthKeyOf(tx.date);
         row = json::withMember(row, "month", json::Value(month));
@@ -387,7 +443,7 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
         page.push_back(std::move(row));
     }
 
-    return json::Object{
+    json::Value view = json::Object{
         {"filters", json::Object{{"search", json::Value(f.search)}, {"fy", json::Value(f.fy)},
                                  {"month", json::Value(f.month)}, {"account", json::Value(f.account)},
                                  {"category", json::Value(f.category)}, {"profile", json::Value(f.profile)},
@@ -400,9 +456,9 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
                                 {"out", json::Value("$" + money::formatMoney(moneyOut))},
                                 {"net", json::Value(money::formatSignedMoney(net, true))},
                                 {"netNegative", json::Value(net < 0)}}},
-        {"count", json::Value(static_cast<double>(rows.size()))},
+        {"count", json::Value(static_cast<double>(count))},
         {"offset", json::Value(static_cast<double>(request.offset))},
-        {"page", pageView(request, end, rows.size())},
+        {"page", pageView(request, end, count)},
         {"rows", json::Value(std::move(page))},
         {"empty", json::Value(empty.text)},
         {"emptyAction", json::Value(empty.action)},
@@ -412,12 +468,19 @@ json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest
                                                       : "Deductions without a receipt \u00b7 " +
                                                             periods::periodLabel(f.reviewPeriod, request.today))},
     };
+    return {std::move(view), walk.pending.count()};
+}
+
+}  // namespace
+
+json::Value transactionsView(const ledger::LedgerData& ledger, const ListRequest& request) {
+    return listAnswer(ledger, request).view;
 }
 
 json::Value transactionsScreen(const ledger::LedgerData& ledger, const ListRequest& request, const ScreenState& state) {
-    json::Value view = transactionsView(ledger, request);
-    view = json::withMember(view, "filtersOpen", json::Value(state.filtersOpen));
-    view = json::withMember(view, "banner", categorisingBanner(ledger));
+    ListAnswer list = listAnswer(ledger, request);
+    json::Value view = json::withMember(list.view, "filtersOpen", json::Value(state.filtersOpen));
+    view = json::withMember(view, "banner", bannerJson(list.pending));
     view = json::withMember(view, "dateFormat", dateFormatJson(request.dateFormat));
     view = json::withMember(view, "canUndo", json::Value(state.canUndo));
     view = json::withMember(view, "canRedo", json::Value(state.canRedo));

@@ -14,6 +14,8 @@
 // - Totals cover every listed row, not only the page: In and Out leave transfers out and are
 //   summed in whole cents. The page gets at most `limit` rows, so a ledger of any size costs the
 //   page the same to draw.
+// - The list's walk of every row also counts the rows waiting for a category, so the whole screen
+//   reads each row once per request.
 
 #include <cstdint>
 #include <optional>

@@ -66,6 +66,30 @@ TEST(TransactionsList, RowsCreatedTogetherKeepTheirLedgerOrder) {
     EXPECT_EQ(listed, expected) << "the exported list agrees with the screen";
 }
 
+// Rows are ordered by their date's text, byte by byte, however long or odd the date: the order
+// travels with each row as a key of the date's first 16 bytes, and longer dates fall back to their
+// text. Creation times here run against the expected order, so only the dates can give it.
+TEST(TransactionsList, DatesOfAnyLengthOrderAsTheirText) {
+    auto ledger = ledgerFrom(R"(
+        00000000007 2025-08                         expense 1 a1 {"description": "Month only"}
+        00000000006 2025-08-01                      expense 1 a1 {"description": "Day"}
+        00000000005 2025-08-01T0                    expense 1 a1 {"description": "Twelve bytes"}
+        00000000004 2025-08-01T10:00:00.000+09:00   expense 1 a1 {"description": "Long, plus nine"}
+        00000000003 2025-08-01T10:00:00.000+10:00   expense 1 a1 {"description": "Long, plus ten"}
+        00000000009 2025-08-01T10:00:00.000+10:00   expense 1 a1 {"description": "Same long date, made later"}
+        00000000002 2025-08-01T10:00:00.000+10:00Z  expense 1 a1 {"description": "Longer still"}
+        00000000001 2025-08-0é                  expense 1 a1 {"description": "A byte above any digit"})");
+    ListRequest request;
+    request.today = kToday;
+    const std::vector<std::string> expected{"00000000001", "00000000002", "00000000009", "00000000003",
+                                            "00000000004", "00000000005", "00000000006", "00000000007"};
+    EXPECT_EQ(ids(transactionsView(*ledger, request)), expected);
+    request.limit = 3;
+    request.offset = 6;
+    EXPECT_EQ(ids(transactionsView(*ledger, request)), (std::vector<std::string>{"00000000006", "00000000007"}))
+        << "the last page";
+}
+
 // Regression: the heading was formatted from the month key, which no format reads as a date, so
 // every format showed "2025-08".
 TEST(TransactionsList, MonthHeadingsFollowTheDateFormat) {
