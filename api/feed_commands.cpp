@@ -25,7 +25,6 @@
 #include "api/connection_credentials.hpp"
 #include "api/inbox_store.hpp"
 #include "api/ledger_session.hpp"
-#include "core/cloud/backend_address.hpp"
 #include "core/cloud/backend_client.hpp"
 #include "core/cloud/friendly_error.hpp"
 #include "core/feeds/bank_rows.hpp"
@@ -44,7 +43,6 @@
 #include "core/text/url.hpp"
 #include "core/views/settings_connections.hpp"
 #include "host/http_client.hpp"
-#include "host/owner_ports.hpp"
 #include "oxbel/build_settings.hpp"
 
 namespace oxbel::api {
