@@ -3,8 +3,8 @@
 // the page reads the card again until it is idle. The worker touches the device preferences only
 // under the session's lock, so it never overlaps a command's use of them.
 //
-// The server's client serves one thread at a time: a card step and a background sync pass each
-// hold the cloud lock while they talk to it. Lock order: the session's lock before the card's,
+// The server's client serves one thread at a time: a card step, a background sync pass and the
+// bank feed's requests (lent through `withServer`) each hold the cloud lock while they talk to it. Lock order: the session's lock before the card's,
 // and the cloud lock before either; nothing holding the card's lock waits for another.
 
 #include <array>
@@ -87,6 +87,17 @@ public:
         std::lock_guard guard(mutex_);
         if (!heldSessionOnLoad_) endSessionOnLoad_ = false;
         return heldSessionOnLoad_;
+    }
+
+    bool withServer(const std::function<void(cloud::BackendClient&)>& use) override {
+        std::lock_guard cloud(cloud_);
+        {
+            std::lock_guard guard(session_->lock);
+            configureIfNeeded();
+        }
+        if (!backend_) return false;
+        use(*backend_);
+        return true;
     }
 
     // Called with the session's lock held (a command).

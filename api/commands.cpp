@@ -1,7 +1,9 @@
 #include "api/commands.hpp"
 
+#include "api/connection_credentials.hpp"
 #include "api/ledger_session.hpp"
 #include "api/price_fetch.hpp"
+#include "host/secret_store.hpp"
 
 namespace oxbel::api {
 
@@ -28,15 +30,17 @@ CommandTable makeCommandTable(const Context& context) {
     addTaxCommands(table, session);
     addInvestmentCommands(table, session, quoteClient(quoteHosts()), quoteHosts());
     addSettingsListCommands(table, session);
-    addSettingsAccountsCommands(table, session);
+    const auto credentials = std::make_shared<ConnectionCredentials>(host::deviceSecretStore());
+    addSettingsAccountsCommands(table, session, credentials);
     addExportCommands(table, session);
     addInboxCommands(table, session);
     addImportReviewCommands(table, session);
     addLoanCommands(table, session);
     addGuideCommands(table, session);
     addYearReviewCommands(table, session);
-    addUpdateCommands(table, shared, session, addAccountCommands(table, session));
-    addFeedCommands(table, shared, session);
+    const std::shared_ptr<CloudAccount> account = addAccountCommands(table, session);
+    addUpdateCommands(table, shared, session, account);
+    addFeedCommands(table, shared, session, account, credentials);
     addReceiptCommands(table, session);
     return table;
 }

@@ -15,9 +15,14 @@
 #include "host/device_prefs.hpp"
 #include "host/record_store.hpp"
 
+namespace oxbel::cloud {
+class BackendClient;
+}
+
 namespace oxbel::api {
 
 class UpdateService;
+class ConnectionCredentials;  // api/connection_credentials.hpp
 
 // The host's services every command shares: one record-store connection and one set of device
 // preferences, used one command at a time under `lock`, so the ledger owner and the host
@@ -97,8 +102,10 @@ void addInvestmentCommands(CommandTable& table, std::shared_ptr<LedgerSession> s
 void addSettingsListCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
 
 // The Accounts section of Settings (banks, accounts, deleting them) and the Data section's
-// danger zone (every manual account, clearing the device).
-void addSettingsAccountsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+// danger zone (every manual account, clearing the device). Deleting a token account forgets its
+// connection's `credentials`.
+void addSettingsAccountsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session,
+                                 std::shared_ptr<ConnectionCredentials> credentials);
 
 // The first-run set-up (setup_view, _card, _check, _finish, _skip) and the guided tour (tour_view,
 // _start, _end, _place).
@@ -128,6 +135,11 @@ public:
     // ends that session here only, off the command thread. Answers whether it held one. Called
     // with the session's lock held.
     virtual bool endSessionAfterReinstall() = 0;
+    // Lends the account's one server client to `use`, alone on it: the card's steps and the sync
+    // passes wait until `use` returns, so no other client can refresh the stored session behind
+    // its back. False, without calling `use`, when the account has no client. Not called with
+    // the session's lock held.
+    virtual bool withServer(const std::function<void(cloud::BackendClient&)>& use) = 0;
 };
 
 // The account card of Settings › Accounts: signing in and up against the sync server, unlocking
@@ -142,8 +154,9 @@ void addUpdateCommands(CommandTable& table, const Context& context, std::shared_
 // Settings › Connections (api/feed_commands.cpp): settings_connections_view, connection_add_token,
 // connection_run, connection_reset, connection_remove_question, connection_remove, feeds_state,
 // and the bank feed's feed_status, feed_link, feed_accounts, feed_match, feed_finish, feed_sync
-// and feed_check.
-void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session);
+// and feed_check. The bank feed reaches the server through the `account`'s client.
+void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session,
+                     std::shared_ptr<CloudAccount> account, std::shared_ptr<ConnectionCredentials> credentials);
 
 // Receipt images: the Receipts screen, the viewer's image, shrinking a picked image.
 void addReceiptCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);

@@ -2,7 +2,9 @@
 // bank on a worker thread of its own (one run at a time); the command answers at once with the
 // section marked busy, and the page reads `feeds_state` until the run is done. The worker takes
 // the session's lock only to read what it needs and to apply what it read, never while it waits
-// on the network.
+// on the network. The bank feed reaches the account server through the account card's own client
+// (CloudAccount::withServer), taking turns with the card and the sync passes, so the stored
+// session has one keeper.
 //
 // Rows a run brings are not put straight into the ledger: they wait in the connection's
 // "import-review" notice until the review applies them, and the connection's mark moves only then
@@ -20,9 +22,9 @@
 #include "api/backend_choice.hpp"
 #include "api/command_helpers.hpp"
 #include "api/commands.hpp"
+#include "api/connection_credentials.hpp"
 #include "api/inbox_store.hpp"
 #include "api/ledger_session.hpp"
-#include "core/cloud/backend_address.hpp"
 #include "core/cloud/backend_client.hpp"
 #include "core/cloud/friendly_error.hpp"
 #include "core/feeds/bank_rows.hpp"
@@ -41,8 +43,6 @@
 #include "core/text/url.hpp"
 #include "core/views/settings_connections.hpp"
 #include "host/http_client.hpp"
-#include "host/owner_ports.hpp"
-#include "host/secret_store.hpp"
 #include "oxbel/build_settings.hpp"
 
 namespace oxbel::api {
@@ -101,21 +101,6 @@ struct UpRun {
     std::string mark;
 };
 
-// The account server, as the account card reaches it (its address and key from the device).
-struct Backend {
-    host::SystemClock clock;
-    std::unique_ptr<host::CurlHttpClient> http;
-    std::unique_ptr<cloud::BackendClient> client;
-};
-
-std::unique_ptr<Backend> backendOf(ports::DevicePreferences& preferences, ports::SecretStore& secrets) {
-    const cloud::BackendConfig config = chosenBackend(preferences);
-    auto backend = std::make_unique<Backend>();
-    backend->http = backendHttp(config);
-    backend->client = std::make_unique<cloud::BackendClient>(config, *backend->http, backend->clock, secrets);
-    return backend;
-}
-
 json::Value bankAccountJson(const feeds::BankAccount& a, bool added) {
     return json::Object{{"bankAccountId", a.bankAccountId}, {"name", a.name}, {"masked", a.masked}, {"type", a.type},
                         {"balance", a.balance ? json::Value(*a.balance) : json::Value()}, {"added", added}};
@@ -123,17 +108,17 @@ json::Value bankAccountJson(const feeds::BankAccount& a, bool added) {
 
 class FeedService {
 public:
-    FeedService(std::shared_ptr<LedgerSession> session, std::function<Status(const std::string&)> openAddress)
-        : session_(std::move(session)), secrets_(host::deviceSecretStore()), openAddress_(std::move(openAddress)) {}
+    FeedService(std::shared_ptr<LedgerSession> session, std::shared_ptr<CloudAccount> account,
+                std::shared_ptr<ConnectionCredentials> credentials, std::function<Status(const std::string&)> openAddress)
+        : session_(std::move(session)),
+          account_(std::move(account)),
+          credentials_(std::move(credentials)),
+          openAddress_(std::move(openAddress)) {}
     ~FeedService() {
         if (worker_.joinable()) worker_.join();
     }
 
-    json::Value credentials(std::string_view id) { return feeds::readCredentials(secrets_->read(feeds::credentialName(id))); }
-    Status storeCredentials(std::string_view id, const json::Value& fields) {
-        return secrets_->write(feeds::credentialName(id), json::stringify(fields));
-    }
-    void forgetCredentials(std::string_view id) { (void)secrets_->remove(feeds::credentialName(id)); }
+    ConnectionCredentials& credentials() { return *credentials_; }
 
     std::string running() {
         std::lock_guard guard(mutex_);
@@ -160,14 +145,13 @@ public:
 
     // The provider's answer to `action`, through the account server's "bank-feed" function.
     cloud::Outcome<json::Value> bankFeed(std::string_view action, json::Object arguments = {}) {
-        std::unique_ptr<Backend> backend;
-        {
-            std::lock_guard guard(session_->lock);
-            backend = backendOf(session_->preferences, *secrets_);
-        }
-        if (!backend->client->config().configured() || !backend->client->storedUser()) return cloud::cloudError("signed-out");
         arguments.insert(arguments.begin(), json::Member("action", action));
-        return backend->client->invoke("bank-feed", json::Value(std::move(arguments)));
+        std::optional<cloud::Outcome<json::Value>> reply;
+        account_->withServer([&](cloud::BackendClient& server) {
+            if (server.config().configured() && server.storedUser())
+                reply = server.invoke("bank-feed", json::Value(std::move(arguments)));
+        });
+        return reply ? std::move(*reply) : cloud::cloudError("signed-out");
     }
 
     // feedStatus: "signed-out", "no-provider", "unreachable" (with the error) or "ok".
@@ -186,10 +170,8 @@ public:
         std::string error;
         if (!reply) error = cloud::friendlyError(reply.error(), "Could not start the bank connection.");
         const std::string url(reply ? (*reply)["url"].asString() : "");
-        const auto parsed = text::parseUrl(url);
-        if (error.empty() && url.empty()) error = "The provider did not return a page to open.";
-        else if (error.empty() && (!parsed || parsed->scheme != "https")) error = "The provider's page is not a secure (https) address, so it was not opened.";
-        else if (error.empty() && !openAddress_) error = "This window cannot open a web page.";
+        if (error.empty()) error = feeds::consentPageProblem(url).value_or("");
+        if (error.empty() && !openAddress_) error = "This window cannot open a web page.";
         else if (error.empty()) {
             if (Status opened = openAddress_(url); !opened) error = "Could not open the page: " + opened.error();
         }
@@ -339,9 +321,12 @@ public:
     // removeConnection for a bank feed: access is withdrawn at the provider first.
     void removeFeed(const std::string& id) {
         auto forgotten = bankFeed("forget");
-        if (!forgotten)
-            return toast("Could not withdraw bank access at the provider: " + cloud::friendlyError(forgotten.error()) +
+        if (!forgotten) {
+            std::string reason = cloud::friendlyError(forgotten.error());
+            if (reason.ends_with('.')) reason.pop_back();  // the sentence goes on
+            return toast("Could not withdraw bank access at the provider: " + reason +
                          ". The connection was left in place. Try again, or contact support.");
+        }
         std::lock_guard guard(session_->lock);
         if (!removeNow(*session_, id)) return toast(std::string(owner::kSaveFailed));
         toast((*forgotten)["forgotten"].asBool()
@@ -361,7 +346,7 @@ public:
         const bool saved = anything ? s.owner.applyDeletion(removal)
                                     : s.applyUndoable(std::string(owner::kRemoveConnectionStep), removal, {"apiConnections"});
         if (!saved) return false;
-        forgetCredentials(id);
+        credentials_->forget(id);
         (void)saveNotices(s.preferences, inbox::removeByKey(loadNotices(s.preferences), feeds::reviewKey(id)));
         const auto connection = feeds::connectionById(ledger->settings, id);
         if (anything && !(connection && (*connection)["type"].asString() == "bankfeed"))
@@ -380,17 +365,14 @@ public:
 
     // checkFeedEvents: a notice when the bank reported something newer than this device saw.
     void checkEvents() {
-        std::unique_ptr<Backend> backend;
-        {
-            std::lock_guard guard(session_->lock);
-            backend = backendOf(session_->preferences, *secrets_);
-        }
-        if (!backend->client->config().configured()) return;
-        const auto user = backend->client->storedUser();
-        if (!user) return;
-        auto rows = backend->client->select("bank_feed_events", "last_event, last_event_at", {{"user_id", user->id}});
-        if (!rows || rows->empty()) return;
-        const std::string at((*rows)[0]["last_event_at"].asString());
+        std::string at;
+        account_->withServer([&](cloud::BackendClient& server) {
+            const auto user = server.config().configured() ? server.storedUser() : std::nullopt;
+            if (!user) return;
+            auto rows = server.select("bank_feed_events", "last_event, last_event_at", {{"user_id", user->id}});
+            if (rows && !rows->empty()) at = std::string((*rows)[0]["last_event_at"].asString());
+        });
+        if (at.empty()) return;
         std::lock_guard guard(session_->lock);
         const std::optional<std::string> seen = session_->preferences.get(feeds::kFeedSeenKey);
         if (!feeds::isNewFeedEvent(at, seen)) return;
@@ -434,7 +416,7 @@ public:
             run = upRunOf(id);
         }
         if (!run) return;
-        const std::string token(credentials(id)["token"].asString());
+        const std::string token(credentials_->read(id)["token"].asString());
         if (token.empty()) return toast("No API token saved for this connection.");
         const auto base = tokenBankBase();
         if (!base) return toast("Sync failed: the bank's address is not set up.");
@@ -513,7 +495,8 @@ public:
 
 private:
     std::shared_ptr<LedgerSession> session_;
-    std::unique_ptr<ports::SecretStore> secrets_;
+    std::shared_ptr<CloudAccount> account_;
+    std::shared_ptr<ConnectionCredentials> credentials_;
     std::mutex mutex_;
     std::string running_;
     std::vector<std::string> toasts_;
@@ -529,7 +512,7 @@ using Service = std::shared_ptr<FeedService>;
 
 json::Value sectionView(LedgerSession& s, FeedService& service) {
     return views::connectionsJson(s.owner.state()->settings,
-                                  [&](std::string_view id) { return service.credentials(id); }, service.running());
+                                  [&](std::string_view id) { return service.credentials().read(id); }, service.running());
 }
 
 Reply view(LedgerSession& s, FeedService& service) {
@@ -548,7 +531,7 @@ Reply addToken(LedgerSession& s, FeedService& service, const json::Value& args) 
     if (auto problem = feeds::tokenConnectionProblem(label, token))
         return json::Value(json::Object{{"error", *problem}});
     const std::string id = s.newId();
-    if (Status stored = service.storeCredentials(id, json::Object{{"token", token}}); !stored)
+    if (Status stored = service.credentials().store(id, json::Object{{"token", token}}); !stored)
         return json::Value(json::Object{{"error", "The token could not be kept in this device's keyring: " + stored.error()}});
     const json::Value connection = feeds::upConnection(id, label);
     const bool saved = s.applyUndoableWithAccounts("Add connection", [&](const ledger::LedgerPtr& current) {
@@ -563,7 +546,7 @@ Reply addToken(LedgerSession& s, FeedService& service, const json::Value& args) 
         return ledger::LedgerPtr(next);
     }, {"apiConnections"});
     if (!saved) {
-        service.forgetCredentials(id);
+        service.credentials().forget(id);
         return json::Value(json::Object{{"error", std::string(owner::kSaveFailed)}});
     }
     return sectionView(s, service);
@@ -693,8 +676,9 @@ Reply finish(LedgerSession& s, const Service& service, const json::Value& args) 
 
 }  // namespace
 
-void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session) {
-    auto service = std::make_shared<FeedService>(session, context.openAddress);
+void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session,
+                     std::shared_ptr<CloudAccount> account, std::shared_ptr<ConnectionCredentials> credentials) {
+    auto service = std::make_shared<FeedService>(session, std::move(account), std::move(credentials), context.openAddress);
     auto add = [&](std::string name, std::function<Reply(LedgerSession&, const Service&, const json::Value&)> body) {
         table.add(std::move(name), withSession(session, [service, body](LedgerSession& s, const json::Value& args) {
                       return body(s, service, args);

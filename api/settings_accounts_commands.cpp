@@ -7,6 +7,7 @@
 #include <set>
 
 #include "api/command_helpers.hpp"
+#include "api/connection_credentials.hpp"
 #include "api/ledger_session.hpp"
 #include "core/ledger/account_deletion.hpp"
 #include "core/ledger/account_form.hpp"
@@ -177,7 +178,9 @@ ledger::LedgerPtr withoutConnection(const ledger::LedgerPtr& l, const json::Valu
     return ledger::withSetting(l, "apiConnections", json::Value(std::move(rest)));
 }
 
-Reply deleteTarget(LedgerSession& session, const json::Value& args) {
+// {accountId | name, keep}: the account (or the name no account has) goes; a token account's
+// connection goes with it, credentials and all.
+Reply deleteTarget(LedgerSession& session, ConnectionCredentials& credentials, const json::Value& args) {
     auto state = loadedLedger(session.owner);
     if (!state) return Reply::failure(state.error());
     auto target = targetOf(**state, args);
@@ -194,6 +197,7 @@ Reply deleteTarget(LedgerSession& session, const json::Value& args) {
         return token ? withoutConnection(next, *token) : next;
     });
     if (!saved) return Reply::failure(std::string(owner::kSaveFailed));
+    if (token) credentials.forget((*token)["id"].asString());
     return views::toastJson(keep ? prompt.keepToast : "");
 }
 
@@ -223,7 +227,7 @@ Reply clearDeviceData(LedgerSession& session, const json::Value&) {
                                     : "The oxbel is empty, but some receipt images or backups could not be deleted from the disk.");
 }
 
-constexpr std::array<std::pair<std::string_view, LedgerCommand>, 12> kCommands{{
+constexpr std::array<std::pair<std::string_view, LedgerCommand>, 11> kCommands{{
     {"accounts_view", sectionView},
     {"accounts_toggle_bank", toggleBank},
     {"account_editor", accountEditor},
@@ -232,7 +236,6 @@ constexpr std::array<std::pair<std::string_view, LedgerCommand>, 12> kCommands{{
     {"bank_save", saveBank},
     {"bank_remove", removeBank},
     {"account_deletion_prompt", deletionPrompt},
-    {"account_delete", deleteTarget},
     {"manual_accounts_view", manualAccounts},
     {"manual_accounts_delete", deleteManualAccounts},
     {"device_data_clear", clearDeviceData},
@@ -240,8 +243,12 @@ constexpr std::array<std::pair<std::string_view, LedgerCommand>, 12> kCommands{{
 
 }  // namespace
 
-void addSettingsAccountsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session) {
+void addSettingsAccountsCommands(CommandTable& table, std::shared_ptr<LedgerSession> session,
+                                 std::shared_ptr<ConnectionCredentials> credentials) {
     addSessionCommands(table, session, kCommands);
+    table.add("account_delete", withSession(session, [credentials](LedgerSession& s, const json::Value& args) {
+                  return deleteTarget(s, *credentials, args);
+              }));
 }
 
 }  // namespace oxbel::api

@@ -8,6 +8,7 @@
 #include "core/feeds/connections.hpp"
 #include "core/ledger/accounts.hpp"
 #include "core/periods/periods.hpp"
+#include "core/text/url.hpp"
 
 namespace oxbel::feeds {
 
@@ -114,6 +115,13 @@ Matches matchFeedAccounts(std::span<const BankAccount> chosen, std::span<const l
     for (const BankAccount& bank : chosen)
         if (std::find(takenBanks.begin(), takenBanks.end(), bankKey(bank)) == takenBanks.end()) out.fresh.push_back(bank);
     return out;
+}
+
+std::optional<std::string> consentPageProblem(std::string_view url) {
+    if (url.empty()) return "The provider did not return a page to open.";
+    const auto parsed = text::parseUrl(url);
+    if (!parsed || parsed->scheme != "https") return "The provider's page is not a secure (https) address, so it was not opened.";
+    return std::nullopt;
 }
 
 std::optional<std::string> historyStart(std::string_view option, std::string_view today, std::string_view todayUtc) {

@@ -9,6 +9,7 @@
 //   pairs are taken greedily, exact before likely before possible, in the order found otherwise.
 // - Joining keeps the hand-kept account's id, name and rows; it becomes a feed account in place.
 // - A new account's name is never one already in use: " 2", " 3", ... is added while it is.
+// - The provider's consent page is opened only when it is an https address.
 
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ struct Matches {
 };
 
 Matches matchFeedAccounts(std::span<const BankAccount> chosen, std::span<const ledger::AccountPtr> accounts);
+
+// Why the provider's consent page `url` may not be opened, or none when it may.
+std::optional<std::string> consentPageProblem(std::string_view url);
 
 // "today": today's date in UTC; "fy": the first of July opening the financial year of the local
 // day `today`; "all" (or anything else): none.

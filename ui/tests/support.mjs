@@ -134,12 +134,13 @@ export async function countUndoCalls(page) {
 /**
  * Starts browser mode on a fresh data directory, restores `backupText` into it through the
  * owner, and reloads: the page then shows that ledger. Answers the page, the list of
- * content-policy violations seen on it, the data directory and `stop()` for the server.
+ * content-policy violations seen on it, the data directory and `stop()` for the server. `env` is
+ * added to the server's environment.
  */
-export async function openWithLedger(t, backupText, browserOptions = {}) {
+export async function openWithLedger(t, backupText, browserOptions = {}, env = {}) {
   const scratch = scratchFolder(t);
   const dataDir = join(scratch, 'data');
-  const { address, stop } = await startServing(t, dataDir);
+  const { address, stop } = await startServing(t, dataDir, 0, env);
   const context = await launchBrowser(t, scratch, browserOptions);
   const page = context.pages()[0] ?? (await context.newPage());
   const violations = policyViolations(page);

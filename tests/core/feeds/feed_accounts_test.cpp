@@ -52,6 +52,28 @@ TEST(HistoryStart, TheFinancialYearOpensOnTheFirstOfJuly) {
     EXPECT_EQ(historyStart("all", "2025-03-15", "2025-03-14"), std::nullopt);
 }
 
+TEST(ConsentPage, OnlyAnHttpsAddressIsOpened) {
+    const std::string none = "The provider did not return a page to open.";
+    const std::string insecure = "The provider's page is not a secure (https) address, so it was not opened.";
+    struct Case {
+        const char* url;
+        std::optional<std::string> problem;
+    };
+    for (const Case& c : {Case{"https://consent.bank.example/start?state=a1", std::nullopt},
+                          Case{"HTTPS://Consent.Bank.Example/start", std::nullopt},
+                          Case{"", none},
+                          Case{"http://consent.bank.example/start", insecure},
+                          Case{"javascript:alert(1)", insecure},
+                          Case{"file:///etc/passwd", insecure},
+                          Case{"data:text/html,<h1>Bank</h1>", insecure},
+                          Case{"ftp://consent.bank.example/", insecure},
+                          Case{"https://", insecure},
+                          Case{"consent.bank.example/start", insecure}}) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(consentPageProblem(c.url), c.problem);
+    }
+}
+
 TEST(FinishFeedConnection, JoinedAccountsKeepTheirNameAndNewOnesGetAFreeName) {
     const auto ledger = ledgerFrom(R"(account m1 {"name":"Everyday 1234","type":"bank"}
 account m2 {"name":"Everyday"}
