@@ -1,6 +1,10 @@
 #include "api/ledger_session.hpp"
 
+#include <array>
+#include <cstdint>
 #include <iostream>
+#include <memory>
+#include <span>
 
 #include "core/ledger/ids.hpp"
 #include "core/records/versions.hpp"
@@ -74,6 +78,27 @@ struct HostLedger {
     LedgerSession session;
 };
 
+// Random bytes drawn from `source` a block at a time: the ids of a large import would otherwise
+// cost one call into the system each.
+class BlockRandom : public ports::RandomSource {
+public:
+    explicit BlockRandom(ports::RandomSource& source) : source_(source) {}
+    void fill(std::span<std::uint8_t> out) override {
+        for (std::uint8_t& byte : out) {
+            if (next_ == block_.size()) {
+                source_.fill(block_);
+                next_ = 0;
+            }
+            byte = block_[next_++];
+        }
+    }
+
+private:
+    ports::RandomSource& source_;
+    std::array<std::uint8_t, 4096> block_{};
+    std::size_t next_ = block_.size();
+};
+
 }  // namespace
 
 void LedgerSession::ensureLoaded() {
@@ -87,7 +112,8 @@ std::string LedgerSession::newId() { return ledger::newId(clock.nowMs(), random)
 
 LedgerSession::Moment LedgerSession::oneMoment() {
     const auto now = clock.nowMs();
-    return {[this, now] { return ledger::newId(now, random); }, records::isoTime(now)};
+    auto block = std::make_shared<BlockRandom>(random);
+    return {[block, now] { return ledger::newId(now, *block); }, records::isoTime(now)};
 }
 
 bool LedgerSession::apply(const owner::LedgerOwner::Update& update) {

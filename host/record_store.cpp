@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include <system_error>
@@ -288,6 +290,26 @@ Status applySettingsRemoved(sqlite3* db, const std::vector<std::string>& keys) {
     return success();
 }
 
+// SQLite's page cache is 2 MiB unless told otherwise. A patch of thousands of rows inserts its
+// keys all over the primary-key index; with the cache full of dirty pages SQLite spills them to the
+// log mid-transaction and reads them back for the next key, several times over (a 100,000-row
+// import wrote and read 230 MB for a 48 MB file, a million rows about twenty times that). While a
+// large patch is written the cache may grow to about the patch's size, up to kBulkCacheKiB, and
+// goes back to the default after: it is memory only, the log and its flushes are as for any write.
+constexpr std::size_t kDefaultCacheKiB = 2000;
+constexpr std::size_t kBulkCacheKiB = 64 * 1024;
+
+std::size_t cacheKiBFor(const Patch& patch) {
+    std::size_t bytes = 0;
+    for (const RecordRow& row : patch.upserts) bytes += row.id.size() + row.data.size() + 64;
+    return std::clamp(bytes / 1024, kDefaultCacheKiB, kBulkCacheKiB);
+}
+
+void setCacheKiB(sqlite3* db, std::size_t kib) {
+    const std::string pragma = "PRAGMA cache_size=-" + std::to_string(kib);
+    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);  // a cache left as it was is only slower
+}
+
 Status applyPatch(sqlite3* db, const Patch& patch) {
     if (Status s = applyUpserts(db, patch.upserts); !s) return s;
     if (Status s = applyDeletes(db, patch.deletes); !s) return s;
@@ -459,11 +481,14 @@ Status RecordStore::write(const Patch& patch) {
     auto connection = open();
     if (!connection) return failure(connection.error());
     sqlite3* db = (*connection)->db();
-    if (Status s = exec(db, "BEGIN DEFERRED"); !s) return s;
-    Status applied = applyPatch(db, patch);
+    const std::size_t cacheKiB = cacheKiBFor(patch);
+    if (cacheKiB > kDefaultCacheKiB) setCacheKiB(db, cacheKiB);
+    Status applied = exec(db, "BEGIN DEFERRED");
+    if (applied) applied = applyPatch(db, patch);
     if (applied) applied = exec(db, "COMMIT");
     // SQLite may already have rolled back on its own (a full disk, for one).
     if (!applied && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    if (cacheKiB > kDefaultCacheKiB) setCacheKiB(db, kDefaultCacheKiB);
     return applied;
 }
 

@@ -35,6 +35,12 @@ icu::UnicodeString unicode(std::string_view s) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
 }
 
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
 bool isBlank(char32_t c) {
@@ -75,11 +81,9 @@ std::string withoutBlanks(std::string_view s) {
 std::string lower(std::string_view s) {
     // Most texts (bank descriptions, keys) are ASCII, where the full mapping is plain A-Z to a-z;
     // they skip the conversion to UTF-16 and back, which imports pay per row.
-    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
+    if (isAscii(s)) {
         std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (char& c : out) c = asciiLower(c);
         return out;
     }
     std::string out;
@@ -89,7 +93,13 @@ std::string lower(std::string_view s) {
 
 bool sameName(std::string_view a, std::string_view b) { return lower(trim(a)) == lower(trim(b)); }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    // Two ASCII texts are compared in place: reading an amount asks this a dozen times a row.
+    if (isAscii(a) && isAscii(b))
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    return lower(a) == lower(b);
+}
 
 int compareInLocale(std::string_view a, std::string_view b) {
     // A collator is costly to open and not shared between threads. The C/POSIX locale (no

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +55,20 @@ TEST(LedgerGenerator, EveryRowIsOneTransactionAndEveryTransferAMatchedPair) {
         EXPECT_NE(legs[0]->account, legs[1]->account);
         EXPECT_EQ(legs[0]->amount, legs[1]->amount);
     }
+}
+
+// The single statement for timing one long import: every row of every account, once, with the
+// running balance of them all (the first account's layout lists the newest row first).
+TEST(LedgerGenerator, OneStatementHoldsEveryRowOfEveryAccount) {
+    const Plan plan = makePlan({2000, 5});
+    const std::string text = wholePlanStatement(plan);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), plan.rows.size());
+    std::int64_t total = 0;
+    for (const BankRow& row : plan.rows) total += row.cents;
+    const std::string newest = text.substr(0, text.find("\r\n"));
+    EXPECT_TRUE(newest.ends_with("\"" + std::string(total >= 0 ? "+" : "") + amountText(total) + "\""))
+        << newest;
+    EXPECT_EQ(text, wholePlanStatement(makePlan({2000, 5})));
 }
 
 }  // namespace

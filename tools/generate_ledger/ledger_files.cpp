@@ -163,12 +163,15 @@ std::string amountText(std::int64_t cents) {
     return (cents < 0 ? "-" : "") + std::to_string(size / 100) + "." + twoDigits(static_cast<int>(size % 100));
 }
 
-std::string statementFile(const Plan& plan, std::size_t account) {
-    const LayoutText layout = layoutText(accounts()[account].layout);
+namespace {
+
+// The plan's rows that `holds` picks, with their running balance, in the layout of `bank`.
+std::string statementText(const Plan& plan, Layout bank, const std::function<bool(const BankRow&)>& holds) {
+    const LayoutText layout = layoutText(bank);
     std::vector<std::string> lines;
     std::int64_t balance = 0;
     for (const BankRow& row : plan.rows) {
-        if (row.account != account) continue;
+        if (!holds(row)) continue;
         balance += row.cents;
         lines.push_back(line(layout.cells(row, balance, lines.size()), layout.lineEnd));
     }
@@ -179,6 +182,16 @@ std::string statementFile(const Plan& plan, std::size_t account) {
     else
         for (const std::string& l : lines) out += l;
     return out;
+}
+
+}  // namespace
+
+std::string statementFile(const Plan& plan, std::size_t account) {
+    return statementText(plan, accounts()[account].layout, [&](const BankRow& row) { return row.account == account; });
+}
+
+std::string wholePlanStatement(const Plan& plan) {
+    return statementText(plan, accounts().front().layout, [](const BankRow&) { return true; });
 }
 
 std::string journalFile(const Plan& plan, const std::string& heading) {

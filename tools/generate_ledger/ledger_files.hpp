@@ -21,6 +21,9 @@ std::string amountText(std::int64_t cents);
 
 // The statement file of one account.
 std::string statementFile(const Plan& plan, std::size_t account);
+// Every row of the plan, whichever account it belongs to, as one statement in the layout of the
+// first account's bank: a statement as long as the whole ledger.
+std::string wholePlanStatement(const Plan& plan);
 std::string journalFile(const Plan& plan, const std::string& heading);
 // "merchant,category" lines for every merchant the user files.
 std::string merchantKeyFile(const Plan& plan);

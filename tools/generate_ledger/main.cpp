@@ -1,9 +1,10 @@
-// generate_ledger --out DIR [--transactions N] [--seed S] [--years Y]
+// generate_ledger --out DIR [--transactions N] [--seed S] [--years Y] [--one-statement FILE]
 //
 // Writes a made-up household ledger for benchmarks and the correctness oracle: one bank statement
 // CSV per account (accounts.csv says which is which), the same ledger as "ledger.journal" for
 // plain-text accounting tools, and "merchants.csv", the category each merchant is filed under.
-// The same arguments always give the same files.
+// With --one-statement it writes only FILE: every row of the ledger as a single statement, for
+// timing the import of one long statement. The same arguments always give the same files.
 
 #include <charconv>
 #include <filesystem>
@@ -23,11 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: generate_ledger --out DIR [--transactions N] [--seed S] [--years Y]\n"
+    "Usage: generate_ledger --out DIR [--transactions N] [--seed S] [--years Y] [--one-statement FILE]\n"
     "  --transactions N   statement rows in all (default 2000)\n"
     "  --seed S           the seed of the made-up ledger (default 1)\n"
     "  --years Y          financial years ending with FY 2024-25 (default: about 2,500 rows a\n"
-    "                     year, 3 to 20 years)\n";
+    "                     year, 3 to 20 years)\n"
+    "  --one-statement FILE  write only FILE in DIR: every row as one statement, in the first\n"
+    "                     account's layout\n";
 
 template <typename T>
 std::optional<T> wholeNumber(const std::string& text) {
@@ -40,6 +43,7 @@ std::optional<T> wholeNumber(const std::string& text) {
 struct Arguments {
     generator::Options options;
     fs::path out;
+    std::string oneStatement;  // "" for the whole ledger's files
 };
 
 std::optional<Arguments> parse(const std::vector<std::string>& args) {
@@ -61,6 +65,9 @@ std::optional<Arguments> parse(const std::vector<std::string>& args) {
             auto n = wholeNumber<int>(value);
             if (!n || *n < 1 || *n > 50) return std::nullopt;
             parsed.options.years = *n;
+        } else if (name == "--one-statement") {
+            if (value.empty()) return std::nullopt;
+            parsed.oneStatement = value;
         } else {
             return std::nullopt;
         }
@@ -103,6 +110,11 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::create_directories(args->out, error);
     bool written = !error;
+    if (!args->oneStatement.empty()) {
+        if (!written || !writeFile(args->out / args->oneStatement, generator::wholePlanStatement(plan))) return 1;
+        std::cout << plan.rows.size() << " rows in " << args->oneStatement << '\n';
+        return 0;
+    }
     for (std::size_t a = 0; written && a < generator::accounts().size(); ++a)
         written = writeFile(args->out / generator::accounts()[a].file, generator::statementFile(plan, a));
     const std::string title = heading(plan, args->options);

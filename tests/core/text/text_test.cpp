@@ -19,6 +19,10 @@ TEST(Text, TrimsUnicodeBlanksAndFoldsCase) {
     EXPECT_FALSE(sameName("Savings", "Saving"));
     EXPECT_TRUE(equalsIgnoringCase("Westpac", "WESTPAC"));
     EXPECT_FALSE(equalsIgnoringCase("Westpac ", "Westpac"));
+    EXPECT_FALSE(equalsIgnoringCase("DR", "D"));
+    // Beyond ASCII the full mapping decides, even against an ASCII text: the Kelvin sign is a k.
+    EXPECT_TRUE(equalsIgnoringCase("ÉCOLE", "école"));
+    EXPECT_TRUE(equalsIgnoringCase("\xE2\x84\xAA", "k"));
 }
 
 TEST(Text, SortsInLocaleOrderNotByteOrder) {
