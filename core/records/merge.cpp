@@ -26,24 +26,29 @@ CollectionMerge<T> mergeCollection(const ledger::Collection<T>& local,
     using Ptr = std::shared_ptr<const T>;
     CollectionMerge<T> result;
     MergeCounts& counts = result.counts;
+    const auto& mine = ledger::items(local);
+    const auto& theirs = ledger::items(incoming);
     std::vector<Ptr> merged;
+    merged.reserve(mine.size() + theirs.size());
     std::unordered_map<std::string_view, std::size_t> at;
-    for (const Ptr& record : ledger::items(local)) {
+    at.reserve(mine.size() + theirs.size());
+    // Where each local entry with an id landed in `merged`, and which of those places the incoming
+    // side also holds: the local entries at the others are `localOnly`.
+    std::vector<std::size_t> landed;
+    landed.reserve(mine.size());
+    for (const Ptr& record : mine) {
         if (record->id.empty()) continue;
         auto [it, fresh] = at.try_emplace(record->id, merged.size());
         if (fresh)
             merged.push_back(record);
         else
             merged[it->second] = record;
+        landed.push_back(it->second);
     }
+    const std::size_t localPlaces = merged.size();
+    std::vector<bool> alsoIncoming(localPlaces, false);
 
-    std::unordered_set<std::string_view> incomingIds;
-    for (const Ptr& record : ledger::items(incoming))
-        if (!record->id.empty()) incomingIds.insert(record->id);
-    for (const Ptr& record : ledger::items(local))
-        if (!record->id.empty() && !incomingIds.contains(record->id)) ++counts.localOnly;
-
-    for (const Ptr& record : ledger::items(incoming)) {
+    for (const Ptr& record : theirs) {
         if (record->id.empty()) continue;
         auto [it, fresh] = at.try_emplace(record->id, merged.size());
         if (fresh) {
@@ -51,6 +56,7 @@ CollectionMerge<T> mergeCollection(const ledger::Collection<T>& local,
             ++counts.added;
             continue;
         }
+        if (it->second < localPlaces) alsoIncoming[it->second] = true;
         Ptr& held = merged[it->second];
         if (held->updatedAt == record->updatedAt && isDeleted(*held) == isDeleted(*record)) {
             ++counts.unchanged;
@@ -61,6 +67,8 @@ CollectionMerge<T> mergeCollection(const ledger::Collection<T>& local,
             ++counts.conflicts;
         }
     }
+    for (const std::size_t place : landed)
+        if (!alsoIncoming[place]) ++counts.localOnly;
     result.list = ledger::makeCollection(std::move(merged));
     return result;
 }
