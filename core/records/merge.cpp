@@ -1,13 +1,13 @@
 #include "core/records/merge.hpp"
 
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/ledger/document.hpp"
 #include "core/ledger/ids.hpp"
 #include "core/ledger/references.hpp"
 #include "core/records/collections.hpp"
+#include "core/records/id_index.hpp"
 
 namespace oxbel::records {
 
@@ -30,34 +30,33 @@ CollectionMerge<T> mergeCollection(const ledger::Collection<T>& local,
     const auto& theirs = ledger::items(incoming);
     std::vector<Ptr> merged;
     merged.reserve(mine.size() + theirs.size());
-    std::unordered_map<std::string_view, std::size_t> at;
-    at.reserve(mine.size() + theirs.size());
+    IdIndex at(mine.size() + theirs.size());
     // Where each local entry with an id landed in `merged`, and which of those places the incoming
     // side also holds: the local entries at the others are `localOnly`.
     std::vector<std::size_t> landed;
     landed.reserve(mine.size());
     for (const Ptr& record : mine) {
         if (record->id.empty()) continue;
-        auto [it, fresh] = at.try_emplace(record->id, merged.size());
+        const auto [place, fresh] = at.tryEmplace(record->id, merged.size());
         if (fresh)
             merged.push_back(record);
         else
-            merged[it->second] = record;
-        landed.push_back(it->second);
+            merged[place] = record;
+        landed.push_back(place);
     }
     const std::size_t localPlaces = merged.size();
     std::vector<bool> alsoIncoming(localPlaces, false);
 
     for (const Ptr& record : theirs) {
         if (record->id.empty()) continue;
-        auto [it, fresh] = at.try_emplace(record->id, merged.size());
+        const auto [place, fresh] = at.tryEmplace(record->id, merged.size());
         if (fresh) {
             merged.push_back(record);
             ++counts.added;
             continue;
         }
-        if (it->second < localPlaces) alsoIncoming[it->second] = true;
-        Ptr& held = merged[it->second];
+        if (place < localPlaces) alsoIncoming[place] = true;
+        Ptr& held = merged[place];
         if (held->updatedAt == record->updatedAt && isDeleted(*held) == isDeleted(*record)) {
             ++counts.unchanged;
         } else if (incomingIsNewer(*held, *record)) {

@@ -3,11 +3,11 @@
 #include <array>
 #include <cctype>
 #include <type_traits>
-#include <unordered_map>
 
 #include "core/cloud/crypto.hpp"
 #include "core/dates/dates.hpp"
 #include "core/records/collections.hpp"
+#include "core/records/id_index.hpp"
 #include "core/records/merge.hpp"
 #include "core/records/versions.hpp"
 
@@ -199,15 +199,14 @@ bool standsForLocal(const json::Value& row, const Record& record, const OpenedRo
 template <typename Ptr>
 Result<std::vector<Ptr>> collectionFromRows(const std::vector<const json::Value*>& rows, const std::vector<Ptr>& local,
                                             const Open& open, OpenedRows& opened) {
-    std::unordered_map<std::string_view, const Ptr*> byId;
-    byId.reserve(local.size());
-    for (const Ptr& record : local) byId.emplace(record->id, &record);
+    records::IdIndex byId(local.size());
+    for (std::size_t i = 0; i < local.size(); ++i) byId.tryEmplace(local[i]->id, i);
     std::vector<Ptr> made;
     made.reserve(rows.size());
     for (const json::Value* row : rows) {
         const std::string_view id = (*row)["id"].asString();
-        if (const auto it = byId.find(id); it != byId.end() && standsForLocal(*row, **it->second, opened)) {
-            made.push_back(*it->second);
+        if (const auto at = byId.find(id); at && standsForLocal(*row, *local[*at], opened)) {
+            made.push_back(local[*at]);
             continue;
         }
         auto record = recordOf(*row, open);
