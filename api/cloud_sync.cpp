@@ -21,7 +21,7 @@ std::string CloudSync::now() { return records::isoTime(session_.clock.nowMs()); 
 CloudSync::CloudSync(cloud::BackendClient& backend, cloud::KeyVault& vault, LedgerSession& session)
     : backend_(backend), vault_(vault), session_(session) {
     backend_.onSessionChange([this](const std::optional<cloud::User>& user) {
-        if (!user || (openedUnder_ && openedUnder_->owner != user->id)) forgetOpened();
+        if (!user || (openedUnder_ && openedUnder_->second != user->id)) forgetOpened();
     });
 }
 
@@ -31,9 +31,10 @@ void CloudSync::forgetOpened() {
 }
 
 sync::OpenedRows& CloudSync::openedUnder(const cloud::KeyAndOwner& held) {
-    if (!openedUnder_ || !(openedUnder_->key == held.key) || openedUnder_->owner != held.owner) {
+    const std::pair<std::uint64_t, std::string> under{held.generation, held.owner};
+    if (openedUnder_ != under) {
         forgetOpened();
-        openedUnder_ = held;
+        openedUnder_ = under;
     }
     return opened_;
 }
@@ -46,7 +47,7 @@ cloud::Outcome<CloudSync::Pulled> CloudSync::pullCloud(const cloud::KeyAndOwner&
     if (settings && !settings->empty()) settingsRow = settings->front();
     ledger::LedgerPtr local;
     {
-        std::lock_guard held(session_.lock);
+        std::lock_guard locked(session_.lock);
         session_.ensureLoaded();
         if (!session_.owner.hydrated()) return cloud::cloudError(std::string(owner::kNotLoadedYet));
         local = owner::outgoingLedger(session_.owner.state());

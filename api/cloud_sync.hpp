@@ -24,10 +24,12 @@
 //   touch the ledger at all: no new version, no save, no undo entry.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "api/ledger_session.hpp"
 #include "core/cloud/backend_client.hpp"
@@ -82,7 +84,8 @@ private:
     cloud::KeyVault& vault_;
     LedgerSession& session_;
     sync::OpenedRows opened_;
-    std::optional<cloud::KeyAndOwner> openedUnder_;
+    // The key generation and owner `opened_` was filled under (no copy of the key itself).
+    std::optional<std::pair<std::uint64_t, std::string>> openedUnder_;
 };
 
 }  // namespace oxbel::api
