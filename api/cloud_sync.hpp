@@ -16,16 +16,25 @@
 //   that could not see it.
 // - A record that cannot be opened fails the pass; when another device has reset the encryption
 //   meanwhile, the key is forgotten so the card asks for the new password.
+// - A row is opened only when its sealed payload is not one this object has already seen open
+//   (read, or sealed and pushed) under the key in memory and it holds a version the ledger lacks
+//   (core/sync/cloud_rows.hpp). What was seen is forgotten when the key changes (a password
+//   reset), the user changes, or the session ends; it holds digests only, never a plain record.
+// - A pass whose merge leaves every local record, deletion mark and setting as it was does not
+//   touch the ledger at all: no new version, no save, no undo entry.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "api/ledger_session.hpp"
 #include "core/cloud/backend_client.hpp"
 #include "core/cloud/key_vault.hpp"
+#include "core/sync/cloud_rows.hpp"
 #include "core/sync/sync_pass.hpp"
 
 namespace oxbel::api {
@@ -44,8 +53,7 @@ struct PassResult {
 
 class CloudSync {
 public:
-    CloudSync(cloud::BackendClient& backend, cloud::KeyVault& vault, LedgerSession& session)
-        : backend_(backend), vault_(vault), session_(session) {}
+    CloudSync(cloud::BackendClient& backend, cloud::KeyVault& vault, LedgerSession& session);
 
     // Whether a key is in memory, after trying the one remembered on this device.
     bool unlocked();
@@ -63,14 +71,21 @@ private:
         sync::PassMerge merge;
         bool settingsRead = false;
     };
-    cloud::Outcome<Pulled> pullCloud(const cloud::Key& key);
-    cloud::Outcome<std::size_t> pushCloud(const cloud::Key& key, const Pulled& pulled, const PushProgress& progress);
+    cloud::Outcome<Pulled> pullCloud(const cloud::KeyAndOwner& held);
+    cloud::Outcome<std::size_t> pushCloud(const cloud::KeyAndOwner& held, const Pulled& pulled,
+                                          const PushProgress& progress);
     PassResult apply(const Pulled& pulled);
     std::string now();
+    // The payloads seen open under `held`, forgotten first when the key or its owner changed.
+    sync::OpenedRows& openedUnder(const cloud::KeyAndOwner& held);
+    void forgetOpened();
 
     cloud::BackendClient& backend_;
     cloud::KeyVault& vault_;
     LedgerSession& session_;
+    sync::OpenedRows opened_;
+    // The key generation and owner `opened_` was filled under (no copy of the key itself).
+    std::optional<std::pair<std::uint64_t, std::string>> openedUnder_;
 };
 
 }  // namespace oxbel::api

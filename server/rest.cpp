@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 namespace oxbel::sync {
@@ -110,16 +111,26 @@ bool isReserved(std::string_view name) {
            name == "columns";
 }
 
-// The WHERE clause for the `eq.` filters of a query, its values appended to `params`.
+// The SQL comparison a filter's operator stands for: `eq.` (equal) or `gt.` (after, in the
+// column's own order, which is what keyset paging asks for).
+std::optional<std::string_view> comparisonOf(std::string_view value) {
+    if (value.starts_with("eq.")) return " = ";
+    if (value.starts_with("gt.")) return " > ";
+    return std::nullopt;
+}
+
+// The WHERE clause for the `eq.`/`gt.` filters of a query, its values appended to `params`.
 std::variant<std::string, Reply> filtersOf(const Table& table, const Query& query, std::vector<Param>& params) {
     std::string where = "true";
     for (const auto& [name, value] : query) {
         if (isReserved(name)) continue;
         const Column* column = findColumn(table, name);
         if (!column) return badRequest("Unknown column " + name + " in a filter");
-        if (value.rfind("eq.", 0) != 0) return badRequest("Only eq. filters are supported");
+        const auto comparison = comparisonOf(value);
+        if (!comparison) return badRequest("Only eq. and gt. filters are supported");
         params.push_back(text(value.substr(3)));
-        where += " AND " + std::string(column->name) + " = $" + std::to_string(params.size()) + "::" + sqlType(column->kind);
+        where += " AND " + std::string(column->name) + std::string(*comparison) + "$" + std::to_string(params.size()) +
+                 "::" + sqlType(column->kind);
     }
     return where;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The REST tables: select with `eq.` filters, ordering and paging; insert or upsert; delete.
+// The REST tables: select with `eq.` and `gt.` filters, ordering and paging; insert or upsert;
+// delete.
 //
 // Invariants:
 // - Table and column names in SQL come only from the allow-list below; a name in a request is
@@ -8,6 +9,8 @@
 //   rows even if a check here were wrong. The checks here come first so refusals read clearly.
 // - Rows come back in the requested order with the primary key breaking ties, so `limit`/`offset`
 //   pages neither repeat nor skip rows while the table is unchanged.
+// - Keyset pages (`order=id.asc&id=gt.<last id>&limit=N`) are read from the primary key's index:
+//   a page costs its own rows, however deep into the table it starts.
 
 #include <string>
 #include <string_view>

@@ -228,17 +228,27 @@ Done BackendClient::removeFactor(const std::string& factorId) {
 }
 
 Outcome<std::vector<json::Value>> BackendClient::select(const std::string& table, const std::string& columns,
-                                                        const std::vector<Filter>& filters, const std::string& order) {
+                                                        const std::vector<Filter>& filters, const std::string& pageKey) {
+    const std::string base = "/rest/v1/" + text::percentEncode(table) + "?select=" + text::percentEncode(columns) +
+                             query(filters) + "&limit=" + std::to_string(kSelectPage);
     std::vector<json::Value> rows;
-    for (std::size_t offset = 0;; offset += kSelectPage) {
-        const std::string path = "/rest/v1/" + text::percentEncode(table) + "?select=" + text::percentEncode(columns) +
-                                 query(filters) + (order.empty() ? "" : "&order=" + text::percentEncode(order)) +
-                                 "&limit=" + std::to_string(kSelectPage) + "&offset=" + std::to_string(offset);
-        auto page = exchangeJson("GET", path, nullptr, true);
-        if (!page) return page.error();
-        if (!page->isArray()) return cloudError("The server's reply was not a list of rows.");
-        for (const json::Value& row : page->asArray()) rows.push_back(row);
-        if (page->asArray().size() < kSelectPage) return rows;
+    for (std::size_t page = 0;; ++page) {
+        std::string path = base;
+        if (pageKey.empty()) {
+            path += "&offset=" + std::to_string(page * kSelectPage);
+        } else {
+            path += "&order=" + text::percentEncode(pageKey) + ".asc";
+            if (page > 0) {
+                const json::Value& last = rows.back()[pageKey];
+                if (!last.isString()) return cloudError("The server's rows lack their " + pageKey + ".");
+                path += "&" + text::percentEncode(pageKey) + "=gt." + text::percentEncode(last.asString());
+            }
+        }
+        auto reply = exchangeJson("GET", path, nullptr, true);
+        if (!reply) return reply.error();
+        if (!reply->isArray()) return cloudError("The server's reply was not a list of rows.");
+        for (const json::Value& row : reply->asArray()) rows.push_back(row);
+        if (reply->asArray().size() < kSelectPage) return rows;
     }
 }
 

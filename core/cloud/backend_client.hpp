@@ -10,7 +10,10 @@
 // - A reply outside 2xx is a failure holding the server's message and the HTTP status; a request
 //   that got no answer is a failure with no status.
 // - A select reads page after page (1000 rows each) until a short page, so no read is cut off at
-//   the server's cap; an upsert sends at most 500 rows a request.
+//   the server's cap; an upsert sends at most 500 rows a request. Given a page key (a unique
+//   column among those selected), each page asks for the rows after the last one's key, in that
+//   key's order, so the server reads every row once however many there are; without one, pages
+//   go by offset (tables that hold a row or two).
 // - The session is kept in the secret store (never in a file) and announced to every listener
 //   whenever it begins, is renewed to another user, or ends.
 // - Calls block: they run on a worker thread, one at a time (the client holds no lock).
@@ -92,7 +95,7 @@ public:
 
     // Tables.
     Outcome<std::vector<json::Value>> select(const std::string& table, const std::string& columns,
-                                             const std::vector<Filter>& filters = {}, const std::string& order = "");
+                                             const std::vector<Filter>& filters = {}, const std::string& pageKey = "");
     Done upsert(const std::string& table, const std::vector<json::Value>& rows, const std::string& onConflict);
     Done remove(const std::string& table, const std::vector<Filter>& filters);
 

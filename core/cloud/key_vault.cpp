@@ -164,7 +164,7 @@ bool KeyVault::hasKey() {
 std::optional<KeyAndOwner> KeyVault::keyAndOwner() {
     std::lock_guard guard(mutex_);
     if (!held_ || held_->owner.empty()) return std::nullopt;
-    return KeyAndOwner{held_->key, held_->owner};
+    return KeyAndOwner{held_->key, held_->owner, held_->generation};
 }
 
 void KeyVault::remember() {

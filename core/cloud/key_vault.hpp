@@ -33,6 +33,8 @@ inline constexpr const char* kLockPreference = "oxbel_e2ee_lock";
 struct KeyAndOwner {
     Key key;
     std::string owner;
+    // Moves on whenever memory takes, drops or replaces its key: equal generations, same key.
+    std::uint64_t generation = 0;
 };
 
 class KeyVault {

@@ -1,13 +1,13 @@
 #include "core/records/merge.hpp"
 
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/ledger/document.hpp"
 #include "core/ledger/ids.hpp"
 #include "core/ledger/references.hpp"
 #include "core/records/collections.hpp"
+#include "core/records/id_index.hpp"
 
 namespace oxbel::records {
 
@@ -26,32 +26,37 @@ CollectionMerge<T> mergeCollection(const ledger::Collection<T>& local,
     using Ptr = std::shared_ptr<const T>;
     CollectionMerge<T> result;
     MergeCounts& counts = result.counts;
+    const auto& mine = ledger::items(local);
+    const auto& theirs = ledger::items(incoming);
     std::vector<Ptr> merged;
-    std::unordered_map<std::string_view, std::size_t> at;
-    for (const Ptr& record : ledger::items(local)) {
+    merged.reserve(mine.size() + theirs.size());
+    IdIndex at(mine.size() + theirs.size());
+    // Where each local entry with an id landed in `merged`, and which of those places the incoming
+    // side also holds: the local entries at the others are `localOnly`.
+    std::vector<std::size_t> landed;
+    landed.reserve(mine.size());
+    for (const Ptr& record : mine) {
         if (record->id.empty()) continue;
-        auto [it, fresh] = at.try_emplace(record->id, merged.size());
+        const auto [place, fresh] = at.tryEmplace(record->id, merged.size());
         if (fresh)
             merged.push_back(record);
         else
-            merged[it->second] = record;
+            merged[place] = record;
+        landed.push_back(place);
     }
+    const std::size_t localPlaces = merged.size();
+    std::vector<bool> alsoIncoming(localPlaces, false);
 
-    std::unordered_set<std::string_view> incomingIds;
-    for (const Ptr& record : ledger::items(incoming))
-        if (!record->id.empty()) incomingIds.insert(record->id);
-    for (const Ptr& record : ledger::items(local))
-        if (!record->id.empty() && !incomingIds.contains(record->id)) ++counts.localOnly;
-
-    for (const Ptr& record : ledger::items(incoming)) {
+    for (const Ptr& record : theirs) {
         if (record->id.empty()) continue;
-        auto [it, fresh] = at.try_emplace(record->id, merged.size());
+        const auto [place, fresh] = at.tryEmplace(record->id, merged.size());
         if (fresh) {
             merged.push_back(record);
             ++counts.added;
             continue;
         }
-        Ptr& held = merged[it->second];
+        if (place < localPlaces) alsoIncoming[place] = true;
+        Ptr& held = merged[place];
         if (held->updatedAt == record->updatedAt && isDeleted(*held) == isDeleted(*record)) {
             ++counts.unchanged;
         } else if (incomingIsNewer(*held, *record)) {
@@ -61,6 +66,8 @@ CollectionMerge<T> mergeCollection(const ledger::Collection<T>& local,
             ++counts.conflicts;
         }
     }
+    for (const std::size_t place : landed)
+        if (!alsoIncoming[place]) ++counts.localOnly;
     result.list = ledger::makeCollection(std::move(merged));
     return result;
 }

@@ -7,6 +7,7 @@
 #include "core/cloud/crypto.hpp"
 #include "core/dates/dates.hpp"
 #include "core/records/collections.hpp"
+#include "core/records/id_index.hpp"
 #include "core/records/merge.hpp"
 #include "core/records/versions.hpp"
 
@@ -148,26 +149,97 @@ json::Value settingsRow(const ledger::LedgerData& document, std::string_view pus
     };
 }
 
+std::optional<std::uint64_t> OpenedRows::digestOf(const json::Value& data) {
+    if (!cloud::isEncryptedPayload(data)) return std::nullopt;
+    const std::hash<std::string_view> hash;
+    const std::uint64_t iv = hash(data["iv"].asString());
+    return iv ^ (hash(data["data"].asString()) + 0x9e3779b97f4a7c15ULL + (iv << 6) + (iv >> 2));
+}
+
+bool OpenedRows::seen(std::string_view id, std::uint64_t digest) const {
+    const auto it = digests_.find(id);
+    return it != digests_.end() && it->second == digest;
+}
+
+void OpenedRows::remember(std::string_view id, std::uint64_t digest) {
+    if (auto it = digests_.find(id); it != digests_.end()) {
+        it->second = digest;
+    } else {
+        digests_.emplace(std::string(id), digest);
+    }
+}
+
+void OpenedRows::rememberRows(std::span<const json::Value> rows) {
+    for (const json::Value& row : rows)
+        if (const auto digest = digestOf(row["data"])) remember(row["id"].asString(), *digest);
+}
+
+namespace {
+
+// Whether a row's time is `version` (empty: none); the text is normalised only when it is not
+// already in the ledger's form.
+bool sameTime(const json::Value& time, std::string_view version) {
+    if (time.isString() && !version.empty() && time.asString() == version) return true;
+    const json::Value normal = timeOrNull(time);
+    return (normal.isString() ? normal.asString() : std::string_view()) == version;
+}
+
+// Whether `row` holds the very version of `record` under a payload already seen open.
+template <typename Record>
+bool standsForLocal(const json::Value& row, const Record& record, const OpenedRows& opened) {
+    if (record.updatedAt.empty() || !sameTime(row["updated_at"], record.updatedAt) ||
+        !sameTime(row["deleted_at"], records::deletedAtOf(record.data)))
+        return false;
+    const auto digest = OpenedRows::digestOf(row["data"]);
+    return !digest || opened.seen(row["id"].asString(), *digest);
+}
+
+// The records of one collection from its rows: the local record where a row stands for it,
+// otherwise the row opened.
+template <typename Ptr>
+Result<std::vector<Ptr>> collectionFromRows(const std::vector<const json::Value*>& rows, const std::vector<Ptr>& local,
+                                            const Open& open, OpenedRows& opened) {
+    records::IdIndex byId(local.size());
+    for (std::size_t i = 0; i < local.size(); ++i) byId.tryEmplace(local[i]->id, i);
+    std::vector<Ptr> made;
+    made.reserve(rows.size());
+    for (const json::Value* row : rows) {
+        const std::string_view id = (*row)["id"].asString();
+        if (const auto at = byId.find(id); at && standsForLocal(*row, *local[*at], opened)) {
+            made.push_back(local[*at]);
+            continue;
+        }
+        auto record = recordOf(*row, open);
+        if (!record) return Result<std::vector<Ptr>>::failure(record.error());
+        if (const auto digest = OpenedRows::digestOf((*row)["data"])) opened.remember(id, *digest);
+        made.push_back(records::makeAs<typename Ptr::element_type>(std::move(record).value()));
+    }
+    return made;
+}
+
+}  // namespace
+
 Result<records::MergeForm> cloudDocument(const std::vector<json::Value>& rows,
-                                         const std::optional<json::Value>& settings, const Open& open) {
-    std::array<std::vector<json::Value>, records::kCollectionNames.size()> byCollection;
+                                         const std::optional<json::Value>& settings, const Open& open,
+                                         const records::MergeForm& local, OpenedRows& opened) {
+    std::array<std::vector<const json::Value*>, records::kCollectionNames.size()> byCollection;
     for (const json::Value& row : rows) {
         const auto index = collectionIndex(row["collection"]);
         if (!index || !row["id"].isString() || row["id"].asString().empty()) continue;
-        auto record = recordOf(row, open);
-        if (!record) return Result<records::MergeForm>::failure(record.error());
-        byCollection[*index].push_back(std::move(record).value());
+        byCollection[*index].push_back(&row);
     }
     auto document = std::make_shared<ledger::LedgerData>();
     std::size_t index = 0;
-    records::forEachCollection(*document, [&](std::string_view, auto& collection) {
-        using Ptr = typename std::decay_t<decltype(collection)>::element_type::value_type;
-        std::vector<Ptr> made;
-        made.reserve(byCollection[index].size());
-        for (json::Value& data : byCollection[index]) made.push_back(records::makeAs<typename Ptr::element_type>(std::move(data)));
-        collection = ledger::makeCollection(std::move(made));
-        ++index;
+    std::optional<std::string> failure;
+    records::forEachCollectionPair(*document, *local.document, [&](std::string_view, auto& collection, const auto& mine) {
+        auto made = collectionFromRows(byCollection[index++], ledger::items(mine), open, opened);
+        if (!made) {
+            if (!failure) failure = made.error();
+            return;
+        }
+        collection = ledger::makeCollection(std::move(made).value());
     });
+    if (failure) return Result<records::MergeForm>::failure(*failure);
     document->deleted = records::makeTombstones({});
     json::Object blob;
     if (settings) {

@@ -1,6 +1,9 @@
 #include "core/sync/sync_pass.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "core/cloud/friendly_error.hpp"
@@ -17,30 +20,72 @@ records::MergeForm forPush(const ledger::LedgerPtr& local, std::string_view now,
 
 PassMerge mergeWithCloud(const ledger::LedgerPtr& local, const records::MergeForm& cloud, std::string_view now,
                          ports::RandomSource& random) {
-    records::DocumentMerge merge = records::mergeDocuments(forPush(local, now, random), cloud, now, pairing::pairCheck);
-    ledger::LedgerPtr stored = records::splitTombstones(merge.merged, pairing::pairCheck);
-    return PassMerge{std::move(merge.merged), std::move(stored), merge.counts, merge.owesPush};
+    return mergeWithCloud(local, forPush(local, now, random), cloud, now);
 }
 
+PassMerge mergeWithCloud(const ledger::LedgerPtr& local, const records::MergeForm& prepared,
+                         const records::MergeForm& cloud, std::string_view now) {
+    records::DocumentMerge merge = records::mergeDocuments(prepared, cloud, now, pairing::pairCheck);
+    ledger::LedgerPtr stored = records::splitTombstones(merge.merged, pairing::pairCheck);
+    const bool changesLocal = !sameRecords(*local, *stored);
+    return PassMerge{std::move(merge.merged), std::move(stored), merge.counts, merge.owesPush, changesLocal};
+}
+
+bool sameRecords(const ledger::LedgerData& a, const ledger::LedgerData& b) {
+    bool same = a.settings.sameObject(b.settings);
+    records::forEachCollectionPair(a, b, [&](std::string_view, const auto& mine, const auto& theirs) {
+        same = same && ledger::items(mine) == ledger::items(theirs);
+    });
+    const auto& marksA = records::tombstonesOf(a);
+    const auto& marksB = records::tombstonesOf(b);
+    return same && std::equal(marksA.begin(), marksA.end(), marksB.begin(), marksB.end(),
+                              [](const ledger::Tombstone& x, const ledger::Tombstone& y) {
+                                  return x.id == y.id && x.collection == y.collection && x.updatedAt == y.updatedAt &&
+                                         x.deletedAt == y.deletedAt;
+                              });
+}
+
+namespace {
+
+// Two independent 64-bit sums over the texts' hashes, and their count: the same for the same set
+// of texts in any order, and moved by any text added, dropped or changed.
+class VersionSum {
+public:
+    void add(std::string_view text) {
+        ++count_;
+        first_ += std::hash<std::string_view>{}(text);
+        std::uint64_t fnv = 0xcbf29ce484222325ULL;
+        for (const char c : text) fnv = (fnv ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        second_ += fnv;
+    }
+    std::string text() const {
+        char out[64];
+        std::snprintf(out, sizeof out, "%zu:%016llx%016llx", count_, static_cast<unsigned long long>(first_),
+                      static_cast<unsigned long long>(second_));
+        return out;
+    }
+
+private:
+    std::size_t count_ = 0;
+    std::uint64_t first_ = 0;
+    std::uint64_t second_ = 0;
+};
+
+}  // namespace
+
 std::string fingerprint(const ledger::LedgerData& document) {
-    std::vector<std::string> parts;
+    VersionSum sum;
+    std::string part;
     records::forEachCollection(document, [&](std::string_view name, const auto& collection) {
         for (const auto& record : ledger::items(collection)) {
-            std::string part(name);
-            part.append(record->id).append(record->updatedAt);
-            parts.push_back(std::move(part));
+            part.assign(name).append(record->id).append(record->updatedAt);
+            sum.add(part);
         }
     });
-    for (const ledger::Tombstone& t : records::tombstonesOf(document)) parts.push_back("x" + t.id + t.deletedAt);
+    for (const ledger::Tombstone& t : records::tombstonesOf(document)) sum.add(part.assign("x").append(t.id).append(t.deletedAt));
     const json::Value& stamped = document.settings[records::kSettingsUpdatedAtKey];
-    parts.push_back("settings" + std::string(stamped.isString() ? stamped.asString() : std::string_view()));
-    std::sort(parts.begin(), parts.end());
-    std::string joined;
-    for (const std::string& part : parts) {
-        if (!joined.empty()) joined += '|';
-        joined += part;
-    }
-    return joined;
+    sum.add(part.assign("settings").append(stamped.isString() ? stamped.asString() : std::string_view()));
+    return sum.text();
 }
 
 PassKind followUp(std::optional<PassKind> waiting, PassKind requested) {

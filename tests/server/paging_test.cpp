@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -59,6 +61,58 @@ TEST(Paging, FifteenHundredRecordsComeBackIntactAcrossPages) {
             EXPECT_EQ(got, expected) << i;
         }
     }
+}
+
+std::string percentEncoded(const std::string& value) {
+    std::string out;
+    for (unsigned char ch : value) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", ch);
+        out += std::isalnum(ch) ? std::string(1, static_cast<char>(ch)) : std::string(hex);
+    }
+    return out;
+}
+
+// Keyset paging: each page asks for the ids after the last one seen. Ids that differ only in case
+// and punctuation sit side by side at the page boundary, and another user holds the same ids.
+TEST(Paging, KeysetPagesReadEveryRowOnceAcrossPageBoundaries) {
+    Account a = createAccount("keyset");
+    SyncClient c = a.client();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 23; ++i) ids.push_back("rec-" + std::to_string(i));
+    for (const char* id : {"ab", "a-b", "a_b", "Ab", "A-b", "a b", "a+b", "a%2Fb", "é", "e"}) ids.push_back(id);
+    json rows = json::array();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        json row = recordRow(static_cast<int>(i));
+        row["id"] = ids[i];
+        rows.push_back(row);
+    }
+    ASSERT_EQ(c.post("/rest/v1/records", rows).status, 201);
+    createAccount("keyset-other").client().post("/rest/v1/records", rows);
+
+    for (int pageSize : {1, 4, 7, 33, 100}) {
+        SCOPED_TRACE(pageSize);
+        std::vector<std::string> read;
+        for (std::string after;;) {
+            std::string path = "/rest/v1/records?select=id,collection,data,updated_at,deleted_at&order=id.asc&limit=" +
+                               std::to_string(pageSize);
+            if (!read.empty()) path += "&id=gt." + percentEncoded(after);
+            Response page = c.get(path);
+            ASSERT_EQ(page.status, 200) << page.body;
+            const json got = page.json();
+            for (const json& row : got) read.push_back(row["id"].get<std::string>());
+            if (static_cast<int>(got.size()) < pageSize) break;
+            after = read.back();
+        }
+        std::multiset<std::string> once(read.begin(), read.end());
+        EXPECT_EQ(once, std::multiset<std::string>(ids.begin(), ids.end())) << "every row once, none of the other user's";
+    }
+    // The grammar takes gt. as it takes eq.: on any column, and refused with an unknown one.
+    EXPECT_EQ(c.get("/rest/v1/records?select=id&updated_at=gt.2026-03-06T00:00:00Z").json().size(),
+              static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const json& r) {
+                  return r["updated_at"].get<std::string>() > "2026-03-06";
+              })));
+    EXPECT_EQ(c.get("/rest/v1/records?secret=gt.1").status, 400);
 }
 
 TEST(Paging, OrderAndLimitsAreChecked) {

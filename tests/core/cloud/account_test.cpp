@@ -66,6 +66,36 @@ TEST(Backend, SelectReadsEveryPageAndSendsTheKeyAndToken) {
     EXPECT_EQ(*(ports::HttpResponse{0, sent[1].headers, ""}.header("authorization")), "Bearer at-u1");
 }
 
+// With a page key every page after the first starts after the last key read, in the key's order.
+TEST(Backend, SelectByAPageKeyAsksForTheRowsAfterTheLastKey) {
+    Rig rig;
+    rig.signedInAs("u1");
+    int calls = 0;
+    rig.server.on("GET", "/rest/v1/records", [&](const ports::HttpRequest&) {
+        const std::size_t count = ++calls == 3 ? 2 : kSelectPage;
+        json::Array rows;
+        for (std::size_t i = 0; i < count; ++i) rows.push_back(json::Object{{"id", "p" + std::to_string(calls) + " & " + std::to_string(i)}});
+        return ports::HttpResponse{200, {}, json::stringify(json::Value(std::move(rows)))};
+    });
+    auto rows = rig.backend.select("records", "id,data", {}, "id");
+    ASSERT_TRUE(rows) << rows.error().message;
+    EXPECT_EQ(rows->size(), 2 * kSelectPage + 2);
+    const auto sent = rig.server.sentTo("GET", "/rest/v1/records");
+    ASSERT_EQ(sent.size(), 3u);
+    for (const auto& request : sent) {
+        EXPECT_NE(request.url.find("&limit=1000&order=id.asc"), std::string::npos) << request.url;
+        EXPECT_EQ(request.url.find("offset="), std::string::npos) << request.url;
+    }
+    EXPECT_EQ(sent[0].url.find("id=gt."), std::string::npos) << sent[0].url;
+    EXPECT_NE(sent[1].url.find("&id=gt.p1%20%26%20999"), std::string::npos) << sent[1].url;
+    EXPECT_NE(sent[2].url.find("&id=gt.p2%20%26%20999"), std::string::npos) << sent[2].url;
+
+    // A full page whose rows lack the key cannot be continued: a failure, not a short read.
+    rig.server.on("GET", "/rest/v1/user_settings", 200,
+                  json::stringify(json::Value(json::Array(kSelectPage, json::Object{{"data", 1}}))));
+    EXPECT_FALSE(rig.backend.select("user_settings", "data", {}, "id"));
+}
+
 TEST(Backend, FailuresCarryTheServersMessageAndStatus) {
     Rig rig;
     rig.server.on("POST", "/auth/v1/otp", 429, R"({"error":"x","message":"Email rate limit exceeded"})");

@@ -82,7 +82,8 @@ TEST(CloudDocument, RoundTripsRowsBackToTheSameVersions) {
       "schemaVersion": 5, "currency": "AUD", "settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})");
     const auto rows = recordRows(doc, "x", kSeal);
     const auto settings = settingsRow(*doc.document, "x", kSeal);
-    auto back = cloudDocument(rows, settings, kOpen);
+    OpenedRows opened;
+    auto back = cloudDocument(rows, settings, kOpen, mergeFormOf("{}"), opened);
     ASSERT_TRUE(back) << back.error();
     const auto& txs = ledger::items(back->document->transactions);
     ASSERT_EQ(txs.size(), 2u);
@@ -102,7 +103,8 @@ TEST(CloudDocument, IgnoresForeignRowsReadsPlainDataAndNormalisesTimes) {
                    "updated_at": "garbage", "deleted_at": "2025-01-01 00:00:00+00"})"),
         jsonOf(R"({"collection": "transactions", "data": {}})"),
     };
-    auto back = cloudDocument(rows, std::nullopt, kOpen);
+    OpenedRows opened;
+    auto back = cloudDocument(rows, std::nullopt, kOpen, mergeFormOf("{}"), opened);
     ASSERT_TRUE(back) << back.error();
     const auto& txs = ledger::items(back->document->transactions);
     ASSERT_EQ(txs.size(), 2u) << "the foreign collection and the row without an id are skipped";
@@ -115,9 +117,95 @@ TEST(CloudDocument, IgnoresForeignRowsReadsPlainDataAndNormalisesTimes) {
 TEST(CloudDocument, FailsOnARowThatCannotBeOpened) {
     const std::vector<json::Value> rows = {jsonOf(
         R"({"id": "t1", "collection": "transactions", "data": {"v": 1, "iv": "x", "data": "not json"}, "updated_at": null})")};
-    auto back = cloudDocument(rows, std::nullopt, kOpen);
+    OpenedRows opened;
+    auto back = cloudDocument(rows, std::nullopt, kOpen, mergeFormOf("{}"), opened);
     ASSERT_FALSE(back);
     EXPECT_EQ(back.error(), "Could not decrypt. The password is wrong or the data is corrupted.");
+}
+
+// A row holding the very version this copy has, under a payload already seen open, is the local
+// record and is not opened; anything else is opened (and a payload that does not open fails).
+TEST(CloudDocument, OpensOnlyRowsThatCouldChangeTheMerge) {
+    const auto local = mergeFormOf(R"({
+      "transactions": [
+        {"id": "t1", "amount": 5, "updatedAt": "2025-01-01T00:00:00.000Z"},
+        {"id": "t2", "updatedAt": "2025-01-02T00:00:00.000Z", "deletedAt": "2025-01-02T00:00:00.000Z"}],
+      "accounts": [{"id": "a1", "name": "Everyday", "updatedAt": "2025-01-03T00:00:00.000Z"}]})");
+    const auto sealedRow = [](const char* id, const char* collection, const char* updated, const char* iv,
+                              const char* deleted = nullptr) {
+        return json::Value(json::Object{{"id", id},
+                                        {"collection", collection},
+                                        {"data", json::Object{{"v", 1}, {"iv", iv}, {"data", R"({"amount":9})"}}},
+                                        {"updated_at", updated},
+                                        {"deleted_at", deleted ? json::Value(deleted) : json::Value(nullptr)}});
+    };
+    struct Row {
+        const char* name;
+        json::Value row;
+        bool standsForLocal;
+        int opens;       // on the first read
+        int opensAgain;  // on a second read of the same row
+    };
+    const Row rows[] = {
+        {"same version, seen payload", sealedRow("t1", "transactions", "2025-01-01T00:00:00.000+00:00", "seen"), true, 0, 0},
+        {"same version, payload never seen", sealedRow("t1", "transactions", "2025-01-01T00:00:00.000Z", "other"), false, 1, 0},
+        {"newer version", sealedRow("t1", "transactions", "2025-01-05T00:00:00.000Z", "seen"), false, 1, 1},
+        {"deleted in the cloud only", sealedRow("t1", "transactions", "2025-01-01T00:00:00.000Z", "seen", "2025-01-01T00:00:00Z"), false, 1, 1},
+        {"live in the cloud, a mark here", sealedRow("t2", "transactions", "2025-01-02T00:00:00.000Z", "seen"), false, 1, 1},
+        {"same id in another collection", sealedRow("a1", "loans", "2025-01-03T00:00:00.000Z", "seen"), false, 1, 1},
+        {"unknown here", sealedRow("t9", "transactions", "2025-01-01T00:00:00.000Z", "seen"), false, 1, 1},
+        {"a deletion mark of the same version", jsonOf(R"({"id": "t2", "collection": "transactions", "data": {},
+             "updated_at": "2025-01-02T00:00:00.000Z", "deleted_at": "2025-01-02T00:00:00.000Z"})"), true, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenedRows opened;
+        for (const char* id : {"t1", "t2", "a1", "t9"})
+            opened.remember(id, *OpenedRows::digestOf(sealedRow(id, "transactions", "x", "seen")["data"]));
+        int opens = 0;
+        const Open counting = [&](const json::Value& sealed) {
+            ++opens;
+            return kOpen(sealed);
+        };
+        auto back = cloudDocument({row.row}, std::nullopt, counting, local, opened);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(opens, row.opens);
+        bool isLocalObject = false;
+        records::forEachCollectionPair(*back->document, *local.document, [&](std::string_view, const auto& got, const auto& mine) {
+            for (const auto& record : ledger::items(got))
+                for (const auto& own : ledger::items(mine)) isLocalObject = isLocalObject || record == own;
+        });
+        EXPECT_EQ(isLocalObject, row.standsForLocal);
+        opens = 0;
+        ASSERT_TRUE(cloudDocument({row.row}, std::nullopt, counting, local, opened));
+        EXPECT_EQ(opens, row.opensAgain) << "what was opened is remembered";
+    }
+
+    // A damaged payload never seen fails the read even when its version matches.
+    OpenedRows opened;
+    auto damaged = sealedRow("t1", "transactions", "2025-01-01T00:00:00.000Z", "fresh");
+    damaged = json::withMember(damaged, "data", json::Object{{"v", 1}, {"iv", "fresh"}, {"data", "not json"}});
+    EXPECT_FALSE(cloudDocument({damaged}, std::nullopt, kOpen, local, opened));
+}
+
+TEST(OpenedRows, RememberThePayloadsOfPushedRowsAndTellThemApart) {
+    const auto doc = mergeFormOf(R"({"transactions": [
+        {"id": "t1", "amount": 5, "updatedAt": "2025-01-01T00:00:00.000Z"},
+        {"id": "t2", "updatedAt": "2025-01-02T00:00:00.000Z", "deletedAt": "2025-01-02T00:00:00.000Z"}]})");
+    int iv = 0;
+    const Seal fresh = [&](const json::Value& plain) {
+        return json::Value(json::Object{{"v", 1}, {"iv", "iv" + std::to_string(++iv)}, {"data", json::stringify(plain)}});
+    };
+    const auto first = recordRows(doc, "x", fresh);
+    const auto second = recordRows(doc, "x", fresh);
+    OpenedRows opened;
+    opened.rememberRows(first);
+    EXPECT_TRUE(opened.seen("t1", *OpenedRows::digestOf(first[0]["data"])));
+    EXPECT_FALSE(opened.seen("t1", *OpenedRows::digestOf(second[0]["data"]))) << "a fresh IV is another payload";
+    EXPECT_FALSE(opened.seen("t2", *OpenedRows::digestOf(first[0]["data"]))) << "digests are per record";
+    EXPECT_FALSE(OpenedRows::digestOf(first[1]["data"])) << "a deletion mark is not sealed";
+    opened.clear();
+    EXPECT_FALSE(opened.seen("t1", *OpenedRows::digestOf(first[0]["data"])));
 }
 
 TEST(PushSlices, CoverEveryRowInSlicesOfFiveHundred) {

@@ -30,11 +30,33 @@ TEST(Fingerprint, DependsOnVersionsOnlyNotOrderOrContents) {
     const auto a = twoRows(t1, t2);
     EXPECT_EQ(fingerprint(*a), fingerprint(*twoRows(R"({"id": "t2", "amount": 99, "updatedAt": "2025-01-02T00:00:00.000Z"})", t1)))
         << "reordered, one amount changed without a new stamp";
-    EXPECT_EQ(fingerprint(*a),
-              "settings2025-01-04T00:00:00.000Z|transactionst12025-01-01T00:00:00.000Z|"
-              "transactionst22025-01-02T00:00:00.000Z|xl92025-01-03T00:00:00.000Z");
     EXPECT_NE(fingerprint(*a), fingerprint(*twoRows(R"({"id": "t1", "amount": 1, "updatedAt": "2025-01-05T00:00:00.000Z"})", t2)))
         << "an edit moves it";
+    // Whatever else moves a version moves it too: each of these differs from `a` in one version.
+    const struct {
+        const char* name;
+        const char* document;
+    } moved[] = {
+        {"a deletion mark's time", R"({"transactions": [)" R"({"id": "t1", "updatedAt": "2025-01-01T00:00:00.000Z"},)"
+                                   R"({"id": "t2", "updatedAt": "2025-01-02T00:00:00.000Z"}],)"
+                                   R"("_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-07T00:00:00.000Z"}],)"
+                                   R"("settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})"},
+        {"the settings time", R"({"transactions": [)" R"({"id": "t1", "updatedAt": "2025-01-01T00:00:00.000Z"},)"
+                              R"({"id": "t2", "updatedAt": "2025-01-02T00:00:00.000Z"}],)"
+                              R"("_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-03T00:00:00.000Z"}],)"
+                              R"("settingsUpdatedAt": "2025-01-08T00:00:00.000Z"})"},
+        {"a record dropped", R"({"transactions": [{"id": "t1", "updatedAt": "2025-01-01T00:00:00.000Z"}],)"
+                             R"("_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-03T00:00:00.000Z"}],)"
+                             R"("settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})"},
+        {"a record in another collection", R"({"transactions": [{"id": "t1", "updatedAt": "2025-01-01T00:00:00.000Z"}],)"
+                                           R"("loans": [{"id": "t2", "updatedAt": "2025-01-02T00:00:00.000Z"}],)"
+                                           R"("_deleted": [{"collection": "loans", "id": "l9", "updatedAt": "2025-01-03T00:00:00.000Z", "deletedAt": "2025-01-03T00:00:00.000Z"}],)"
+                                           R"("settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})"},
+    };
+    for (const auto& row : moved) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(fingerprint(*ledgerOf(row.document)), fingerprint(*a));
+    }
 }
 
 // A pull whose rows come back with the server's own time forms ("+00:00", microseconds) must
@@ -54,13 +76,15 @@ TEST(MergeWithCloud, ServerTimeFormsChangeNothingAndOweNothing) {
             jsonOf(std::string(R"({"id": "t2", "collection": "transactions", "data": {}, "updated_at": "2025-01-02T00:00:00.000000)") + form +
                    R"(", "deleted_at": "2025-01-02T00:00:00)" + form + R"("})")};
         const auto settings = jsonOf(std::string(R"({"data": {"currency": "AUD"}, "updated_at": "2025-01-04T00:00:00.000000)") + form + R"("})");
-        auto cloud = cloudDocument(rows, settings, open);
+        OpenedRows opened;
+        auto cloud = cloudDocument(rows, settings, open, forPush(local, kNow, random), opened);
         ASSERT_TRUE(cloud) << cloud.error();
         const PassMerge merge = mergeWithCloud(local, *cloud, kNow, random);
         EXPECT_FALSE(merge.owesPush);
         EXPECT_EQ(fingerprint(*merge.stored), fingerprint(*local));
         EXPECT_EQ(merge.counts[0].unchanged, 2);
         EXPECT_EQ(merge.counts[0].updated + merge.counts[0].added + merge.counts[0].conflicts, 0);
+        EXPECT_FALSE(merge.changesLocal) << "the same records, marks and settings: nothing to apply";
     }
 }
 
@@ -75,12 +99,14 @@ TEST(MergeWithCloud, OwesAPushForWhatOnlyThisCopyHolds) {
         local, cloudOf(R"({"transactions": [{"id": "t1", "updatedAt": "2024-01-01T00:00:00.000Z"}], "settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})"),
         kNow, random);
     EXPECT_TRUE(older.owesPush) << "a conflict this copy won";
+    EXPECT_FALSE(older.changesLocal) << "the local version stays";
     const PassMerge deleted = mergeWithCloud(
         local,
         cloudOf(R"({"transactions": [{"id": "t1", "updatedAt": "2025-02-01T00:00:00.000Z", "deletedAt": "2025-02-01T00:00:00.000Z"}],
                     "settingsUpdatedAt": "2025-01-04T00:00:00.000Z"})"),
         kNow, random);
     EXPECT_FALSE(deleted.owesPush);
+    EXPECT_TRUE(deleted.changesLocal);
     EXPECT_TRUE(ledger::items(deleted.stored->transactions).empty());
     ASSERT_EQ(deleted.stored->deleted->size(), 1u) << "the deletion is kept as a tombstone";
     EXPECT_EQ(deleted.stored->deleted->at(0).id, "t1");

@@ -258,6 +258,48 @@ TEST(DeviceSync, ServerTimeFormsChangeNothingOnAPull) {
     }
 }
 
+// A pass that brings nothing new leaves the ledger as it was, the very same document, so nothing
+// is saved; a pass that brings something still applies it.
+TEST(DeviceSync, APassThatBringsNothingLeavesTheLedgerAlone) {
+    Pair pair("nochange");
+    pair.a.change(adding(transaction("t1", "coffee")));
+    fullPass(pair.a);
+    fullPass(pair.b);
+    pair.b.change(editing("t1", "coffee and cake"));
+    fullPass(pair.b);
+    for (Device* d : {&pair.a, &pair.b}) {
+        const ledger::LedgerPtr before = d->document();
+        auto pulled = d->sync.pull();
+        ASSERT_TRUE(pulled) << pulled.error().message;
+        if (d == &pair.a) {
+            ASSERT_NE(d->document(), before) << "B's edit is applied";
+            EXPECT_EQ(ledger::items(d->document()->transactions).at(0)->data["description"].asString(), "coffee and cake");
+            const ledger::LedgerPtr applied = d->document();
+            ASSERT_TRUE(d->sync.pull());
+            EXPECT_EQ(d->document(), applied) << "the second pull brings nothing";
+        } else {
+            EXPECT_EQ(d->document(), before) << "nothing new: the very same document";
+        }
+        EXPECT_FALSE(pulled->owesPush);
+    }
+}
+
+// A device does not open again the rows it pushed or read before, but when another device resets
+// the encryption and writes the same versions under a new key, the next pull must notice it.
+TEST(DeviceSync, AnEncryptionResetElsewhereIsNoticedThoughEveryVersionIsKnown) {
+    Pair pair("resetelsewhere");
+    pair.a.change(adding(transaction("t1", "coffee")));
+    fullPass(pair.a);
+    fullPass(pair.b);
+    ASSERT_TRUE(pair.a.sync.pull());
+    ASSERT_TRUE(pair.b.vault.resetEncryption(pair.account.password + "-new"));
+    fullPass(pair.b);
+    auto pulled = pair.a.sync.pull();
+    ASSERT_FALSE(pulled) << "rows sealed under another key were taken as seen";
+    EXPECT_EQ(pulled.error().message, cloud::kDecryptFailed);
+    EXPECT_FALSE(pair.a.vault.hasKey()) << "the card asks for the new password";
+}
+
 // A push that breaks at the third slice (rows 1,000 to 1,200) leaves the first two written; the
 // next pass writes everything.
 TEST(DeviceSync, APushThatFailsAt1200RowsIsCompletedByTheNextPass) {
