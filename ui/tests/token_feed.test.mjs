@@ -53,7 +53,19 @@ test('a token connection: added, run, reviewed with a twin merged, the Inbox not
   await page.reload();
   await openSettingsSection(page, 'Connections');
 
+  // The page's asks of how the run went are held back until it has surely ended, then let through
+  // in order, so that the first ask, the one made right after the click, hands out both the toast
+  // and the review: the review must open all the same.
+  const held = [];
+  let holding = true;
+  await page.route('**/invoke/feeds_state', (route) => (holding ? held.push(route) : route.continue()));
   await row.getByRole('button', { name: 'Run' }).click();
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  for (const route of held) {
+    await route.continue();
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  holding = false;
   await toastSays(page, 'Synced 120 new transactions.');
   const pages = bank.requests.filter((r) => r.path === '/api/v1/transactions');
   assert.deepEqual(pages.map((r) => r.query['page[after]'] ?? '0'), ['0', '1'], 'every page was read, by its absolute next link');

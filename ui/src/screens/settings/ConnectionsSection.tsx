@@ -69,6 +69,17 @@ function AddTokenDialog({ onSaved, onClose }: { onSaved: (view: ConnectionsView)
   );
 }
 
+/**
+ * Shows what the feed runs said since the last ask: their toasts, and the review of rows that came
+ * in. Each is handed out once, so whoever asks must show both.
+ */
+async function showFeedsState() {
+  const state = await invoke('feeds_state', {});
+  state.toasts.forEach((text) => toast(text));
+  if (state.review) window.dispatchEvent(new CustomEvent('oxbel:import-review', { detail: { key: state.review } }));
+  return state;
+}
+
 export default function ConnectionsSection({ navCount }: SectionProps) {
   const { view, error, setView } = useLedgerView(readConnections, navCount);
   const [adding, setAdding] = useState(false);
@@ -81,9 +92,7 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
   useEffect(() => {
     if (!busy || connecting) return;
     const timer = setInterval(async () => {
-      const state = await invoke('feeds_state', {});
-      state.toasts.forEach((text) => toast(text));
-      if (state.review) window.dispatchEvent(new CustomEvent('oxbel:import-review', { detail: { key: state.review } }));
+      const state = await showFeedsState();
       if (!state.running) {
         setView(await readConnections());
         await announceLedgerChange();
@@ -95,8 +104,7 @@ export default function ConnectionsSection({ navCount }: SectionProps) {
   async function act(action: () => Promise<ConnectionsView>) {
     try {
       setView(await action());
-      const state = await invoke('feeds_state', {});
-      state.toasts.forEach((text) => toast(text));
+      await showFeedsState();
       await announceLedgerChange();
     } catch (e) {
       toast(String(e));
