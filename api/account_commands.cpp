@@ -4,7 +4,7 @@
 // under the session's lock, so it never overlaps a command's use of them.
 //
 // The server's client serves one thread at a time: a card step, a background sync pass and the
-// bank feed's requests (lent through `withServer`) each hold the cloud lock while they talk to it. Lock order: the session's lock before the card's,
+// bank feed's and the receipt viewer's requests (lent through `withCloud`) each hold the cloud lock while they talk to it. Lock order: the session's lock before the card's,
 // and the cloud lock before either; nothing holding the card's lock waits for another.
 
 #include <array>
@@ -89,14 +89,14 @@ public:
         return heldSessionOnLoad_;
     }
 
-    bool withServer(const std::function<void(cloud::BackendClient&)>& use) override {
+    bool withCloud(const std::function<void(cloud::BackendClient&, cloud::KeyVault&)>& use) override {
         std::lock_guard cloud(cloud_);
         {
             std::lock_guard guard(session_->lock);
             configureIfNeeded();
         }
         if (!backend_) return false;
-        use(*backend_);
+        use(*backend_, *vault_);
         return true;
     }
 

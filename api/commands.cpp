@@ -41,7 +41,7 @@ CommandTable makeCommandTable(const Context& context) {
     const std::shared_ptr<CloudAccount> account = addAccountCommands(table, session);
     addUpdateCommands(table, shared, session, account);
     addFeedCommands(table, shared, session, account, credentials);
-    addReceiptCommands(table, session);
+    addReceiptCommands(table, session, account);
     return table;
 }
 

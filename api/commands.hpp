@@ -17,6 +17,7 @@
 
 namespace oxbel::cloud {
 class BackendClient;
+class KeyVault;
 }
 
 namespace oxbel::api {
@@ -135,11 +136,15 @@ public:
     // ends that session here only, off the command thread. Answers whether it held one. Called
     // with the session's lock held.
     virtual bool endSessionAfterReinstall() = 0;
-    // Lends the account's one server client to `use`, alone on it: the card's steps and the sync
-    // passes wait until `use` returns, so no other client can refresh the stored session behind
-    // its back. False, without calling `use`, when the account has no client. Not called with
+    // Lends the account's one server client, with the vault of its data key, to `use`, alone on
+    // it: the card's steps and the sync passes wait until `use` returns, so no other client can
+    // refresh the stored session behind its back. False, without calling `use`, when the account has no client. Not called with
     // the session's lock held.
-    virtual bool withServer(const std::function<void(cloud::BackendClient&)>& use) = 0;
+    virtual bool withCloud(const std::function<void(cloud::BackendClient&, cloud::KeyVault&)>& use) = 0;
+    // As withCloud, for a use that needs the client alone.
+    bool withServer(const std::function<void(cloud::BackendClient&)>& use) {
+        return withCloud([&](cloud::BackendClient& server, cloud::KeyVault&) { use(server); });
+    }
 };
 
 // The account card of Settings › Accounts: signing in and up against the sync server, unlocking
@@ -158,8 +163,10 @@ void addUpdateCommands(CommandTable& table, const Context& context, std::shared_
 void addFeedCommands(CommandTable& table, const Context& context, std::shared_ptr<LedgerSession> session,
                      std::shared_ptr<CloudAccount> account, std::shared_ptr<ConnectionCredentials> credentials);
 
-// Receipt images: the Receipts screen, the viewer's image, shrinking a picked image.
-void addReceiptCommands(CommandTable& table, std::shared_ptr<LedgerSession> session);
+// Receipt images: the Receipts screen, the viewer's image, shrinking a picked image. An image
+// this device lacks is brought down through the `account`'s client.
+void addReceiptCommands(CommandTable& table, std::shared_ptr<LedgerSession> session,
+                        std::shared_ptr<CloudAccount> account);
 
 CommandTable makeCommandTable(const Context& context);
 

@@ -10,18 +10,31 @@ namespace oxbel::api {
 
 namespace {
 
-// The images the ledger refers to that this device lacks come down from the cloud and are kept,
-// unless the signed-in user changed while one was downloading: another account's image is never
-// saved into this device's folder.
+struct Fetched {
+    std::string image;
+    bool kept = false;
+};
+
+// `name` downloaded and kept, unless the signed-in user changed while it downloaded: another
+// account's image is never saved into this device's folder.
+Result<Fetched> bringDown(LedgerSession& session, cloud::BackendClient& backend, const receipts::CloudContext& context,
+                          const std::string& name) {
+    auto image = receipts::downloadReceipt(backend, context, name);
+    if (!image) return Result<Fetched>::failure(image.error());
+    const std::optional<cloud::User> user = backend.storedUser();
+    if (!user || user->id != context.userId) return Fetched{*image, false};
+    std::lock_guard held(session.lock);
+    (void)session.owner.keepReceipt(name, *image);
+    return Fetched{*image, true};
+}
+
+// The images the ledger refers to that this device lacks come down from the cloud, until the
+// signed-in user changes.
 void fetchMissing(LedgerSession& session, cloud::BackendClient& backend, const receipts::CloudContext& context,
                   const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-        auto image = receipts::downloadReceipt(backend, context, name);
-        if (!image) continue;
-        const std::optional<cloud::User> user = backend.storedUser();
-        if (!user || user->id != context.userId) return;
-        std::lock_guard held(session.lock);
-        (void)session.owner.keepReceipt(name, *image);
+        auto fetched = bringDown(session, backend, context, name);
+        if (fetched && !fetched->kept) return;
     }
 }
 
@@ -69,6 +82,14 @@ std::optional<std::string> uploadReceiptsBeforeSignOut(LedgerSession& session, c
     if (!done) return failedText(done.error());
     if (!done->failed.empty()) return receipts::reconcileSummary(*done);
     return std::nullopt;
+}
+
+std::optional<std::string> fetchReceipt(LedgerSession& session, cloud::BackendClient& backend, cloud::KeyVault& vault,
+                                        const std::string& name) {
+    auto context = receipts::cloudContext(backend, vault);
+    if (!context) return std::nullopt;
+    auto fetched = bringDown(session, backend, *context, name);
+    return fetched ? std::optional(fetched->image) : std::nullopt;
 }
 
 }  // namespace oxbel::api

@@ -1,11 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "core/ledger/document.hpp"
 #include "core/receipts/orphans.hpp"
 #include "tests/api/session_rig.hpp"
 
 namespace oxbel::api {
 namespace {
+
+// An account this device never signed in to: no server client to lend. Counts the asks.
+struct NoCloud : CloudAccount {
+    bool endSessionAfterReinstall() override { return false; }
+    bool withCloud(const std::function<void(cloud::BackendClient&, cloud::KeyVault&)>&) override {
+        ++asked;
+        return false;
+    }
+    std::atomic<int> asked = 0;
+};
 
 struct ReceiptsRig : testing::SessionRig {
     ReceiptsRig() {
@@ -18,8 +32,9 @@ struct ReceiptsRig : testing::SessionRig {
         store.putRecord("transactions", "plain", R"({"id":"plain","date":"2025-03-03","type":"expense","amount":3,"account":"C","description":"Gum"})");
         owner.load();
         addTransactionCommands(table, session);
-        addReceiptCommands(table, session);
+        addReceiptCommands(table, session, noCloud);
     }
+    std::shared_ptr<NoCloud> noCloud = std::make_shared<NoCloud>();
     json::Value call(std::string_view name, const json::Value& args = json::Object{}) {
         Reply reply = table.invoke(name, args);
         EXPECT_TRUE(reply) << name << ": " << (reply ? "" : reply.error());
@@ -95,6 +110,33 @@ TEST(ReceiptCommands, DeletingARowPutsItsReceiptOnTheOrphanList) {
     rig.call("transaction_delete", json::Object{{"id", "plain"}});
     EXPECT_TRUE(rig.orphans().empty()) << "back in use once undo restored it and redo was cleared";
     EXPECT_TRUE(rig.files.deletedReceipts.empty());
+}
+
+TEST(ReceiptCommands, AnImageOnThisDeviceOrInlineIsShownAtOnceWithoutTheCloud) {
+    ReceiptsRig rig;
+    const std::string image = "data:image/jpeg;base64,/9j/AA==";
+    rig.files.savedReceipts.emplace_back("m1-a-1.jpg", image);
+    EXPECT_EQ(rig.call("receipt_image", json::Object{{"id", "m1"}}), json::Value(json::Object{{"src", image}}));
+    EXPECT_EQ(rig.call("receipt_image", json::Object{{"reference", image}}), json::Value(json::Object{{"src", image}}))
+        << "a legacy value is the image itself";
+    EXPECT_EQ(rig.call("receipt_image", json::Object{{"reference", "not a reference"}}),
+              json::Value(json::Object{{"src", json::Value()}}));
+    EXPECT_EQ(rig.noCloud->asked, 0);
+}
+
+TEST(ReceiptCommands, AnImageThisDeviceLacksIsAskedOfTheCloudOnceAndTheAnswerHandedOver) {
+    ReceiptsRig rig;
+    const json::Object args{{"id", "m2"}};
+    EXPECT_TRUE(rig.call("receipt_image", args)["fetching"].asBool()) << "the command never waits on the network";
+    json::Value answer;
+    for (int tries = 0; tries < 5000; ++tries) {
+        answer = rig.call("receipt_image", args);
+        if (!answer["fetching"].asBool()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(answer, json::Value(json::Object{{"src", json::Value()}})) << "no account to fetch with: not on this device";
+    EXPECT_EQ(rig.noCloud->asked, 1) << "asking again while it fetches starts no second fetch";
+    EXPECT_TRUE(rig.call("receipt_image", args)["fetching"].asBool()) << "a later view asks the cloud again";
 }
 
 TEST(ReceiptCommands, APickThatIsNoImageIsRefusedWithTheEditorsMessage) {

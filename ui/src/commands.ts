@@ -108,8 +108,9 @@ export interface Commands {
   /** The Receipts screen; the stored filters are sent and come back reset when stale. */
   receipts_view: { args: { account: string; profile: string; openMonths: string[] }; result: ReceiptsView };
   receipt_viewer: { args: { id: string }; result: ReceiptViewerView };
-  /** A row's image (by id) or a stored reference's; src null when this device does not have it. */
-  receipt_image: { args: { id: string } | { reference: string }; result: { src: string | null } };
+  /** A row's image (by id) or a stored reference's; src null when neither this device nor the cloud has
+   * it; `fetching` while the host brings it down from the cloud (ask again). */
+  receipt_image: { args: { id: string } | { reference: string }; result: { src: string | null; fetching?: boolean } };
   /** The row keeps no receipt; its image is put on the orphan list. No undo entry. */
   receipt_remove: { args: { id: string }; result: null };
   /** A picked image file's bytes (base64) shrunk to a JPEG data URL. */

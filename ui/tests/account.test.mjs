@@ -1,7 +1,8 @@
 // The account card against a real oxbel-sync: create an account with the mailed code, turn the
 // password lock on, sign out, and sign back in, which opens the same encrypted data key; then
 // change the password and sign in with the new one, which still opens that key. Sync now, the
-// password reset, and a receipt image reaching a second device (a second data folder) by a sync.
+// password reset, and a receipt image reaching a second device (a second data folder) by a sync or,
+// when that device lacks the file, by its viewer.
 
 import assert from 'node:assert/strict';
 import { createHmac } from 'node:crypto';
@@ -333,4 +334,14 @@ test('a receipt attached on one device is on the other after a sync', { timeout:
   await second.locator('.receipts-row').filter({ hasText: 'Stationery' }).click();
   await second.locator('.receipt-viewer img').waitFor({ timeout: 20000 });
   assert.equal(await second.locator('.receipt-viewer').getByText('Not on this device', { exact: false }).count(), 0);
+
+  // Without the file here, the viewer brings the image down from the cloud and keeps it.
+  const editor2 = await invokeIn(second, 'transaction_editor', { id: 'r1' });
+  const name = editor2.form.receipt.slice('receipt:'.length);
+  await invokeIn(second, 'delete_receipt', { name });
+  await second.keyboard.press('Escape');
+  await second.locator('.receipt-viewer').waitFor({ state: 'detached' });
+  await second.locator('.receipts-row').filter({ hasText: 'Stationery' }).click();
+  await second.locator('.receipt-viewer img').waitFor({ timeout: 20000 });
+  assert.match(await invokeIn(second, 'read_receipt', { name }), /^data:image\/jpeg;base64,/);
 });

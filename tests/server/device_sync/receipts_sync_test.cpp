@@ -1,8 +1,11 @@
 // Receipt images between two devices of one user through the real server: the reconcile after a
-// pass sends up what the cloud lacks, the other device brings down what it lacks, and a sealed
-// copy opens only under the path it was sealed for.
+// pass sends up what the cloud lacks, the other device brings down what it lacks (after its own
+// pass, or at once when its viewer asks for the image), and a sealed copy opens only under the
+// path it was sealed for.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "api/receipt_sync.hpp"
 #include "core/ledger/document.hpp"
@@ -63,6 +66,39 @@ TEST(ReceiptSync, AnImageAttachedOnOneDeviceReachesTheOther) {
     auto image = devices.b.owner.readReceipt(name);
     ASSERT_TRUE(image) << image.error();
     EXPECT_EQ(*image, kImage);
+}
+
+bool holds(Device& d, const std::string& name) {
+    std::lock_guard held(d.lock);
+    return d.owner.hasReceipt(name);
+}
+
+TEST(ReceiptSync, TheViewerBringsDownAnImageOnlyTheOtherDeviceHasAndKeepsIt) {
+    TwoDevices devices("receipt-view");
+    const std::string name = attach(devices.a, "r1");
+    EXPECT_EQ(passAndReconcile(devices.a), "Receipts · 1 uploaded.");
+    ASSERT_FALSE(holds(devices.b, name));
+    EXPECT_EQ(api::fetchReceipt(devices.b.session, devices.b.backend, devices.b.vault, name), kImage);
+    std::lock_guard held(devices.b.lock);
+    auto kept = devices.b.owner.readReceipt(name);
+    ASSERT_TRUE(kept) << "the image is kept for next time: " << kept.error();
+    EXPECT_EQ(*kept, kImage);
+}
+
+TEST(ReceiptSync, TheViewerBringsNothingDownWhenTheCloudIsNotToBeUsed) {
+    const std::vector<std::pair<std::string, std::function<void(Device&)>>> cases{
+        {"signed out", [](Device& d) { ASSERT_TRUE(d.backend.signOut("local")); }},
+        {"locked", [](Device& d) { d.vault.forgetKey(); }},
+    };
+    for (const auto& [label, leave] : cases) {
+        SCOPED_TRACE(label);
+        TwoDevices devices("receipt-view-" + label.substr(0, label.find(' ')));
+        const std::string name = attach(devices.a, "r1");
+        EXPECT_EQ(passAndReconcile(devices.a), "Receipts · 1 uploaded.");
+        leave(devices.b);
+        EXPECT_EQ(api::fetchReceipt(devices.b.session, devices.b.backend, devices.b.vault, name), std::nullopt);
+        EXPECT_FALSE(holds(devices.b, name));
+    }
 }
 
 TEST(ReceiptSync, ACopyOpensOnlyUnderThePathItWasSealedForAndIsNeverUploadedTwice) {

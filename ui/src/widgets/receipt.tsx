@@ -11,10 +11,14 @@ import './receipt.css';
 
 export const notOnThisDevice = 'Not on this device. If you have sync on, open it once on the device that took it.';
 
+// How often the host is asked again while it brings an image down from the cloud.
+const fetchPollMs = 250;
+
 export type ReceiptSource = { id: string } | { reference: string };
 
-/** The image for `source`: src once loaded (null when there is none), done when loading ended. An
- * answer that arrives after the source changed again is dropped. */
+/** The image for `source`: src once loaded (null when there is none), done when loading ended. While
+ * the host brings an image this device lacks down from the cloud it is asked again. An answer that
+ * arrives after the source changed again is dropped. */
 export function useReceiptImage(source: ReceiptSource | null): { src: string | null; done: boolean } {
   const [state, setState] = useState<{ src: string | null; done: boolean }>({ src: null, done: false });
   const key = source === null ? '' : 'id' in source ? `id:${source.id}` : `ref:${source.reference}`;
@@ -26,10 +30,16 @@ export function useReceiptImage(source: ReceiptSource | null): { src: string | n
       return;
     }
     setState({ src: null, done: false });
-    invoke('receipt_image', source).then(
-      (answer) => ask === asked.current && setState({ src: answer.src, done: true }),
-      () => ask === asked.current && setState({ src: null, done: true }),
-    );
+    const read = () =>
+      invoke('receipt_image', source).then(
+        (answer) => {
+          if (ask !== asked.current) return;
+          if (answer.fetching) window.setTimeout(read, fetchPollMs);
+          else setState({ src: answer.src, done: true });
+        },
+        () => ask === asked.current && setState({ src: null, done: true }),
+      );
+    void read();
   }, [key]);
   return state;
 }
