@@ -28,6 +28,15 @@ CloudSync::CloudSync(cloud::BackendClient& backend, cloud::KeyVault& vault, Ledg
 void CloudSync::forgetOpened() {
     opened_.clear();
     openedUnder_.reset();
+    settled_.reset();
+}
+
+const sync::PassMerge* CloudSync::settledFor(const ledger::LedgerPtr& local,
+                                             const std::optional<json::Value>& settingsRow) const {
+    if (!settled_ || settled_->local != local || settled_->settingsRow.has_value() != settingsRow.has_value() ||
+        (settingsRow && !(*settled_->settingsRow == *settingsRow)))
+        return nullptr;
+    return &settled_->merge;
 }
 
 sync::OpenedRows& CloudSync::openedUnder(const cloud::KeyAndOwner& held) {
@@ -61,7 +70,14 @@ cloud::Outcome<CloudSync::Pulled> CloudSync::pullCloud(const cloud::KeyAndOwner&
         vault_.forgetIfResetElsewhere();
         return cloud::cloudError(cloudCopy.error());
     }
-    return Pulled{sync::mergeWithCloud(local, prepared, *cloudCopy, at), settings.ok()};
+    if (!sync::mirrorsLocal(*cloudCopy, prepared)) {
+        settled_.reset();
+        return Pulled{sync::mergeWithCloud(local, prepared, *cloudCopy, at), settings.ok()};
+    }
+    if (const sync::PassMerge* settled = settledFor(local, settingsRow)) return Pulled{*settled, settings.ok()};
+    Pulled pulled{sync::mergeWithCloud(local, prepared, *cloudCopy, at), settings.ok()};
+    if (!pulled.merge.owesPush && !pulled.merge.changesLocal) settled_ = Settled{local, settingsRow, pulled.merge};
+    return pulled;
 }
 
 cloud::Outcome<std::size_t> CloudSync::pushCloud(const cloud::KeyAndOwner& held, const Pulled& pulled,

@@ -20,6 +20,11 @@
 //   (read, or sealed and pushed) under the key in memory and it holds a version the ledger lacks
 //   (core/sync/cloud_rows.hpp). What was seen is forgotten when the key changes (a password
 //   reset), the user changes, or the session ends; it holds digests only, never a plain record.
+// - A pull whose cloud copy holds exactly the ledger's own records (`sync::mirrorsLocal`), against
+//   the very ledger object and settings row of an earlier pull that owed nothing and changed
+//   nothing, is not merged again: the merge of the same inputs gives the same result (no record
+//   lacked an id or a time, no repair was made, or that pull would have owed or changed). The
+//   remembered pull is forgotten with the payloads seen.
 // - A pass whose merge leaves every local record, deletion mark and setting as it was does not
 //   touch the ledger at all: no new version, no save, no undo entry.
 
@@ -79,6 +84,8 @@ private:
     // The payloads seen open under `held`, forgotten first when the key or its owner changed.
     sync::OpenedRows& openedUnder(const cloud::KeyAndOwner& held);
     void forgetOpened();
+    // The pull to reuse for `local` and `settingsRow`, when nothing can have changed since it.
+    const sync::PassMerge* settledFor(const ledger::LedgerPtr& local, const std::optional<json::Value>& settingsRow) const;
 
     cloud::BackendClient& backend_;
     cloud::KeyVault& vault_;
@@ -86,6 +93,13 @@ private:
     sync::OpenedRows opened_;
     // The key generation and owner `opened_` was filled under (no copy of the key itself).
     std::optional<std::pair<std::uint64_t, std::string>> openedUnder_;
+    // The last pull that found the cloud mirroring the ledger and owed and changed nothing.
+    struct Settled {
+        ledger::LedgerPtr local;
+        std::optional<json::Value> settingsRow;
+        sync::PassMerge merge;
+    };
+    std::optional<Settled> settled_;
 };
 
 }  // namespace oxbel::api

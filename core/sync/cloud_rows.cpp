@@ -253,6 +253,30 @@ Result<records::MergeForm> cloudDocument(const std::vector<json::Value>& rows,
     return records::MergeForm{std::move(document)};
 }
 
+bool mirrorsLocal(const records::MergeForm& cloud, const records::MergeForm& local) {
+    bool mirrors = true;
+    records::forEachCollectionPair(*cloud.document, *local.document, [&](std::string_view, const auto& theirs, const auto& mine) {
+        const auto& made = ledger::items(theirs);
+        const auto& own = ledger::items(mine);
+        if (!mirrors || made.size() != own.size()) {
+            mirrors = false;
+            return;
+        }
+        records::IdIndex byId(own.size());
+        for (std::size_t i = 0; i < own.size(); ++i) byId.tryEmplace(own[i]->id, i);
+        std::vector<bool> matched(own.size(), false);
+        for (const auto& record : made) {
+            const auto at = byId.find(record->id);
+            if (!at || matched[*at] || own[*at] != record) {
+                mirrors = false;
+                return;
+            }
+            matched[*at] = true;
+        }
+    });
+    return mirrors;
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> pushSlices(std::size_t count) {
     std::vector<std::pair<std::size_t, std::size_t>> slices;
     for (std::size_t begin = 0; begin < count; begin += kPushSlice)

@@ -87,6 +87,11 @@ Result<records::MergeForm> cloudDocument(const std::vector<json::Value>& rows,
                                          const std::optional<json::Value>& settings, const Open& open,
                                          const records::MergeForm& local, OpenedRows& opened);
 
+// Whether `cloud` (as `cloudDocument` built it against `local`) holds exactly `local`'s record
+// objects, each once, and nothing else: every row stood for a local record and no local record
+// went unmatched. Such a cloud copy merges with `local` the same way every time.
+bool mirrorsLocal(const records::MergeForm& cloud, const records::MergeForm& local);
+
 // The half-open ranges [begin, end) of `count` rows in slices of `kPushSlice`.
 std::vector<std::pair<std::size_t, std::size_t>> pushSlices(std::size_t count);
 

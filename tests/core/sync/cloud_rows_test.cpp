@@ -123,14 +123,19 @@ TEST(CloudDocument, FailsOnARowThatCannotBeOpened) {
     EXPECT_EQ(back.error(), "Could not decrypt. The password is wrong or the data is corrupted.");
 }
 
-// A row holding the very version this copy has, under a payload already seen open, is the local
-// record and is not opened; anything else is opened (and a payload that does not open fails).
-TEST(CloudDocument, OpensOnlyRowsThatCouldChangeTheMerge) {
-    const auto local = mergeFormOf(R"({
+// A live transaction, a deletion mark and an account, each with its version.
+records::MergeForm threeRecords() {
+    return mergeFormOf(R"({
       "transactions": [
         {"id": "t1", "amount": 5, "updatedAt": "2025-01-01T00:00:00.000Z"},
         {"id": "t2", "updatedAt": "2025-01-02T00:00:00.000Z", "deletedAt": "2025-01-02T00:00:00.000Z"}],
       "accounts": [{"id": "a1", "name": "Everyday", "updatedAt": "2025-01-03T00:00:00.000Z"}]})");
+}
+
+// A row holding the very version this copy has, under a payload already seen open, is the local
+// record and is not opened; anything else is opened (and a payload that does not open fails).
+TEST(CloudDocument, OpensOnlyRowsThatCouldChangeTheMerge) {
+    const auto local = threeRecords();
     const auto sealedRow = [](const char* id, const char* collection, const char* updated, const char* iv,
                               const char* deleted = nullptr) {
         return json::Value(json::Object{{"id", id},
@@ -206,6 +211,45 @@ TEST(OpenedRows, RememberThePayloadsOfPushedRowsAndTellThemApart) {
     EXPECT_FALSE(OpenedRows::digestOf(first[1]["data"])) << "a deletion mark is not sealed";
     opened.clear();
     EXPECT_FALSE(opened.seen("t1", *OpenedRows::digestOf(first[0]["data"])));
+}
+
+// Only a cloud copy made of exactly the local records, each once, mirrors them: a row missing,
+// an extra row, a row that had to be opened or one record's row twice in place of another's does not.
+TEST(MirrorsLocal, OnlyWhenEveryRowStoodForADistinctLocalRecordAndNoneIsMissing) {
+    const auto local = threeRecords();
+    const std::vector<json::Value> pushed = recordRows(local, "x", kSeal);
+    ASSERT_EQ(pushed.size(), 3u);
+    const json::Value extra = recordRows(mergeFormOf(R"({"transactions": [
+        {"id": "t9", "updatedAt": "2025-01-01T00:00:00.000Z"}]})"), "x", kSeal)[0];
+    const json::Value resealed = json::withMember(pushed[0], "data", json::Object{{"v", 1}, {"iv", "other"}, {"data", R"({"amount":5})"}});
+    struct Row {
+        const char* name;
+        std::vector<json::Value> rows;
+        bool mirrors;
+    };
+    const Row rows[] = {
+        {"every row as pushed", pushed, true},
+        {"in another order", {pushed[2], pushed[1], pushed[0]}, true},
+        {"a row missing", {pushed[0], pushed[2]}, false},
+        {"an extra row", {pushed[0], pushed[1], pushed[2], extra}, false},
+        {"a payload never seen", {resealed, pushed[1], pushed[2]}, false},
+        {"one record twice, another missing", {pushed[0], pushed[0], pushed[2]}, false},
+        {"no rows", {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenedRows opened;
+        opened.rememberRows(pushed);
+        auto cloud = cloudDocument(row.rows, std::nullopt, kOpen, local, opened);
+        ASSERT_TRUE(cloud) << cloud.error();
+        EXPECT_EQ(mirrorsLocal(*cloud, local), row.mirrors);
+    }
+
+    // A copy whose records merely equal the local ones (opened, not the local objects) does not.
+    OpenedRows forgotten;
+    auto opened = cloudDocument(pushed, std::nullopt, kOpen, local, forgotten);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_FALSE(mirrorsLocal(*opened, local));
 }
 
 TEST(PushSlices, CoverEveryRowInSlicesOfFiveHundred) {
